@@ -1,0 +1,43 @@
+#include "driver/build_images.hpp"
+
+#include <cstdio>
+
+#include "driver/files.hpp"
+#include "driver/messages.hpp"
+#include "driver/working_storage.hpp"
+#include "media/tape_image.hpp"
+
+namespace zolvane {
+
+namespace {
+
+// Reads at most the image's size from the start of "zolvane.bin"; a shorter
+// file leaves the zeros behind its end.
+void read_program_image(ProgramImage& image) {
+    std::FILE* in = open_input(kProgramFileName);
+    image.fill(0);
+    read_block(in, image, kProgramFileName);
+    close_input(in);
+}
+
+// Creates output `name`, lets `write` fill it, closes it and reports it, so
+// that each output is complete before the next one is opened.
+template <typename Writer>
+void write_output(const char* name, Writer write) {
+    std::FILE* out = open_output(name);
+    write(out);
+    close_output(out, name);
+    report_output(name);
+}
+
+}  // namespace
+
+int build_images() {
+    ProgramImage image;
+    read_program_image(image);
+
+    write_output(kTapeFileName, [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
+    return 0;
+}
+
+}  // namespace zolvane

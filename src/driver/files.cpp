@@ -1,0 +1,35 @@
+#include "driver/files.hpp"
+
+#include "driver/messages.hpp"
+
+namespace zolvane {
+
+std::FILE* open_input(const char* name) {
+    std::FILE* in = std::fopen(name, "rb");
+    if (in == nullptr) fail_open_for_reading(name);
+    return in;
+}
+
+std::FILE* open_output(const char* name) {
+    std::FILE* out = std::fopen(name, "wb");
+    if (out == nullptr) fail_open_for_writing(name);
+    return out;
+}
+
+std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name) {
+    const std::size_t got = std::fread(dest.data(), 1, dest.size(), in);
+    if (got < dest.size() && std::ferror(in)) fail_read(name);
+    return got;
+}
+
+void close_input(std::FILE* in) { std::fclose(in); }
+
+void close_output(std::FILE* out, const char* name) {
+    // A failed write sets the error flag for good; the close flushes what is
+    // still buffered and can fail on its own (a full disk shows up here).
+    const bool write_failed = std::ferror(out) != 0;
+    const bool close_failed = std::fclose(out) != 0;
+    if (write_failed || close_failed) fail_write(name);
+}
+
+}  // namespace zolvane

@@ -1,0 +1,33 @@
+// Opening, reading and closing the run's files, each with the failure that
+// names the file. All files are binary: no line-end or end-of-file
+// translation on any platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace zolvane {
+
+// Opens an existing file for reading ("rb"); fails with "cannot open NAME for
+// reading" if it cannot.
+std::FILE* open_input(const char* name);
+
+// Creates or truncates a file for writing ("wb"); fails with "cannot open
+// NAME for writing" if it cannot.
+std::FILE* open_output(const char* name);
+
+// Reads up to dest.size() bytes into dest as one block read and returns how
+// many came. A short count is the end of the file; a read error fails with
+// "cannot read NAME".
+std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name);
+
+// Closes an input that has been read to the extent the run needs.
+void close_input(std::FILE* in);
+
+// Closes an output; fails with "cannot write NAME" if any write to it or the
+// close itself failed.
+void close_output(std::FILE* out, const char* name);
+
+}  // namespace zolvane

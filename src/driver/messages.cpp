@@ -1,0 +1,28 @@
+#include "driver/messages.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zolvane {
+
+namespace {
+
+[[noreturn]] void stop() { std::exit(kExitFailure); }
+
+}  // namespace
+
+// clang-format off
+void report_output(const char* name)                    { std::printf("output to %s\n", name); }
+
+void fail_open_for_reading(const char* name)            { std::printf("cannot open %s for reading\n", name); stop(); }
+void fail_open_for_writing(const char* name)            { std::printf("cannot open %s for writing\n", name); stop(); }
+void fail_read(const char* name)                        { std::printf("cannot read %s\n", name); stop(); }
+void fail_write(const char* name)                       { std::printf("cannot write %s\n", name); stop(); }
+void fail_disk_full()                                   { std::printf("disk full\n"); stop(); }
+void fail_patch_does_not_fit(long offset, const char* name)
+    { std::printf("patch record at byte %ld of %s does not fit the image\n", offset, name); stop(); }
+void fail_patch_cut_short(long offset, const char* name)
+    { std::printf("patch record at byte %ld of %s is cut short\n", offset, name); stop(); }
+// clang-format on
+
+}  // namespace zolvane

@@ -1,0 +1,22 @@
+// Every line the tool prints. The failures print their line on standard
+// output and end the process with status 1; ending the process flushes and
+// closes whatever stream is still open, so nothing written so far is lost.
+#pragma once
+
+namespace zolvane {
+
+inline constexpr int kExitFailure = 1;
+
+// "output to NAME": an output has been written and closed.
+void report_output(const char* name);
+
+[[noreturn]] void fail_open_for_reading(const char* name);
+[[noreturn]] void fail_open_for_writing(const char* name);
+[[noreturn]] void fail_read(const char* name);
+[[noreturn]] void fail_write(const char* name);
+[[noreturn]] void fail_disk_full();
+// `offset` is where the record starts in the patch file, counted from 0.
+[[noreturn]] void fail_patch_does_not_fit(long offset, const char* name);
+[[noreturn]] void fail_patch_cut_short(long offset, const char* name);
+
+}  // namespace zolvane

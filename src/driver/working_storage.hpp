@@ -1,0 +1,50 @@
+// The run's working storage: the program image read from "zolvane.bin" and
+// the boot track assembled from "loader.bin", with fixed views of their parts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "media/disk_geometry.hpp"
+
+namespace zolvane {
+
+// The program image: a 7-byte header that no output carries, then the payload.
+inline constexpr std::size_t kImageHeaderSize = 7;
+inline constexpr std::size_t kPayloadSize = 20 * 1024;
+inline constexpr std::size_t kProgramImageSize = kImageHeaderSize + kPayloadSize;
+static_assert(kProgramImageSize == 20'487);
+
+// The text screen: 1,024 cells of 40 to a row, stored as two areas of one
+// byte per cell at the end of the payload.
+inline constexpr std::size_t kScreenColumns = 40;
+inline constexpr std::size_t kScreenCells = 1024;
+inline constexpr std::size_t kTextScreenSize = 2 * kScreenCells;
+inline constexpr std::size_t kTextScreenPayloadOffset = 0x4800;
+inline constexpr std::size_t kTextScreenImageOffset = kImageHeaderSize + kTextScreenPayloadOffset;
+static_assert(kTextScreenPayloadOffset + kTextScreenSize == kPayloadSize,
+              "the screen ends the payload");
+
+// The first track of the disk: the boot loader's sector and 0xFF after it.
+inline constexpr std::size_t kBootTrackSize = kTrackDataSize;
+inline constexpr std::size_t kLoaderMaxSize = kSectorSize;
+inline constexpr std::uint8_t kBootTrackFill = 0xFF;
+static_assert(kBootTrackSize == 4'096);
+
+using ProgramImage = std::array<std::uint8_t, kProgramImageSize>;
+using BootTrack = std::array<std::uint8_t, kBootTrackSize>;
+using TextScreen = std::span<std::uint8_t, kTextScreenSize>;
+using PayloadView = std::span<const std::uint8_t, kPayloadSize>;
+using BootTrackView = std::span<const std::uint8_t, kBootTrackSize>;
+
+inline PayloadView payload_of(const ProgramImage& image) {
+    return std::span(image).subspan<kImageHeaderSize, kPayloadSize>();
+}
+
+inline TextScreen text_screen_of(ProgramImage& image) {
+    return std::span(image).subspan<kTextScreenImageOffset, kTextScreenSize>();
+}
+
+}  // namespace zolvane

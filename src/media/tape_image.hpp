@@ -1,0 +1,25 @@
+// The tape image: a header mark, the six-byte tape file name "MAIN" and the
+// payload, with no length, address, checksum or trailer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/working_storage.hpp"
+
+namespace zolvane {
+
+inline constexpr std::size_t kTapeMarkSize = 10;
+inline constexpr std::uint8_t kTapeMarkByte = 0xD3;
+inline constexpr std::size_t kTapeNameSize = 6;  // "MAIN" and two zero bytes, not spaces
+inline constexpr std::size_t kTapeHeaderSize = kTapeMarkSize + kTapeNameSize;
+inline constexpr std::size_t kTapeImageSize = kTapeHeaderSize + kPayloadSize;
+static_assert(kTapeImageSize == 20'496);
+
+// Writes the whole tape image to `out`, an open binary stream positioned at
+// its start: the 16-byte header, then the payload unchanged.
+void write_tape_image(std::FILE* out, PayloadView payload);
+
+}  // namespace zolvane

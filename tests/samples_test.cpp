@@ -1,0 +1,26 @@
+// The bundled sample inputs are what their generator makes, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/files.hpp"
+
+namespace zolvane {
+namespace {
+
+TEST(Samples, GeneratorReproducesTheCommittedInputs) {
+    test::ScratchDir scratch;
+    const std::string command =
+        std::string("\"") + ZOLVANE_MAKE_SAMPLES_EXE + "\" \"" + scratch.path.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::filesystem::path committed = ZOLVANE_EXAMPLES_DIR;
+    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::read_file(scratch.path / name), test::read_file(committed / name));
+    }
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,35 @@
+// Small file helpers for the tests: whole files in and out as byte vectors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace zolvane::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+
+// The bytes of `count` positions counting from `first`, wrapped to a byte:
+// every value appears, 0x0A, 0x0D and 0x1A among them.
+Bytes counting_bytes(std::size_t count, unsigned first = 0);
+
+// Bytes [offset, offset + count) of `bytes`.
+Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count);
+
+// A uniquely named empty directory under the system's temporary directory,
+// removed with everything in it when the object goes.
+struct ScratchDir {
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path path;
+};
+
+}  // namespace zolvane::test

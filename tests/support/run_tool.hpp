@@ -1,0 +1,39 @@
+// Runs the built zolvane-images in a directory of the test's choosing and
+// captures what it printed and how it ended.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.hpp"
+
+namespace zolvane::test {
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with `work` as its current directory. Standard output and
+// error are captured in files outside `work`, so that the tool sees only the
+// files the test put there.
+RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args = {});
+
+// The names of the files in `dir`, sorted.
+std::vector<std::string> file_names(const std::filesystem::path& dir);
+
+// A test's own run: a scratch directory holding an empty "work" directory in
+// which the tool runs, and the places for its captured output.
+struct ToolRun {
+    ScratchDir scratch;
+    std::filesystem::path work = scratch.path / "work";
+    ToolRun() { std::filesystem::create_directory(work); }
+    void put(const char* name, const Bytes& bytes) const { write_file(work / name, bytes); }
+    Bytes get(const char* name) const { return read_file(work / name); }
+    bool has(const char* name) const { return std::filesystem::exists(work / name); }
+    RunResult run(const std::vector<std::string>& args = {}) const { return run_tool(work, args); }
+};
+
+}  // namespace zolvane::test
