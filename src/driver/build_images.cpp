@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "convert/convert_screen.hpp"
+#include "convert/patch_file.hpp"
+#include "convert/rearrange_screen.hpp"
+#include "driver/file_names.hpp"
 #include "driver/files.hpp"
 #include "driver/messages.hpp"
 #include "driver/working_storage.hpp"
@@ -35,6 +39,9 @@ void write_output(const char* name, Writer write) {
 int build_images() {
     ProgramImage image;
     read_program_image(image);
+    convert_screen(text_screen_of(image));
+    rearrange_screen(text_screen_of(image));
+    apply_patch_file(image);
 
     write_output(kTapeFileName, [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
     return 0;

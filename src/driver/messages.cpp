@@ -19,10 +19,10 @@ void fail_open_for_writing(const char* name)            { std::printf("cannot op
 void fail_read(const char* name)                        { std::printf("cannot read %s\n", name); stop(); }
 void fail_write(const char* name)                       { std::printf("cannot write %s\n", name); stop(); }
 void fail_disk_full()                                   { std::printf("disk full\n"); stop(); }
-void fail_patch_does_not_fit(long offset, const char* name)
-    { std::printf("patch record at byte %ld of %s does not fit the image\n", offset, name); stop(); }
-void fail_patch_cut_short(long offset, const char* name)
-    { std::printf("patch record at byte %ld of %s is cut short\n", offset, name); stop(); }
+void fail_patch_does_not_fit(long long offset, const char* name)
+    { std::printf("patch record at byte %lld of %s does not fit the image\n", offset, name); stop(); }
+void fail_patch_cut_short(long long offset, const char* name)
+    { std::printf("patch record at byte %lld of %s is cut short\n", offset, name); stop(); }
 // clang-format on
 
 }  // namespace zolvane

@@ -16,7 +16,7 @@ void report_output(const char* name);
 [[noreturn]] void fail_write(const char* name);
 [[noreturn]] void fail_disk_full();
 // `offset` is where the record starts in the patch file, counted from 0.
-[[noreturn]] void fail_patch_does_not_fit(long offset, const char* name);
-[[noreturn]] void fail_patch_cut_short(long offset, const char* name);
+[[noreturn]] void fail_patch_does_not_fit(long long offset, const char* name);
+[[noreturn]] void fail_patch_cut_short(long long offset, const char* name);
 
 }  // namespace zolvane

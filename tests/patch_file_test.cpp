@@ -1,0 +1,147 @@
+#include "convert/patch_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/files.hpp"
+
+namespace zolvane {
+namespace {
+
+using test::Bytes;
+
+// A record's bytes: length and address little-endian, then the data.
+Bytes record(unsigned address, const Bytes& data) {
+    Bytes bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8),
+                static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+ProgramImage starting_image() {
+    ProgramImage image;
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13);
+    return image;
+}
+
+PatchResult apply_file(const Bytes& file, ProgramImage& image) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(file.data(), 1, file.size(), in);
+    std::rewind(in);
+    const PatchResult result = apply_patch_records(in, image);
+    std::fclose(in);
+    return result;
+}
+
+// The first offset at which two images differ, or -1: whole images are too
+// large for readable failure messages.
+long first_difference(const ProgramImage& a, const ProgramImage& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+using Writes = std::vector<std::pair<std::size_t, std::uint8_t>>;
+
+struct PatchCase {
+    const char* name;
+    Bytes file;
+    PatchOutcome outcome;
+    long long record_offset;  // checked for the bad outcomes only
+    Writes writes;            // the image bytes that differ afterwards (applied files only)
+};
+
+const Bytes kEndOfLine{0x0A, 0x0D, 0x1A};
+
+const PatchCase kCases[] = {
+    {"empty file", {}, PatchOutcome::applied, 0, {}},
+    {"length 0 is four bytes and changes nothing, at any address",
+     record(0xFFFF, {}) + record(0x10, {0xAA}) + record(0x4000, {}), PatchOutcome::applied, 0,
+     {{0x10, 0xAA}}},
+    {"last byte of the image", record(20'486, {0x5C}), PatchOutcome::applied, 0, {{20'486, 0x5C}}},
+    {"header bytes only", record(0, {1, 2, 3, 4, 5, 6, 7}), PatchOutcome::applied, 0,
+     {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}}},
+    {"screen cell 0: attribute and character in the final layout",
+     record(0x4807, {0x0F}) + record(0x4C07, {'A'}), PatchOutcome::applied, 0,
+     {{0x4807, 0x0F}, {0x4C07, 'A'}}},
+    {"the later of two overlapping records decides",
+     record(100, {1, 2, 3}) + record(101, {9, 8}) + record(99, {7}), PatchOutcome::applied, 0,
+     {{99, 7}, {100, 1}, {101, 9}, {102, 8}}},
+    {"line-end and end-of-file bytes are data, in the fields too",
+     record(0x0A0D, kEndOfLine) + record(0x1A1A, kEndOfLine), PatchOutcome::applied, 0,
+     {{0x0A0D, 0x0A}, {0x0A0E, 0x0D}, {0x0A0F, 0x1A}, {0x1A1A, 0x0A}, {0x1A1B, 0x0D}, {0x1A1C, 0x1A}}},
+    {"a stub of one byte ends the file", record(5, {0x42}) + Bytes{0x03}, PatchOutcome::applied, 0,
+     {{5, 0x42}}},
+    {"a stub with a complete length of 0 ends the file", record(5, {0x42}) + Bytes{0, 0, 0x34},
+     PatchOutcome::applied, 0, {{5, 0x42}}},
+    {"a record that ends exactly at the image's end", record(20'480, Bytes(7, 0xEE)),
+     PatchOutcome::applied, 0,
+     {{20'480, 0xEE}, {20'481, 0xEE}, {20'482, 0xEE}, {20'483, 0xEE}, {20'484, 0xEE},
+      {20'485, 0xEE}, {20'486, 0xEE}}},
+
+    {"one byte beyond the image", record(1, {1}) + record(20'480, Bytes(8, 0xEE)),
+     PatchOutcome::does_not_fit, 5, {}},
+    {"the largest address and length", Bytes{0xFF, 0xFF, 0xFF, 0xFF} + Bytes(65'535, 0),
+     PatchOutcome::does_not_fit, 0, {}},
+    {"address beyond the image", record(0x5007, {1}), PatchOutcome::does_not_fit, 0, {}},
+    {"the end of the file inside the address", record(1, {1}) + Bytes{2, 0, 0x10},
+     PatchOutcome::cut_short, 5, {}},
+    {"the end of the file right after the length", Bytes{1, 0}, PatchOutcome::cut_short, 0, {}},
+    {"the end of the file inside the data", record(1, {1}) + record(0, {}) + Bytes{4, 0, 0, 1, 9, 9},
+     PatchOutcome::cut_short, 9, {}},
+    {"a record beyond the image whose data is missing too", Bytes{0x10, 0, 0xFF, 0xFF},
+     PatchOutcome::does_not_fit, 0, {}},
+};
+
+TEST(PatchFile, Records) {
+    for (const PatchCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ProgramImage image = starting_image();
+        const PatchResult result = apply_file(c.file, image);
+        ASSERT_EQ(result.outcome, c.outcome);
+        if (c.outcome != PatchOutcome::applied) {
+            EXPECT_EQ(result.record_offset, c.record_offset);
+            continue;
+        }
+        ProgramImage expected = starting_image();
+        for (const auto& [offset, value] : c.writes) expected[offset] = value;
+        EXPECT_EQ(first_difference(image, expected), -1);
+    }
+}
+
+// Records long enough to cross the reader's chunks land whole.
+TEST(PatchFile, RecordsAcrossReadChunks) {
+    Bytes file;
+    for (int i = 0; i < 20; ++i) file = file + record(7, test::counting_bytes(20'480, unsigned(i)));
+    file = file + record(20'000, {0x77});
+    ProgramImage image = starting_image();
+    ASSERT_EQ(apply_file(file, image).outcome, PatchOutcome::applied);
+    const Bytes last = test::counting_bytes(20'480, 19);
+    for (std::size_t p = 0; p < last.size(); ++p) {
+        ASSERT_EQ(image[7 + p], p + 7 == 20'000 ? 0x77 : last[p]) << p;
+    }
+}
+
+#if !defined(_WIN32)
+TEST(PatchFile, ReadErrorIsNotAnEndOfFile) {
+    std::FILE* in = std::fopen(".", "rb");  // opens, but reading a directory fails
+    ASSERT_NE(in, nullptr);
+    ProgramImage image = starting_image();
+    EXPECT_EQ(apply_patch_records(in, image).outcome, PatchOutcome::read_error);
+    std::fclose(in);
+    EXPECT_EQ(first_difference(image, starting_image()), -1);
+}
+#endif
+
+}  // namespace
+}  // namespace zolvane
