@@ -13,19 +13,11 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
+using test::operator+;
 
-// A record's bytes: length and address little-endian, then the data.
-Bytes record(unsigned address, const Bytes& data) {
-    Bytes bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8),
-                static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
+Bytes record(unsigned address, const Bytes& data) { return test::patch_record(address, data); }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+
 
 ProgramImage starting_image() {
     ProgramImage image;

@@ -13,9 +13,12 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
+using test::operator+;
+using test::patch_record;
 using test::counting_bytes;
 using test::slice;
 using Names = std::vector<std::string>;
+
 
 constexpr std::size_t kScreenStart = kTextScreenPayloadOffset;  // payload offset
 
@@ -103,7 +106,104 @@ TEST_F(Run, TapeImageThatCannotBeCreated) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(Run, MissingPatchFileStopsBeforeAnyOutput) {
+    put_inputs();
+    std::filesystem::remove(tool.work / "patch.bin");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "cannot open patch.bin for reading\n");
+    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "zolvane.bin"}));
+}
+
+
+// A bad patch file stops the run before any output is opened: what an earlier
+// run left stays as it was.
+TEST_F(Run, BadPatchFilesStopBeforeAnyOutput) {
+    struct BadPatch {
+        Bytes file;
+        const char* message;
+    };
+    // A 6-byte record that fits, then one at byte 6 that ends one byte beyond the image.
+    const Bytes fits_then_too_long = patch_record(7, {1, 2}) + patch_record(20'486, {1, 2});
+    const BadPatch cases[] = {
+        {fits_then_too_long, "patch record at byte 6 of patch.bin does not fit the image\n"},
+        {Bytes{0x01, 0x00, 0x07}, "patch record at byte 0 of patch.bin is cut short\n"},
+        {Bytes{0x02, 0x00, 0x07, 0x00, 0x1A}, "patch record at byte 0 of patch.bin is cut short\n"},
+    };
+    const Bytes earlier(100, 0x0D);
+    for (const BadPatch& bad : cases) {
+        SCOPED_TRACE(bad.message);
+        patch = bad.file;
+        put_inputs();
+        tool.put("zolvane2.p6", earlier);
+        const auto result = tool.run();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, bad.message);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(tool.get("zolvane2.p6"), earlier);
+        EXPECT_EQ(test::file_names(tool.work),
+                  (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane2.p6"}));
+    }
+}
+
+// The outputs carry the screen converted, rearranged (attributes first) and
+// then patched in that final layout.
+TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
+    constexpr std::size_t kChars = kTextScreenImageOffset;          // image offset of cell 0, entry layout
+    constexpr std::size_t kAttrs = kTextScreenImageOffset + 1024;
+    const auto set_cell = [&](std::size_t cell, std::uint8_t code, std::uint8_t attribute) {
+        image[kChars + cell] = code;
+        image[kAttrs + cell] = attribute;
+    };
+    set_cell(0, 0x01, 0x80);      // row 0: 'a' (toggled); attribute fixed at 0x0F
+    set_cell(41, 0x20, 0x00);     // row 1: '0'; attribute fixed at 0x8F
+    set_cell(760, 0x02, 0x01);    // row 19, column 0: moves to row 18
+    set_cell(845, 0x1A, 0x80);    // row 21, column 5: moves to row 19, then row 21 is cleared
+    set_cell(1023, 0xF0, 0x20);   // the last cell stays where it is
+    patch = patch_record(7, {0xAB}) + patch_record(0x4807 + 900, {0x55}) +
+            patch_record(0x4C07 + 900, {'Z'});
+    put_inputs();
+    ASSERT_EQ(tool.run().status, 0);
+    const Bytes tape = tool.get("zolvane2.p6");
+
+    // Tape file offset of a final cell: 16 + 0x4800 + cell for its attribute,
+    // 16 + 0x4C00 + cell for its character.
+    const auto attribute_at = [&](std::size_t cell) { return tape[16 + 0x4800 + cell]; };
+    const auto character_at = [&](std::size_t cell) { return tape[16 + 0x4C00 + cell]; };
+    EXPECT_EQ(tape[16], 0xAB);
+    EXPECT_EQ(character_at(0), 0x61);
+    EXPECT_EQ(attribute_at(0), 0x0F);
+    EXPECT_EQ(character_at(41), 0x30);
+    EXPECT_EQ(attribute_at(41), 0x8F);
+    EXPECT_EQ(character_at(720), 0x42);
+    EXPECT_EQ(attribute_at(720), 0x48);
+    EXPECT_EQ(character_at(765), 0x7A);
+    EXPECT_EQ(attribute_at(765), 0x08);
+    EXPECT_EQ(character_at(845), 0x00);
+    EXPECT_EQ(attribute_at(845), 0x00);
+    EXPECT_EQ(character_at(1023), 0x00);
+    EXPECT_EQ(attribute_at(1023), 0x89);
+    EXPECT_EQ(attribute_at(900), 0x55);
+    EXPECT_EQ(character_at(900), 'Z');
+
+    // A record on the 7-byte header changes no output.
+    patch = patch + patch_record(0, {1, 2, 3, 4, 5, 6, 7});
+    put_inputs();
+    ASSERT_EQ(tool.run().status, 0);
+    EXPECT_EQ(tool.get("zolvane2.p6"), tape);
+}
+
 #if !defined(_WIN32)
+TEST_F(Run, UnreadablePatchFileIsAFailure) {
+    put_inputs();
+    std::filesystem::remove(tool.work / "patch.bin");
+    std::filesystem::create_directory(tool.work / "patch.bin");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "cannot read patch.bin\n");
+    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin", "zolvane.bin"}));
+}
+
 // A directory opens for reading on POSIX systems but cannot be read: that is
 // a failure, not an empty program image.
 TEST_F(Run, UnreadableProgramImageIsAFailure) {

@@ -51,7 +51,11 @@ unsigned le16(const std::uint8_t* bytes) { return bytes[0] | (unsigned{bytes[1]}
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
-    PatchStream stream{in, {}, 0, 0, 0, false};
+    PatchStream stream;  // the chunk is filled before it is read
+    stream.in = in;
+    stream.next = stream.end = 0;
+    stream.position = 0;
+    stream.failed = false;
     for (;;) {
         const long long record_offset = stream.position;
         std::array<std::uint8_t, kPatchRecordHeaderSize> header;

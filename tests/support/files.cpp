@@ -31,6 +31,18 @@ Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
     return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
 }
 
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes patch_record(unsigned address, const Bytes& data) {
+    const std::size_t length = data.size();
+    return Bytes{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                 static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)} +
+           data;
+}
+
 ScratchDir::ScratchDir() {
     std::random_device seed;
     std::mt19937_64 random(seed());

@@ -22,6 +22,12 @@ Bytes counting_bytes(std::size_t count, unsigned first = 0);
 // Bytes [offset, offset + count) of `bytes`.
 Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count);
 
+// `a` followed by `b`.
+Bytes operator+(Bytes a, const Bytes& b);
+
+// One patch-file record: length and address little-endian, then the data.
+Bytes patch_record(unsigned address, const Bytes& data);
+
 // A uniquely named empty directory under the system's temporary directory,
 // removed with everything in it when the object goes.
 struct ScratchDir {
