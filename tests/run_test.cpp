@@ -14,16 +14,15 @@ namespace {
 
 using test::Bytes;
 using test::operator+;
-using test::patch_record;
 using test::counting_bytes;
+using test::patch_record;
 using test::slice;
 using Names = std::vector<std::string>;
-
 
 constexpr std::size_t kScreenStart = kTextScreenPayloadOffset;  // payload offset
 
 class Run : public ::testing::Test {
-protected:
+  protected:
     test::ToolRun tool;
     Bytes image = counting_bytes(kProgramImageSize, 0x11);
     Bytes patch;
@@ -36,19 +35,56 @@ protected:
     }
 };
 
-TEST_F(Run, TapeImageCarriesThePayload) {
+constexpr const char* kAllOutputs =
+    "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+
+TEST_F(Run, WritesTheThreeOutputsInOrder) {
     put_inputs();
     const auto result = tool.run();
 
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\n");
+    EXPECT_EQ(result.out, kAllOutputs);
     EXPECT_EQ(result.err, "");
     const Bytes tape = tool.get("zolvane2.p6");
-    ASSERT_EQ(tape.size(), kTapeImageSize);
+    const Bytes raw = tool.get("zolvane.dsk");
+    const Bytes d88 = tool.get("zolvane.d88");
+    ASSERT_EQ(tape.size(), 20'496u);
+    ASSERT_EQ(raw.size(), 24'576u);
+    ASSERT_EQ(d88.size(), 174'768u);
+
     EXPECT_EQ(slice(tape, 0, 16), (Bytes{0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3,
                                          'M', 'A', 'I', 'N', 0, 0}));
     // Outside the text screen the payload passes through untouched.
     EXPECT_EQ(slice(tape, 16, kScreenStart), slice(image, 7, kScreenStart));
+    // The raw image: the 100-byte loader, 0xFF to the end of track 0, then the
+    // payload exactly as on tape.
+    EXPECT_EQ(slice(raw, 0, 100), loader);
+    EXPECT_EQ(slice(raw, 100, 4'096 - 100), Bytes(4'096 - 100, 0xFF));
+    EXPECT_EQ(slice(raw, 4'096, 20'480), slice(tape, 16, 20'480));
+    // The D88 states its own length, and its records 0-95 carry the raw
+    // image: record k at 688 + 272 k, its data 16 bytes in.
+    EXPECT_EQ(slice(d88, 28, 4), (Bytes{0xB0, 0xAA, 0x02, 0x00}));
+    for (std::size_t k = 0; k < 640; ++k) {
+        ASSERT_EQ(slice(d88, 688 + 272 * k + 16, 256),
+                  k < 96 ? slice(raw, 256 * k, 256) : Bytes(256, 0xFF))
+            << "record " << k;
+    }
+    // The text screen's first byte is on track 5, record 9.
+    EXPECT_EQ(d88[24'640], tape[16 + 0x4800]);
+}
+
+TEST_F(Run, BootTrackTakesAtMost256BytesOfTheLoader) {
+    for (const std::size_t length : {0, 100, 256, 300}) {
+        SCOPED_TRACE(length);
+        loader = counting_bytes(length, 0x0A);
+        put_inputs();
+        ASSERT_EQ(tool.run().status, 0);
+        const Bytes raw = tool.get("zolvane.dsk");
+        ASSERT_EQ(raw.size(), 24'576u);
+        const std::size_t used = std::min<std::size_t>(length, 256);
+        EXPECT_EQ(slice(raw, 0, used), slice(loader, 0, used));
+        EXPECT_EQ(slice(raw, used, 4'096 - used), Bytes(4'096 - used, 0xFF));
+    }
 }
 
 TEST_F(Run, ShortAndLongProgramImages) {
@@ -73,18 +109,24 @@ TEST_F(Run, ArgumentsChangeNothing) {
     put_inputs();
     const auto plain = tool.run();
     const Bytes tape = tool.get("zolvane2.p6");
+    const Bytes d88 = tool.get("zolvane.d88");
     const auto with_args = tool.run({"--help", "-o", "elsewhere.p6"});
     EXPECT_EQ(with_args.status, plain.status);
     EXPECT_EQ(with_args.out, plain.out);
     EXPECT_EQ(tool.get("zolvane2.p6"), tape);
+    EXPECT_EQ(tool.get("zolvane.d88"), d88);
     EXPECT_FALSE(tool.has("elsewhere.p6"));
 }
 
 TEST_F(Run, AnEarlierOutputIsReplacedWhole) {
     put_inputs();
     tool.put("zolvane2.p6", Bytes(30'000, 0x55));
+    tool.put("zolvane.dsk", Bytes(200'000, 0x55));
+    tool.put("zolvane.d88", Bytes(200'000, 0x55));
     ASSERT_EQ(tool.run().status, 0);
-    EXPECT_EQ(tool.get("zolvane2.p6").size(), kTapeImageSize);
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+    EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
 }
 
 TEST_F(Run, MissingProgramImageStopsBeforeAnyOutput) {
@@ -114,7 +156,6 @@ TEST_F(Run, MissingPatchFileStopsBeforeAnyOutput) {
     EXPECT_EQ(result.out, "cannot open patch.bin for reading\n");
     EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "zolvane.bin"}));
 }
-
 
 // A bad patch file stops the run before any output is opened: what an earlier
 // run left stays as it was.
@@ -149,17 +190,17 @@ TEST_F(Run, BadPatchFilesStopBeforeAnyOutput) {
 // The outputs carry the screen converted, rearranged (attributes first) and
 // then patched in that final layout.
 TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
-    constexpr std::size_t kChars = kTextScreenImageOffset;          // image offset of cell 0, entry layout
+    constexpr std::size_t kChars = kTextScreenImageOffset;  // image offset of cell 0, entry layout
     constexpr std::size_t kAttrs = kTextScreenImageOffset + 1024;
     const auto set_cell = [&](std::size_t cell, std::uint8_t code, std::uint8_t attribute) {
         image[kChars + cell] = code;
         image[kAttrs + cell] = attribute;
     };
-    set_cell(0, 0x01, 0x80);      // row 0: 'a' (toggled); attribute fixed at 0x0F
-    set_cell(41, 0x20, 0x00);     // row 1: '0'; attribute fixed at 0x8F
-    set_cell(760, 0x02, 0x01);    // row 19, column 0: moves to row 18
-    set_cell(845, 0x1A, 0x80);    // row 21, column 5: moves to row 19, then row 21 is cleared
-    set_cell(1023, 0xF0, 0x20);   // the last cell stays where it is
+    set_cell(0, 0x01, 0x80);     // row 0: 'a' (toggled); attribute fixed at 0x0F
+    set_cell(41, 0x20, 0x00);    // row 1: '0'; attribute fixed at 0x8F
+    set_cell(760, 0x02, 0x01);   // row 19, column 0: moves to row 18
+    set_cell(845, 0x1A, 0x80);   // row 21, column 5: moves to row 19, then row 21 is cleared
+    set_cell(1023, 0xF0, 0x20);  // the last cell stays where it is
     patch = patch_record(7, {0xAB}) + patch_record(0x4807 + 900, {0x55}) +
             patch_record(0x4C07 + 900, {'Z'});
     put_inputs();
@@ -193,6 +234,43 @@ TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
     EXPECT_EQ(tool.get("zolvane2.p6"), tape);
 }
 
+// The later steps' failures: the outputs finished before stay complete, the
+// ones not yet opened keep what an earlier run left in them.
+TEST_F(Run, MissingLoaderStopsAfterTheTapeImage) {
+    put_inputs();
+    std::filesystem::remove(tool.work / "loader.bin");
+    const Bytes earlier(1'000, 0x0D);
+    tool.put("zolvane.dsk", earlier);
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot open loader.bin for reading\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk"), earlier);
+    EXPECT_FALSE(tool.has("zolvane.d88"));
+}
+
+TEST_F(Run, RawImageThatCannotBeCreated) {
+    put_inputs();
+    std::filesystem::create_directory(tool.work / "zolvane.dsk");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot open zolvane.dsk for writing\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_FALSE(tool.has("zolvane.d88"));
+}
+
+TEST_F(Run, D88ImageThatCannotBeCreated) {
+    put_inputs();
+    std::filesystem::create_directory(tool.work / "zolvane.d88");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.out,
+        "output to zolvane2.p6\noutput to zolvane.dsk\ncannot open zolvane.d88 for writing\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+}
+
 #if !defined(_WIN32)
 TEST_F(Run, UnreadablePatchFileIsAFailure) {
     put_inputs();
@@ -216,14 +294,40 @@ TEST_F(Run, UnreadableProgramImageIsAFailure) {
     EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin", "zolvane.bin"}));
 }
 
-// Writes to /dev/full fail when the stream is flushed: no progress line, status 1.
-TEST_F(Run, TapeImageThatCannotBeWritten) {
+TEST_F(Run, UnreadableLoaderIsAFailure) {
     put_inputs();
-    std::filesystem::create_symlink("/dev/full", tool.work / "zolvane2.p6");
+    std::filesystem::remove(tool.work / "loader.bin");
+    std::filesystem::create_directory(tool.work / "loader.bin");
     const auto result = tool.run();
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot write zolvane2.p6\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot read loader.bin\n");
+    EXPECT_FALSE(tool.has("zolvane.dsk"));
+}
+
+// Writes to /dev/full fail when the stream is flushed: no progress line for
+// that output, status 1, and the outputs before it complete.
+TEST_F(Run, OutputsThatCannotBeWritten) {
+    struct Case {
+        const char* output;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"zolvane2.p6", "cannot write zolvane2.p6\n"},
+        {"zolvane.dsk", "output to zolvane2.p6\ncannot write zolvane.dsk\n"},
+        {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        test::ToolRun fresh;
+        fresh.put("zolvane.bin", image);
+        fresh.put("patch.bin", patch);
+        fresh.put("loader.bin", loader);
+        std::filesystem::create_symlink("/dev/full", fresh.work / c.output);
+        const auto result = fresh.run();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
 }
 #endif
 

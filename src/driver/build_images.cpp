@@ -9,6 +9,8 @@
 #include "driver/files.hpp"
 #include "driver/messages.hpp"
 #include "driver/working_storage.hpp"
+#include "media/d88_image.hpp"
+#include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
 
 namespace zolvane {
@@ -21,6 +23,15 @@ void read_program_image(ProgramImage& image) {
     std::FILE* in = open_input(kProgramFileName);
     image.fill(0);
     read_block(in, image, kProgramFileName);
+    close_input(in);
+}
+
+// Builds the boot track: 0xFF with at most the first 256 bytes of
+// "loader.bin" over its start. The fill waits for the open to succeed.
+void read_boot_track(BootTrack& boot_track) {
+    std::FILE* in = open_input(kLoaderFileName);
+    boot_track.fill(kBootTrackFill);
+    read_block(in, std::span(boot_track).first<kLoaderMaxSize>(), kLoaderFileName);
     close_input(in);
 }
 
@@ -44,6 +55,20 @@ int build_images() {
     apply_patch_file(image);
 
     write_output(kTapeFileName, [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
+
+    BootTrack boot_track;
+    read_boot_track(boot_track);
+    write_output(kRawDiskFileName,
+                 [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
+
+    // The disk image is made from the raw image as written to the file, not
+    // from memory.
+    write_output(kD88FileName, [](std::FILE* out) {
+        write_d88_header(out);
+        SectorAddress position{0, 0, kFirstRecord, kSizeCode};
+        copy_file_to_sectors(kRawDiskFileName, position, out);
+        fill_remaining_sectors(position, out);
+    });
     return 0;
 }
 

@@ -1,0 +1,131 @@
+#include "media/d88_image.hpp"
+
+#include <array>
+
+#include "driver/files.hpp"
+#include "driver/messages.hpp"
+#include "media/little_endian.hpp"
+
+namespace zolvane {
+
+namespace {
+
+constexpr int kLastTrack = kTracks - 1;
+constexpr int kLastHead = kHeads - 1;
+constexpr int kLastRecord = kFirstRecord + kSectorsPerTrack - 1;
+constexpr std::uint8_t kMediaType2D = 0x00;
+constexpr std::uint8_t kEmptySectorByte = 0xFF;
+
+using D88Header = std::array<std::uint8_t, kD88HeaderSize>;
+using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
+
+// File offset of a track's first sector record; the whole image is far
+// below 4 GiB, so every offset fits the table's 32-bit entries.
+constexpr std::uint32_t track_offset(int track) {
+    return static_cast<std::uint32_t>(kD88HeaderSize +
+                                      kD88TrackSize * static_cast<std::size_t>(track));
+}
+
+constexpr D88Header make_d88_header() {
+    D88Header header{};  // bytes 0-25: no disk name, reserved; 26: not write-protected
+    header[27] = kMediaType2D;
+    put_le32(header, 28, kD88ImageSize);  // disk size
+    for (int cylinder = 0; cylinder < kD88Cylinders; ++cylinder) {
+        const std::size_t side0 =
+            kD88TrackTableOffset + std::size_t{4 * kD88Sides} * static_cast<std::size_t>(cylinder);
+        if (cylinder <= kLastTrack) put_le32(header, side0, track_offset(cylinder));
+        // side 1 and cylinders 40-81 stay 0: not on this disk
+    }
+    return header;
+}
+
+constexpr D88Header kD88Header = make_d88_header();
+static_assert(kD88Header[27] == 0x00);
+static_assert(kD88Header[28] == 0xB0 && kD88Header[29] == 0xAA && kD88Header[30] == 0x02 &&
+              kD88Header[31] == 0x00);                            // 174,768 = 0x2AAB0
+static_assert(kD88Header[32] == 0xB0 && kD88Header[33] == 0x02);  // track 0 at 688 = 0x2B0
+static_assert(kD88Header[40] == 0xB0 && kD88Header[41] == 0x13);  // track 1 at 5,040 = 0x13B0
+static_assert(kD88Header[344] == 0xB0 && kD88Header[345] == 0x99 &&
+              kD88Header[346] == 0x02);  // track 39 at 170,416 = 0x299B0
+
+// Everything but C, H, R and N, which are filled in for each sector.
+constexpr SectorHeader make_sector_header_template() {
+    SectorHeader header{};
+    put_le16(header, 4, kSectorsPerTrack);  // sectors in this track
+    // 6 density 0x00 (double), 7 deleted mark 0x00, 8 status 0x00, 9-13 reserved
+    put_le16(header, 14, kSectorSize);  // data size
+    return header;
+}
+
+constexpr SectorHeader kSectorHeaderTemplate = make_sector_header_template();
+static_assert(kSectorHeaderTemplate[4] == 0x10 && kSectorHeaderTemplate[5] == 0x00);
+static_assert(kSectorHeaderTemplate[14] == 0x00 && kSectorHeaderTemplate[15] == 0x01);
+
+bool beyond_disk(const SectorAddress& position) {
+    return position.track > kLastTrack || position.head > kLastHead ||
+           position.record > kLastRecord;
+}
+
+}  // namespace
+
+void write_d88_header(std::FILE* out) {
+    std::fwrite(kD88Header.data(), 1, kD88Header.size(), out);
+}
+
+void write_sector_header(std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t n,
+                         std::FILE* out) {
+    SectorHeader header = kSectorHeaderTemplate;
+    header[0] = static_cast<std::uint8_t>(c);
+    header[1] = static_cast<std::uint8_t>(h);
+    header[2] = static_cast<std::uint8_t>(r);
+    header[3] = static_cast<std::uint8_t>(n);
+    std::fwrite(header.data(), 1, header.size(), out);
+}
+
+void copy_file_to_sectors(const char* raw_name, SectorAddress& position, std::FILE* out) {
+    std::FILE* raw = open_input(raw_name);
+    std::array<std::uint8_t, kSectorSize> block;
+    // The block is read before the position is tested, so a raw image that
+    // fills the disk exactly is no failure.
+    while (read_block(raw, block, raw_name) == block.size()) {
+        if (beyond_disk(position)) fail_disk_full();
+        write_sector_header(position.track, position.head, position.record, position.size_code,
+                            out);
+        std::fwrite(block.data(), 1, block.size(), out);
+        advance_sector(position);
+    }
+    close_input(raw);
+}
+
+void advance_sector(SectorAddress& position) {
+    ++position.record;
+    if (position.record > kLastRecord) {
+        position.record = kFirstRecord;
+        ++position.head;
+        if (position.head > kLastHead) {
+            position.head = 0;
+            ++position.track;
+        }
+    }
+}
+
+void fill_remaining_sectors(SectorAddress& position, std::FILE* out) {
+    std::array<std::uint8_t, kSectorSize> empty;
+    empty.fill(kEmptySectorByte);
+    while (position.track <= kLastTrack) {
+        if (position.head > kLastHead) {
+            position.head = 0;
+            ++position.track;
+        } else if (position.record > kLastRecord) {
+            position.record = kFirstRecord;
+            ++position.head;
+        } else {
+            write_sector_header(position.track, position.head, position.record, position.size_code,
+                                out);
+            std::fwrite(empty.data(), 1, empty.size(), out);
+            ++position.record;
+        }
+    }
+}
+
+}  // namespace zolvane

@@ -1,0 +1,35 @@
+#include "media/raw_disk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/files.hpp"
+
+namespace zolvane {
+namespace {
+
+using test::Bytes;
+
+TEST(RawDisk, BootTrackThenPayload) {
+    BootTrack boot_track;
+    boot_track.fill(0xFF);
+    for (std::size_t i = 0; i < 100; ++i) boot_track[i] = static_cast<std::uint8_t>(i + 1);
+    ProgramImage image;
+    const Bytes pattern = test::counting_bytes(image.size(), 0x30);
+    std::copy(pattern.begin(), pattern.end(), image.begin());
+
+    std::FILE* out = std::tmpfile();
+    write_raw_disk(out, boot_track, payload_of(image));
+    Bytes raw(kRawDiskSize + 1);
+    std::rewind(out);
+    raw.resize(std::fread(raw.data(), 1, raw.size(), out));
+    std::fclose(out);
+
+    ASSERT_EQ(raw.size(), 24'576u);  // 96 sectors: track 0 is the boot track, tracks 1-5 the payload
+    EXPECT_EQ(test::slice(raw, 0, 4'096), Bytes(boot_track.begin(), boot_track.end()));
+    EXPECT_EQ(test::slice(raw, 4'096, 20'480), test::slice(pattern, 7, 20'480));
+}
+
+}  // namespace
+}  // namespace zolvane
