@@ -74,7 +74,7 @@ TEST_F(Run, WritesTheThreeOutputsInOrder) {
 }
 
 TEST_F(Run, BootTrackTakesAtMost256BytesOfTheLoader) {
-    for (const std::size_t length : {0, 100, 256, 300}) {
+    for (const std::size_t length : {0u, 100u, 256u, 300u}) {
         SCOPED_TRACE(length);
         loader = counting_bytes(length, 0x0A);
         put_inputs();
