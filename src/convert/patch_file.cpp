@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "driver/file_names.hpp"
 #include "driver/files.hpp"
@@ -19,31 +20,49 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 struct PatchStream {
     std::FILE* in;
     std::array<std::uint8_t, kChunkSize> chunk;
-    std::size_t next;      // first unread byte of the chunk
-    std::size_t end;       // bytes in the chunk
-    long long position;    // bytes taken so far, counted from the start of the file
-    bool failed;           // a read failed (not a plain end of file)
+    std::size_t next;        // first unread byte of the chunk
+    std::size_t end;         // bytes in the chunk
+    long long chunk_offset;  // file offset of the chunk's first byte
+    bool failed;             // a read failed (not a plain end of file)
 };
 
-// Copies up to `count` bytes of the file into `dest` and returns how many
-// came: fewer only at the end of the file or after a failed read.
-std::size_t take(PatchStream& stream, std::uint8_t* dest, std::size_t count) {
+// Bytes taken so far, counted from the start of the file.
+long long position_of(const PatchStream& stream) {
+    return stream.chunk_offset + static_cast<long long>(stream.next);
+}
+
+// take() for a request that crosses the end of the chunk: refills it as
+// often as needed.
+[[gnu::noinline]] std::size_t take_across_chunks(PatchStream& stream, std::uint8_t* dest,
+                                                 std::size_t count) {
     std::size_t taken = 0;
     while (taken < count) {
         if (stream.next == stream.end) {
             if (stream.failed || std::feof(stream.in)) break;
+            stream.chunk_offset += static_cast<long long>(stream.end);
             stream.end = std::fread(stream.chunk.data(), 1, stream.chunk.size(), stream.in);
             stream.next = 0;
             stream.failed = std::ferror(stream.in) != 0;
             if (stream.end == 0) break;
         }
         const std::size_t part = std::min(count - taken, stream.end - stream.next);
-        std::copy_n(stream.chunk.data() + stream.next, part, dest + taken);
+        std::memcpy(dest + taken, stream.chunk.data() + stream.next, part);
         stream.next += part;
         taken += part;
     }
-    stream.position += static_cast<long long>(taken);
     return taken;
+}
+
+// Copies up to `count` bytes of the file into `dest` and returns how many
+// came: fewer only at the end of the file or after a failed read. Most
+// records lie inside the chunk and take the short way.
+inline std::size_t take(PatchStream& stream, std::uint8_t* dest, std::size_t count) {
+    if (count <= stream.end - stream.next) {
+        std::memcpy(dest, stream.chunk.data() + stream.next, count);
+        stream.next += count;
+        return count;
+    }
+    return take_across_chunks(stream, dest, count);
 }
 
 unsigned le16(const std::uint8_t* bytes) { return bytes[0] | (unsigned{bytes[1]} << 8); }
@@ -54,10 +73,10 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
     PatchStream stream;  // the chunk is filled before it is read
     stream.in = in;
     stream.next = stream.end = 0;
-    stream.position = 0;
+    stream.chunk_offset = 0;
     stream.failed = false;
     for (;;) {
-        const long long record_offset = stream.position;
+        const long long record_offset = position_of(stream);
         std::array<std::uint8_t, kPatchRecordHeaderSize> header;
         const std::size_t got = take(stream, header.data(), header.size());
         if (stream.failed) return {PatchOutcome::read_error, record_offset};

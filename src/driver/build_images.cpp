@@ -1,5 +1,6 @@
 #include "driver/build_images.hpp"
 
+#include <array>
 #include <cstdio>
 
 #include "convert/convert_screen.hpp"
@@ -35,11 +36,19 @@ void read_boot_track(BootTrack& boot_track) {
     close_input(in);
 }
 
+// Large enough for the largest output, so that each output reaches the file
+// in one write when it is closed instead of in many small ones. One buffer
+// serves all outputs, since only one is ever open.
+constexpr std::size_t kOutputBufferSize = kD88ImageSize;
+static_assert(kOutputBufferSize >= kTapeImageSize && kOutputBufferSize >= kRawDiskSize);
+
 // Creates output `name`, lets `write` fill it, closes it and reports it, so
 // that each output is complete before the next one is opened.
 template <typename Writer>
 void write_output(const char* name, Writer write) {
+    static std::array<char, kOutputBufferSize> buffer;
     std::FILE* out = open_output(name);
+    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
     write(out);
     close_output(out, name);
     report_output(name);

@@ -1,10 +1,13 @@
 #include "media/d88_image.hpp"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "driver/files.hpp"
 #include "driver/messages.hpp"
 #include "media/little_endian.hpp"
+#include "media/raw_disk.hpp"
 
 namespace zolvane {
 
@@ -15,6 +18,7 @@ constexpr int kLastHead = kHeads - 1;
 constexpr int kLastRecord = kFirstRecord + kSectorsPerTrack - 1;
 constexpr std::uint8_t kMediaType2D = 0x00;
 constexpr std::uint8_t kEmptySectorByte = 0xFF;
+constexpr std::size_t kD88ReadBufferSize = kRawDiskSize;
 
 using D88Header = std::array<std::uint8_t, kD88HeaderSize>;
 using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
@@ -61,6 +65,29 @@ constexpr SectorHeader kSectorHeaderTemplate = make_sector_header_template();
 static_assert(kSectorHeaderTemplate[4] == 0x10 && kSectorHeaderTemplate[5] == 0x00);
 static_assert(kSectorHeaderTemplate[14] == 0x00 && kSectorHeaderTemplate[15] == 0x01);
 
+// A sector record as it stands in the file: the header, then the data.
+using SectorRecord = std::array<std::uint8_t, kD88SectorRecordSize>;
+
+void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest, std::int32_t c,
+                       std::int32_t h, std::int32_t r, std::int32_t n) {
+    std::ranges::copy(kSectorHeaderTemplate, dest.begin());
+    dest[0] = static_cast<std::uint8_t>(c);
+    dest[1] = static_cast<std::uint8_t>(h);
+    dest[2] = static_cast<std::uint8_t>(r);
+    dest[3] = static_cast<std::uint8_t>(n);
+}
+
+// Writes `record` with the header of `position`; one write per sector.
+void write_sector_record(SectorRecord& record, const SectorAddress& position, std::FILE* out) {
+    put_sector_header(std::span(record).first<kD88SectorHeaderSize>(), position.track,
+                      position.head, position.record, position.size_code);
+    std::fwrite(record.data(), 1, record.size(), out);
+}
+
+std::span<std::uint8_t, kSectorSize> data_of(SectorRecord& record) {
+    return std::span(record).last<kSectorSize>();
+}
+
 bool beyond_disk(const SectorAddress& position) {
     return position.track > kLastTrack || position.head > kLastHead ||
            position.record > kLastRecord;
@@ -74,24 +101,23 @@ void write_d88_header(std::FILE* out) {
 
 void write_sector_header(std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t n,
                          std::FILE* out) {
-    SectorHeader header = kSectorHeaderTemplate;
-    header[0] = static_cast<std::uint8_t>(c);
-    header[1] = static_cast<std::uint8_t>(h);
-    header[2] = static_cast<std::uint8_t>(r);
-    header[3] = static_cast<std::uint8_t>(n);
+    SectorHeader header;
+    put_sector_header(header, c, h, r, n);
     std::fwrite(header.data(), 1, header.size(), out);
 }
 
 void copy_file_to_sectors(const char* raw_name, SectorAddress& position, std::FILE* out) {
+    // A buffer of a whole raw image: the file is read in one go, not in
+    // many calls of a sector each.
+    static std::array<char, kD88ReadBufferSize> read_buffer;
     std::FILE* raw = open_input(raw_name);
-    std::array<std::uint8_t, kSectorSize> block;
+    std::setvbuf(raw, read_buffer.data(), _IOFBF, read_buffer.size());
+    SectorRecord record;
     // The block is read before the position is tested, so a raw image that
     // fills the disk exactly is no failure.
-    while (read_block(raw, block, raw_name) == block.size()) {
+    while (read_block(raw, data_of(record), raw_name) == kSectorSize) {
         if (beyond_disk(position)) fail_disk_full();
-        write_sector_header(position.track, position.head, position.record, position.size_code,
-                            out);
-        std::fwrite(block.data(), 1, block.size(), out);
+        write_sector_record(record, position, out);
         advance_sector(position);
     }
     close_input(raw);
@@ -110,8 +136,8 @@ void advance_sector(SectorAddress& position) {
 }
 
 void fill_remaining_sectors(SectorAddress& position, std::FILE* out) {
-    std::array<std::uint8_t, kSectorSize> empty;
-    empty.fill(kEmptySectorByte);
+    SectorRecord record;
+    std::ranges::fill(data_of(record), kEmptySectorByte);
     while (position.track <= kLastTrack) {
         if (position.head > kLastHead) {
             position.head = 0;
@@ -120,9 +146,7 @@ void fill_remaining_sectors(SectorAddress& position, std::FILE* out) {
             position.record = kFirstRecord;
             ++position.head;
         } else {
-            write_sector_header(position.track, position.head, position.record, position.size_code,
-                                out);
-            std::fwrite(empty.data(), 1, empty.size(), out);
+            write_sector_record(record, position, out);
             ++position.record;
         }
     }

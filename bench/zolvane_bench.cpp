@@ -1,0 +1,295 @@
+// Speed of a run and of its parts, each case beside a floor that does only
+// the file I/O the case cannot avoid. Prints the ratios and the peak memory
+// of whole runs with a small and a large patch file at the end.
+//
+// Everything runs in a scratch directory under the system's temporary
+// directory, made afresh and removed at the end.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "convert/convert_screen.hpp"
+#include "convert/patch_file.hpp"
+#include "convert/rearrange_screen.hpp"
+#include "driver/build_images.hpp"
+#include "driver/working_storage.hpp"
+#include "media/d88_image.hpp"
+#include "media/raw_disk.hpp"
+#include "media/tape_image.hpp"
+
+namespace fs = std::filesystem;
+using namespace zolvane;
+
+namespace {
+
+constexpr std::size_t kPatchFileTarget = 64 << 20;  // about 64 MiB of records
+constexpr std::size_t kFloorBlock = 64 << 10;
+
+fs::path scratch_dir() {
+    static const fs::path dir = [] {
+        fs::path path = fs::temp_directory_path() / ("zolvane-bench-" + std::to_string(getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return dir;
+}
+
+void copy_samples(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
+        fs::copy_file(fs::path(ZOLVANE_EXAMPLES_DIR) / name, dir / name,
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+// A patch file of valid records of `record_length` bytes, as many as fit in
+// `target` bytes, spread over the payload.
+void write_patch_file(const fs::path& path, std::size_t record_length, std::size_t target) {
+    std::vector<char> record(4 + record_length);
+    for (std::size_t i = 0; i < record_length; ++i) record[4 + i] = static_cast<char>(i * 7);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::size_t slots = (kPayloadSize - record_length) + 1;
+    for (std::size_t written = 0, n = 0; written + record.size() <= target; written += record.size(), ++n) {
+        const std::size_t address = kImageHeaderSize + (n * 4'099) % slots;
+        record[0] = static_cast<char>(record_length & 0xFF);
+        record[1] = static_cast<char>(record_length >> 8);
+        record[2] = static_cast<char>(address & 0xFF);
+        record[3] = static_cast<char>(address >> 8);
+        out.write(record.data(), static_cast<std::streamsize>(record.size()));
+    }
+}
+
+// A directory holding the sample inputs with "patch.bin" replaced by one of
+// `record_length`-byte records; made once per length.
+fs::path patch_dir(std::size_t record_length, std::size_t target = kPatchFileTarget) {
+    const fs::path dir = scratch_dir() / ("patch-" + std::to_string(record_length) + "-" +
+                                          std::to_string(target));
+    if (!fs::exists(dir / "patch.bin")) {
+        copy_samples(dir);
+        write_patch_file(dir / "patch.bin", record_length, target);
+    }
+    return dir;
+}
+
+// Runs with the current directory set to `dir`, and standard output sent to
+// /dev/null so that the tool's progress lines stay out of the report.
+struct InDirectory {
+    fs::path previous = fs::current_path();
+    int saved_stdout = -1;
+    explicit InDirectory(const fs::path& dir, bool quiet = false) {
+        fs::current_path(dir);
+        if (quiet) {
+            std::fflush(stdout);
+            saved_stdout = dup(STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~InDirectory() {
+        if (saved_stdout >= 0) {
+            std::fflush(stdout);
+            dup2(saved_stdout, STDOUT_FILENO);
+            close(saved_stdout);
+        }
+        fs::current_path(previous);
+    }
+};
+
+std::size_t read_whole(const char* name, std::size_t limit = SIZE_MAX) {
+    static std::array<char, kFloorBlock> block;
+    std::FILE* in = std::fopen(name, "rb");
+    if (in == nullptr) std::abort();
+    std::size_t total = 0, got = 0;
+    while (total < limit &&
+           (got = std::fread(block.data(), 1, std::min(block.size(), limit - total), in)) > 0) {
+        total += got;
+    }
+    std::fclose(in);
+    return total;
+}
+
+void write_sized(const char* name, std::size_t size) {
+    static const std::array<char, kD88ImageSize> zeros{};
+    std::FILE* out = std::fopen(name, "wb");
+    if (out == nullptr) std::abort();
+    std::fwrite(zeros.data(), 1, size, out);
+    std::fclose(out);
+}
+
+// ---- the whole run ----
+
+void BM_Run(benchmark::State& state) {
+    const fs::path dir = scratch_dir() / "run";
+    copy_samples(dir);
+    InDirectory here(dir, true);
+    for (auto _ : state) benchmark::DoNotOptimize(build_images());
+}
+
+// The same file I/O and nothing else: read the three inputs, write files of
+// the three outputs' sizes, read the raw image back.
+void BM_RunFloor(benchmark::State& state) {
+    const fs::path dir = scratch_dir() / "run-floor";
+    copy_samples(dir);
+    InDirectory here(dir, true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_whole("zolvane.bin", kProgramImageSize));
+        benchmark::DoNotOptimize(read_whole("patch.bin"));
+        write_sized("zolvane2.p6", kTapeImageSize);
+        benchmark::DoNotOptimize(read_whole("loader.bin", kLoaderMaxSize));
+        write_sized("zolvane.dsk", kRawDiskSize);
+        std::FILE* d88 = std::fopen("zolvane.d88", "wb");
+        benchmark::DoNotOptimize(read_whole("zolvane.dsk"));
+        static const std::array<char, kD88ImageSize> zeros{};
+        std::fwrite(zeros.data(), 1, zeros.size(), d88);
+        std::fclose(d88);
+    }
+}
+
+// ---- the patch reader ----
+
+void BM_ApplyPatch(benchmark::State& state) {
+    const auto record_length = static_cast<std::size_t>(state.range(0));
+    const fs::path dir = patch_dir(record_length);
+    InDirectory here(dir);
+    ProgramImage image{};
+    for (auto _ : state) {
+        apply_patch_file(image);
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(dir / "patch.bin")));
+}
+
+// Reading the same file from start to end in 64 KiB blocks.
+void BM_ApplyPatchFloor(benchmark::State& state) {
+    const auto record_length = static_cast<std::size_t>(state.range(0));
+    const fs::path dir = patch_dir(record_length);
+    InDirectory here(dir);
+    for (auto _ : state) benchmark::DoNotOptimize(read_whole("patch.bin"));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(dir / "patch.bin")));
+}
+
+// ---- the screen ----
+
+void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
+    ProgramImage image;
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13);
+    for (auto _ : state) {
+        convert_screen(text_screen_of(image));
+        rearrange_screen(text_screen_of(image));
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_cell"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kScreenCells,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Each case and its floor are repeated and compared by their medians: a run
+// takes a fraction of a millisecond, in which the machine's noise shows.
+BENCHMARK(BM_Run)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyPatch)
+    ->Arg(4096)->Arg(16)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyPatchFloor)
+    ->Arg(4096)->Arg(16)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConvertAndRearrangeScreen)->Unit(benchmark::kNanosecond);
+
+// Collects each case's median time per iteration (or its only time, where
+// it is not repeated) so that the cases can be printed beside their floors
+// once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((single || median) && run.iterations > 0) {
+                const std::string& args = run.run_name.args;
+                seconds[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct Pair {
+    const char* label;
+    const char* subject;
+    const char* floor;
+    double target;
+};
+
+// The largest resident set of one whole run of the built tool, in KiB, as
+// the kernel reports it for the child.
+long peak_rss_kib(const fs::path& dir) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execl(ZOLVANE_IMAGES_EXE, ZOLVANE_IMAGES_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const Pair pairs[] = {
+        {"whole run", "BM_Run", "BM_RunFloor", 1.2},
+        {"patch, 4096-byte records", "BM_ApplyPatch/4096", "BM_ApplyPatchFloor/4096", 1.5},
+        {"patch, 16-byte records", "BM_ApplyPatch/16", "BM_ApplyPatchFloor/16", 3.0},
+        {"patch, 1-byte records", "BM_ApplyPatch/1", "BM_ApplyPatchFloor/1", 0.0},
+    };
+    std::printf("\n%-26s %12s %12s %7s %8s\n", "case", "time", "floor", "ratio", "target");
+    for (const Pair& pair : pairs) {
+        const auto subject = reporter.seconds.find(pair.subject);
+        const auto floor = reporter.seconds.find(pair.floor);
+        if (subject == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
+        const double ratio = subject->second / floor->second;
+        char target[16] = "-";
+        if (pair.target > 0) std::snprintf(target, sizeof target, "%.1fx", pair.target);
+        std::printf("%-26s %10.3f ms %10.3f ms %6.2fx %8s %s\n", pair.label, subject->second * 1e3,
+                    floor->second * 1e3, ratio, target,
+                    pair.target == 0 ? "" : (ratio <= pair.target ? "met" : "MISSED"));
+    }
+
+    const long small = peak_rss_kib(patch_dir(4096, 64 << 10));
+    const long large = peak_rss_kib(patch_dir(4096, kPatchFileTarget));
+    std::printf("\npeak resident set of a run: %ld KiB with a 64 KiB patch file, %ld KiB with a "
+                "64 MiB one (difference %ld KiB)\n",
+                small, large, large - small);
+
+    fs::remove_all(scratch_dir());
+    benchmark::Shutdown();
+    return 0;
+}
