@@ -201,12 +201,17 @@ void with_stdout_on_stderr(Statement statement) {
     statement();
 }
 
+// (On Windows the child's "\r\n" line ends reach the test as "\n".)
 ::testing::Matcher<const std::string&> prints_exactly(const std::string& text) {
     return ::testing::Eq(text);
 }
 
+std::string test_name() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 TEST(D88ImageDeathTest, DiskFullAfterTheLastSector) {
-    test::ScratchDir dir;
+    const test::ScratchDir dir(test_name());
     const std::string raw_name = (dir.path / "big.dsk").string();
     const std::string out_name = (dir.path / "big.d88").string();
     test::write_file(raw_name, test::counting_bytes(163'840 + 256, 0x0D));
@@ -224,7 +229,7 @@ TEST(D88ImageDeathTest, DiskFullAfterTheLastSector) {
 }
 
 TEST(D88ImageDeathTest, RawImageThatCannotBeOpened) {
-    test::ScratchDir dir;
+    const test::ScratchDir dir(test_name());
     const std::string raw_name = (dir.path / "missing.dsk").string();
     std::FILE* out = std::tmpfile();
     SectorAddress position{0, 0, 1, 1};
@@ -236,7 +241,7 @@ TEST(D88ImageDeathTest, RawImageThatCannotBeOpened) {
 
 #if !defined(_WIN32)
 TEST(D88ImageDeathTest, RawImageThatCannotBeRead) {
-    test::ScratchDir dir;
+    const test::ScratchDir dir(test_name());
     const std::string raw_name = dir.path.string();  // a directory opens but cannot be read
     std::FILE* out = std::tmpfile();
     SectorAddress position{0, 0, 1, 1};

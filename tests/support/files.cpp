@@ -53,6 +53,12 @@ ScratchDir::ScratchDir() {
     }
 }
 
+ScratchDir::ScratchDir(const std::string& name)
+    : path(std::filesystem::temp_directory_path() / ("zolvane-test-" + name)) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directory(path);
+}
+
 ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);

@@ -32,6 +32,9 @@ Bytes patch_record(unsigned address, const Bytes& data);
 // removed with everything in it when the object goes.
 struct ScratchDir {
     ScratchDir();
+    // A directory of a fixed name, emptied first: a death test's child that
+    // runs the test again from its start (as on Windows) finds the same one.
+    explicit ScratchDir(const std::string& name);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

@@ -14,34 +14,65 @@ namespace {
 
 std::string quoted(const std::string& text) { return '"' + text + '"'; }
 
-int exit_status_of(int system_result) {
-#if defined(_WIN32)
-    return system_result;
-#else
-    return WIFEXITED(system_result) ? WEXITSTATUS(system_result) : 128 + WTERMSIG(system_result);
-#endif
-}
 
 std::string read_text(const std::filesystem::path& path) {
     const Bytes bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The tool's lines end in "\r\n" on Windows, as Windows programs' lines do;
+// compared in their "\n" form here. A bare "\n" there is kept visible.
+std::string unix_lines(const std::string& text) {
+#if defined(_WIN32)
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += "<bare LF>";
+        lines += text[i];
+    }
+    return lines;
+#else
+    return text;
+#endif
+}
+
 }  // namespace
+
+std::string native_path(const std::string& path) {
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') {
+        std::string windows = "Z:" + path;
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        return windows;
+    }
+#endif
+    return path;
+}
+
+int run_command(const std::string& command) {
+#if defined(_WIN32)
+    // cmd.exe drops the first and the last quote of a command line that
+    // holds more than two: quote the whole line once more.
+    return std::system(('"' + command + '"').c_str());
+#else
+    const int result = std::system(command.c_str());
+    return WIFEXITED(result) ? WEXITSTATUS(result) : 128 + WTERMSIG(result);
+#endif
+}
 
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args) {
     const auto out_path = work.parent_path() / "stdout.txt";
     const auto err_path = work.parent_path() / "stderr.txt";
-    std::string command = quoted(ZOLVANE_IMAGES_EXE);
+    std::string command = quoted(native_path(ZOLVANE_IMAGES_EXE));
     for (const auto& arg : args) command += ' ' + quoted(arg);
     command += " >" + quoted(out_path.string()) + " 2>" + quoted(err_path.string());
 
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(work);
-    const int result = std::system(command.c_str());
+    const int status = run_command(command);
     std::filesystem::current_path(previous);
 
-    return RunResult{exit_status_of(result), read_text(out_path), read_text(err_path)};
+    return RunResult{status, unix_lines(read_text(out_path)), read_text(err_path)};
 }
 
 std::vector<std::string> file_names(const std::filesystem::path& dir) {

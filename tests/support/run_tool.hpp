@@ -16,6 +16,13 @@ struct RunResult {
     std::string err;
 };
 
+// A path as the platform's programs take it. A Windows build tested under
+// Wine is given the build's Unix paths, which Wine finds on drive Z:.
+std::string native_path(const std::string& path);
+
+// Runs `command` through the platform's shell and returns the exit status.
+int run_command(const std::string& command);
+
 // Runs the tool with `work` as its current directory. Standard output and
 // error are captured in files outside `work`, so that the tool sees only the
 // files the test put there.
