@@ -61,7 +61,8 @@ void write_patch_file(const fs::path& path, std::size_t record_length, std::size
     for (std::size_t i = 0; i < record_length; ++i) record[4 + i] = static_cast<char>(i * 7);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t slots = (kPayloadSize - record_length) + 1;
-    for (std::size_t written = 0, n = 0; written + record.size() <= target; written += record.size(), ++n) {
+    for (std::size_t written = 0, n = 0; written + record.size() <= target;
+         written += record.size(), ++n) {
         const std::size_t address = kImageHeaderSize + (n * 4'099) % slots;
         record[0] = static_cast<char>(record_length & 0xFF);
         record[1] = static_cast<char>(record_length >> 8);
@@ -74,8 +75,8 @@ void write_patch_file(const fs::path& path, std::size_t record_length, std::size
 // A directory holding the sample inputs with "patch.bin" replaced by one of
 // `record_length`-byte records; made once per length.
 fs::path patch_dir(std::size_t record_length, std::size_t target = kPatchFileTarget) {
-    const fs::path dir = scratch_dir() / ("patch-" + std::to_string(record_length) + "-" +
-                                          std::to_string(target));
+    const fs::path dir =
+        scratch_dir() / ("patch-" + std::to_string(record_length) + "-" + std::to_string(target));
     if (!fs::exists(dir / "patch.bin")) {
         copy_samples(dir);
         write_patch_file(dir / "patch.bin", record_length, target);
@@ -195,9 +196,9 @@ void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_cell"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kScreenCells,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kScreenCells,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Each case and its floor are repeated and compared by their medians: a run
@@ -205,18 +206,26 @@ void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
 BENCHMARK(BM_Run)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RunFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ApplyPatch)
-    ->Arg(4096)->Arg(16)->Arg(1)
-    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Arg(4096)
+    ->Arg(16)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ApplyPatchFloor)
-    ->Arg(4096)->Arg(16)->Arg(1)
-    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Arg(4096)
+    ->Arg(16)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertAndRearrangeScreen)->Unit(benchmark::kNanosecond);
 
 // Collects each case's median time per iteration (or its only time, where
 // it is not repeated) so that the cases can be printed beside their floors
 // once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -285,9 +294,10 @@ int main(int argc, char** argv) {
 
     const long small = peak_rss_kib(patch_dir(4096, 64 << 10));
     const long large = peak_rss_kib(patch_dir(4096, kPatchFileTarget));
-    std::printf("\npeak resident set of a run: %ld KiB with a 64 KiB patch file, %ld KiB with a "
-                "64 MiB one (difference %ld KiB)\n",
-                small, large, large - small);
+    std::printf(
+        "\npeak resident set of a run: %ld KiB with a 64 KiB patch file, %ld KiB with a "
+        "64 MiB one (difference %ld KiB)\n",
+        small, large, large - small);
 
     fs::remove_all(scratch_dir());
     benchmark::Shutdown();

@@ -80,7 +80,8 @@ bool write_program_image(const std::string& path) {
     for (const ScreenLine& line : kLines) {
         for (std::size_t column = 0; column < kColumns; ++column) {
             const std::size_t cell = line.row * kColumns + column;
-            if (column < line.text.size()) image[kScreenStart + cell] = image_code(line.text[column]);
+            if (column < line.text.size())
+                image[kScreenStart + cell] = image_code(line.text[column]);
             image[kScreenStart + kScreenCells + cell] = line.attribute;
         }
     }
@@ -96,10 +97,10 @@ bool write_program_image(const std::string& path) {
 bool write_patch_file(const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
-    put_patch_record(out, 0x0007, "\xC3\x00\x80"sv);    // the first three payload bytes
-    put_patch_record(out, 0x1234, ""sv);                 // an empty record changes nothing
+    put_patch_record(out, 0x0007, "\xC3\x00\x80"sv);  // the first three payload bytes
+    put_patch_record(out, 0x1234, ""sv);              // an empty record changes nothing
     put_patch_record(out, 0x4C07 + 23 * 40 + 2, "PATCHED"sv);
-    put_patch_record(out, 0x0000, "\x0A\x0D"sv);         // the header, which no output carries
+    put_patch_record(out, 0x0000, "\x0A\x0D"sv);  // the header, which no output carries
     return std::fclose(out) == 0;
 }
 

@@ -35,7 +35,8 @@ PatchResult reference(const std::uint8_t* data, std::size_t size, ProgramImage& 
         const auto start = static_cast<long long>(at);
         if (size - at < 2) return {PatchOutcome::applied, start};
         const unsigned length = data[at] | (unsigned{data[at + 1]} << 8);
-        if (size - at < 4) return {length == 0 ? PatchOutcome::applied : PatchOutcome::cut_short, start};
+        if (size - at < 4)
+            return {length == 0 ? PatchOutcome::applied : PatchOutcome::cut_short, start};
         const unsigned address = data[at + 2] | (unsigned{data[at + 3]} << 8);
         at += 4;
         if (length == 0) continue;
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.outcome != PatchOutcome::applied && result.record_offset != want.record_offset) {
         std::abort();
     }
-    if (result.outcome == PatchOutcome::applied && std::memcmp(image->data(), expected->data(), image->size()) != 0) {
+    if (result.outcome == PatchOutcome::applied &&
+        std::memcmp(image->data(), expected->data(), image->size()) != 0) {
         std::abort();
     }
     return 0;

@@ -20,7 +20,9 @@ using test::operator+;
 
 constexpr std::uint8_t kLineEndBytes[] = {0x0A, 0x0D, 0x1A, 0x0D, 0x0A, 0x1A, 0x00, 0xFF};
 
-std::uint8_t line_end_byte(std::size_t i) { return kLineEndBytes[i % sizeof kLineEndBytes]; }
+std::uint8_t line_end_byte(std::size_t i) {
+    return kLineEndBytes[i % sizeof kLineEndBytes];
+}
 
 Bytes program_image() {
     Bytes image(20'487);
@@ -71,7 +73,8 @@ TEST(LineEndBytes, OutputsMatchTheDigestsOfTheLinuxBuild) {
 
 // The digest itself against the standard's own examples.
 TEST(LineEndBytes, Sha256KnownAnswers) {
-    EXPECT_EQ(test::sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(test::sha256_hex({}),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(test::sha256_hex({'a', 'b', 'c'}),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const std::string two_blocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";

@@ -26,7 +26,8 @@ TEST(RawDisk, BootTrackThenPayload) {
     raw.resize(std::fread(raw.data(), 1, raw.size(), out));
     std::fclose(out);
 
-    ASSERT_EQ(raw.size(), 24'576u);  // 96 sectors: track 0 is the boot track, tracks 1-5 the payload
+    ASSERT_EQ(raw.size(),
+              24'576u);  // 96 sectors: track 0 is the boot track, tracks 1-5 the payload
     EXPECT_EQ(test::slice(raw, 0, 4'096), Bytes(boot_track.begin(), boot_track.end()));
     EXPECT_EQ(test::slice(raw, 4'096, 20'480), test::slice(pattern, 7, 20'480));
 }

@@ -26,7 +26,7 @@ int run_in(const std::filesystem::path& dir, const std::string& command) {
 }
 
 class RealReaders : public ::testing::Test {
-protected:
+  protected:
     test::ToolRun tool;
     Bytes raw;
 

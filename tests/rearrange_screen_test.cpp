@@ -69,7 +69,8 @@ TEST(RearrangeScreen, NetResultByFinalPosition) {
                 const std::uint8_t expected =
                     source.fixed ? *source.fixed
                                  : entry[area.entry_base + cell + source.from_cell_offset];
-                ASSERT_EQ(screen[area.final_base + cell], expected) << area.name << " cell " << cell;
+                ASSERT_EQ(screen[area.final_base + cell], expected)
+                    << area.name << " cell " << cell;
             }
         }
     }
@@ -82,7 +83,8 @@ TEST(RearrangeScreen, FormerRow18IsGoneAndRow21AppearsOnce) {
     rearrange_screen(screen);
 
     const auto row_at = [](const Screen& s, std::size_t base, std::size_t row) {
-        return std::span<const std::uint8_t>(s).subspan(base + row * kScreenColumns, kScreenColumns);
+        return std::span<const std::uint8_t>(s).subspan(base + row * kScreenColumns,
+                                                        kScreenColumns);
     };
     for (const std::size_t entry_base : {std::size_t{0}, kScreenCells}) {
         const std::size_t final_base = kScreenCells - entry_base;

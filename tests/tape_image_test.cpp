@@ -32,7 +32,7 @@ TEST(TapeImage, HeaderMarkNameAndPayloadInOrder) {
     ASSERT_EQ(tape.size(), 20'496u);  // 10 mark + 6 name + 20,480 payload
     EXPECT_EQ(test::slice(tape, 0, 16),
               (Bytes{0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3,  // mark
-                     'M', 'A', 'I', 'N', 0x00, 0x00}));                          // name
+                     'M', 'A', 'I', 'N', 0x00, 0x00}));                           // name
     // Image offset 7 (the first payload byte) lands at file offset 16; the
     // 7-byte image header appears nowhere.
     EXPECT_EQ(test::slice(tape, 16, 20'480), test::slice(pattern, 7, 20'480));

@@ -55,7 +55,8 @@ namespace convert_checks {
 
 constexpr int toggle_set_size() {
     int size = 0;
-    for (unsigned code = 0; code < 256; ++code) size += in_toggle_set(static_cast<std::uint8_t>(code));
+    for (unsigned code = 0; code < 256; ++code)
+        size += in_toggle_set(static_cast<std::uint8_t>(code));
     return size;
 }
 static_assert(toggle_set_size() == 82);

@@ -15,7 +15,7 @@ namespace {
 
 // Records are read through a buffer of their own so that a file of many
 // small records costs one library call per chunk, not one per byte.
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 struct PatchStream {
     std::FILE* in;
@@ -65,19 +65,22 @@ inline std::size_t take(PatchStream& stream, std::uint8_t* dest, std::size_t cou
     return take_across_chunks(stream, dest, count);
 }
 
-unsigned le16(const std::uint8_t* bytes) { return bytes[0] | (unsigned{bytes[1]} << 8); }
+unsigned le16(const std::uint8_t* bytes) {
+    return bytes[0] | (unsigned{bytes[1]} << 8);
+}
 
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
-    PatchStream stream;  // the chunk is filled before it is read
+    // The chunk is filled before it is read: no need to clear its 64 KiB.
+    PatchStream stream;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     stream.in = in;
     stream.next = stream.end = 0;
     stream.chunk_offset = 0;
     stream.failed = false;
     for (;;) {
         const long long record_offset = position_of(stream);
-        std::array<std::uint8_t, kPatchRecordHeaderSize> header;
+        std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
         const std::size_t got = take(stream, header.data(), header.size());
         if (stream.failed) return {PatchOutcome::read_error, record_offset};
         // The end of the file where a record begins, after its first byte or
@@ -91,7 +94,8 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
         const unsigned address = le16(&header[2]);
         if (address + length > image.size()) return {PatchOutcome::does_not_fit, record_offset};
         if (take(stream, image.data() + address, length) < length) {
-            return {stream.failed ? PatchOutcome::read_error : PatchOutcome::cut_short, record_offset};
+            return {stream.failed ? PatchOutcome::read_error : PatchOutcome::cut_short,
+                    record_offset};
         }
     }
 }

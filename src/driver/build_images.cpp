@@ -41,14 +41,14 @@ void read_boot_track(BootTrack& boot_track) {
 // serves all outputs, since only one is ever open.
 constexpr std::size_t kOutputBufferSize = kD88ImageSize;
 static_assert(kOutputBufferSize >= kTapeImageSize && kOutputBufferSize >= kRawDiskSize);
+std::array<char, kOutputBufferSize> output_buffer;
 
 // Creates output `name`, lets `write` fill it, closes it and reports it, so
 // that each output is complete before the next one is opened.
 template <typename Writer>
 void write_output(const char* name, Writer write) {
-    static std::array<char, kOutputBufferSize> buffer;
     std::FILE* out = open_output(name);
-    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    std::setvbuf(out, output_buffer.data(), _IOFBF, output_buffer.size());
     write(out);
     close_output(out, name);
     report_output(name);

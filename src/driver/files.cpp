@@ -22,7 +22,9 @@ std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* 
     return got;
 }
 
-void close_input(std::FILE* in) { std::fclose(in); }
+void close_input(std::FILE* in) {
+    std::fclose(in);
+}
 
 void close_output(std::FILE* out, const char* name) {
     // A failed write sets the error flag for good; the close flushes what is

@@ -7,7 +7,9 @@ namespace zolvane {
 
 namespace {
 
-[[noreturn]] void stop() { std::exit(kExitFailure); }
+[[noreturn]] void stop() {
+    std::exit(kExitFailure);
+}
 
 }  // namespace
 

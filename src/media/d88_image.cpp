@@ -35,8 +35,8 @@ constexpr D88Header make_d88_header() {
     header[27] = kMediaType2D;
     put_le32(header, 28, kD88ImageSize);  // disk size
     for (int cylinder = 0; cylinder < kD88Cylinders; ++cylinder) {
-        const std::size_t side0 =
-            kD88TrackTableOffset + std::size_t{4 * kD88Sides} * static_cast<std::size_t>(cylinder);
+        const std::size_t side0 = kD88TrackTableOffset + kD88TrackTableEntrySize * kD88Sides *
+                                                             static_cast<std::size_t>(cylinder);
         if (cylinder <= kLastTrack) put_le32(header, side0, track_offset(cylinder));
         // side 1 and cylinders 40-81 stay 0: not on this disk
     }

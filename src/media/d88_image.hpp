@@ -26,7 +26,9 @@ inline constexpr int kD88Cylinders = 82;
 inline constexpr int kD88Sides = 2;
 inline constexpr std::size_t kD88TrackTableEntries = kD88Cylinders * kD88Sides;
 inline constexpr std::size_t kD88TrackTableOffset = 32;
-inline constexpr std::size_t kD88HeaderSize = kD88TrackTableOffset + 4 * kD88TrackTableEntries;
+inline constexpr std::size_t kD88TrackTableEntrySize = 4;  // a little-endian file offset
+inline constexpr std::size_t kD88HeaderSize =
+    kD88TrackTableOffset + kD88TrackTableEntrySize * kD88TrackTableEntries;
 inline constexpr std::size_t kD88SectorHeaderSize = 16;
 inline constexpr std::size_t kD88SectorRecordSize = kD88SectorHeaderSize + kSectorSize;
 inline constexpr std::size_t kD88TrackSize = kSectorsPerTrack * kD88SectorRecordSize;

@@ -12,8 +12,9 @@ namespace zolvane::test {
 
 namespace {
 
-std::string quoted(const std::string& text) { return '"' + text + '"'; }
-
+std::string quoted(const std::string& text) {
+    return '"' + text + '"';
+}
 
 std::string read_text(const std::filesystem::path& path) {
     const Bytes bytes = read_file(path);
