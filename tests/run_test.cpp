@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "driver/working_storage.hpp"
-#include "media/tape_image.hpp"
 #include "support/run_tool.hpp"
 
 namespace zolvane {
@@ -92,7 +91,18 @@ TEST_F(Run, ShortAndLongProgramImages) {
     put_inputs();
     tool.put("zolvane.bin", {});
     ASSERT_EQ(tool.run().status, 0);
-    EXPECT_EQ(slice(tool.get("zolvane2.p6"), 16, kScreenStart), Bytes(kScreenStart, 0));
+    const Bytes from_empty = tool.get("zolvane2.p6");
+    EXPECT_EQ(slice(from_empty, 16, kScreenStart), Bytes(kScreenStart, 0));
+    // Every zero cell converts to code 0x00 with attribute 0x08, then rows 0
+    // and 1 take their fixed attributes and row 21 is cleared.
+    for (std::size_t cell = 0; cell < 1024; ++cell) {
+        const std::uint8_t attribute = cell < 40                     ? 0x0F
+                                       : cell < 80                   ? 0x8F
+                                       : (cell >= 840 && cell < 880) ? 0x00
+                                                                     : 0x08;
+        ASSERT_EQ(from_empty[16 + 0x4800 + cell], attribute) << cell;
+        ASSERT_EQ(from_empty[16 + 0x4C00 + cell], 0x00) << cell;
+    }
 
     tool.put("zolvane.bin", image);
     ASSERT_EQ(tool.run().status, 0);
