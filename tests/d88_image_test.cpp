@@ -21,17 +21,7 @@ namespace {
 using test::Bytes;
 using test::operator+;
 
-// What a writer put into a fresh temporary stream.
-template <typename Write>
-Bytes written(Write write) {
-    std::FILE* out = std::tmpfile();
-    write(out);
-    std::rewind(out);
-    Bytes bytes(kD88ImageSize + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), out));
-    std::fclose(out);
-    return bytes;
-}
+using test::written_by;
 
 Bytes le32(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
@@ -39,7 +29,7 @@ Bytes le32(std::uint32_t value) {
 }
 
 TEST(D88Image, Header) {
-    const Bytes header = written([](std::FILE* out) { write_d88_header(out); });
+    const Bytes header = written_by([](std::FILE* out) { write_d88_header(out); });
     ASSERT_EQ(header.size(), 688u);  // 32 bytes, then 164 table entries of 4 bytes
 
     EXPECT_EQ(test::slice(header, 0, 28),
@@ -77,7 +67,7 @@ TEST(D88Image, SectorHeaders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);
-        EXPECT_EQ(written([&](std::FILE* out) { write_sector_header(c.c, c.h, c.r, c.n, out); }),
+        EXPECT_EQ(written_by([&](std::FILE* out) { write_sector_header(c.c, c.h, c.r, c.n, out); }),
                   c.bytes);
     }
 }
@@ -117,7 +107,8 @@ TEST(D88Image, FillRemainingSectors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         SectorAddress position = c.from;
-        const Bytes bytes = written([&](std::FILE* out) { fill_remaining_sectors(position, out); });
+        const Bytes bytes =
+            written_by([&](std::FILE* out) { fill_remaining_sectors(position, out); });
         ASSERT_EQ(bytes.size(), c.records * 272);
         EXPECT_EQ(position.track, 40);
         EXPECT_EQ(position.head, 0);
@@ -136,7 +127,7 @@ TEST(D88Image, FillRemainingSectors) {
 Bytes d88_from_raw(const test::ScratchDir& dir, const Bytes& raw) {
     const std::string raw_name = (dir.path / "raw.dsk").string();
     test::write_file(raw_name, raw);
-    return written([&](std::FILE* out) {
+    return written_by([&](std::FILE* out) {
         write_d88_header(out);
         SectorAddress position{0, 0, 1, 1};
         copy_file_to_sectors(raw_name.c_str(), position, out);
@@ -210,45 +201,44 @@ std::string test_name() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
+// What the run does with a raw image: a new D88 file, its header, the copy.
+void copy_into_new_d88(const std::string& raw_name, const std::string& d88_name) {
+    std::FILE* out = std::fopen(d88_name.c_str(), "wb");
+    write_d88_header(out);
+    SectorAddress position{0, 0, 1, 1};
+    copy_file_to_sectors(raw_name.c_str(), position, out);
+    std::fclose(out);
+}
+
 TEST(D88ImageDeathTest, DiskFullAfterTheLastSector) {
     const test::ScratchDir dir(test_name());
     const std::string raw_name = (dir.path / "big.dsk").string();
-    const std::string out_name = (dir.path / "big.d88").string();
+    const std::string d88_name = (dir.path / "big.d88").string();
     test::write_file(raw_name, test::counting_bytes(163'840 + 256, 0x0D));
 
-    const auto copy_too_much = [&] {
-        std::FILE* out = std::fopen(out_name.c_str(), "wb");
-        write_d88_header(out);
-        SectorAddress position{0, 0, 1, 1};
-        copy_file_to_sectors(raw_name.c_str(), position, out);
-    };
-    EXPECT_EXIT(with_stdout_on_stderr(copy_too_much), ::testing::ExitedWithCode(1),
-                prints_exactly("disk full\n"));
+    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
+                ::testing::ExitedWithCode(1), prints_exactly("disk full\n"));
     // The header and all 640 records were written; the further block was not.
-    EXPECT_EQ(test::read_file(out_name).size(), 174'768u);
+    EXPECT_EQ(test::read_file(d88_name).size(), 174'768u);
 }
 
 TEST(D88ImageDeathTest, RawImageThatCannotBeOpened) {
     const test::ScratchDir dir(test_name());
     const std::string raw_name = (dir.path / "missing.dsk").string();
-    std::FILE* out = std::tmpfile();
-    SectorAddress position{0, 0, 1, 1};
-    const auto copy = [&] { copy_file_to_sectors(raw_name.c_str(), position, out); };
-    EXPECT_EXIT(with_stdout_on_stderr(copy), ::testing::ExitedWithCode(1),
+    const std::string d88_name = (dir.path / "out.d88").string();
+    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
+                ::testing::ExitedWithCode(1),
                 prints_exactly("cannot open " + raw_name + " for reading\n"));
-    std::fclose(out);
+    EXPECT_EQ(test::read_file(d88_name).size(), 688u);  // the header alone
 }
 
 #if !defined(_WIN32)
 TEST(D88ImageDeathTest, RawImageThatCannotBeRead) {
     const test::ScratchDir dir(test_name());
     const std::string raw_name = dir.path.string();  // a directory opens but cannot be read
-    std::FILE* out = std::tmpfile();
-    SectorAddress position{0, 0, 1, 1};
-    const auto copy = [&] { copy_file_to_sectors(raw_name.c_str(), position, out); };
-    EXPECT_EXIT(with_stdout_on_stderr(copy), ::testing::ExitedWithCode(1),
-                prints_exactly("cannot read " + raw_name + "\n"));
-    std::fclose(out);
+    const std::string d88_name = (dir.path / "out.d88").string();
+    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
+                ::testing::ExitedWithCode(1), prints_exactly("cannot read " + raw_name + "\n"));
 }
 #endif
 

@@ -26,12 +26,7 @@ ProgramImage starting_image() {
 }
 
 PatchResult apply_file(const Bytes& file, ProgramImage& image) {
-    std::FILE* in = std::tmpfile();
-    std::fwrite(file.data(), 1, file.size(), in);
-    std::rewind(in);
-    const PatchResult result = apply_patch_records(in, image);
-    std::fclose(in);
-    return result;
+    return test::read_from(file, [&](std::FILE* in) { return apply_patch_records(in, image); });
 }
 
 // The first offset at which two images differ, or -1: whole images are too

@@ -19,15 +19,11 @@ TEST(RawDisk, BootTrackThenPayload) {
     const Bytes pattern = test::counting_bytes(image.size(), 0x30);
     std::copy(pattern.begin(), pattern.end(), image.begin());
 
-    std::FILE* out = std::tmpfile();
-    write_raw_disk(out, boot_track, payload_of(image));
-    Bytes raw(kRawDiskSize + 1);
-    std::rewind(out);
-    raw.resize(std::fread(raw.data(), 1, raw.size(), out));
-    std::fclose(out);
+    const Bytes raw = test::written_by(
+        [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
 
-    ASSERT_EQ(raw.size(),
-              24'576u);  // 96 sectors: track 0 is the boot track, tracks 1-5 the payload
+    // 96 sectors: track 0 is the boot track, tracks 1-5 the payload.
+    ASSERT_EQ(raw.size(), 24'576u);
     EXPECT_EQ(test::slice(raw, 0, 4'096), Bytes(boot_track.begin(), boot_track.end()));
     EXPECT_EQ(test::slice(raw, 4'096, 20'480), test::slice(pattern, 7, 20'480));
 }

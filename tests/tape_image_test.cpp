@@ -11,23 +11,13 @@ namespace {
 
 using test::Bytes;
 
-Bytes written_tape(const ProgramImage& image) {
-    std::FILE* out = std::tmpfile();
-    write_tape_image(out, payload_of(image));
-    const long size = std::ftell(out);
-    Bytes bytes(static_cast<std::size_t>(size));
-    std::rewind(out);
-    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
-    std::fclose(out);
-    return bytes;
-}
-
 TEST(TapeImage, HeaderMarkNameAndPayloadInOrder) {
     ProgramImage image{};
     const Bytes pattern = test::counting_bytes(image.size(), 0x80);
     std::copy(pattern.begin(), pattern.end(), image.begin());
 
-    const Bytes tape = written_tape(image);
+    const Bytes tape =
+        test::written_by([&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
 
     ASSERT_EQ(tape.size(), 20'496u);  // 10 mark + 6 name + 20,480 payload
     EXPECT_EQ(test::slice(tape, 0, 16),

@@ -65,4 +65,25 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path, ignored);
 }
 
+ScratchStream::ScratchStream()
+    : file(std::fopen((dir.path / "stream.bin").string().c_str(), "w+b")) {
+    if (file == nullptr)
+        throw std::runtime_error("cannot create " + dir.path.string() + "/stream.bin");
+}
+
+ScratchStream::~ScratchStream() {
+    std::fclose(file);
+}
+
+Bytes read_back(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    Bytes bytes;
+    std::uint8_t block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, stream)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    return bytes;
+}
+
 }  // namespace zolvane::test

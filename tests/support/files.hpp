@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -40,5 +41,37 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
     std::filesystem::path path;
 };
+
+// A binary stream for writing and reading back, on a file of its own in a
+// scratch directory. (std::tmpfile makes its files in the drive's root on
+// Windows, where the names that parallel tests pick can collide.)
+struct ScratchStream {
+    ScratchStream();
+    ~ScratchStream();
+    ScratchStream(const ScratchStream&) = delete;
+    ScratchStream& operator=(const ScratchStream&) = delete;
+    ScratchDir dir;
+    std::FILE* file;
+};
+
+// Everything in `stream`, from its start.
+Bytes read_back(std::FILE* stream);
+
+// The bytes that `write` puts into a fresh stream.
+template <typename Write>
+Bytes written_by(Write write) {
+    const ScratchStream stream;
+    write(stream.file);
+    return read_back(stream.file);
+}
+
+// What `read` returns from a stream that holds `content`, read from its start.
+template <typename Read>
+auto read_from(const Bytes& content, Read read) {
+    const ScratchStream stream;
+    std::fwrite(content.data(), 1, content.size(), stream.file);
+    std::rewind(stream.file);
+    return read(stream.file);
+}
 
 }  // namespace zolvane::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #if !defined(_WIN32)
@@ -72,6 +73,11 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
     std::filesystem::current_path(work);
     const int status = run_command(command);
     std::filesystem::current_path(previous);
+    if (!std::filesystem::exists(out_path)) {
+        // The shell never ran the command line: not the tool's doing.
+        throw std::runtime_error("the shell did not run the tool (status " + std::to_string(status) +
+                                 "): " + command);
+    }
 
     return RunResult{status, unix_lines(read_text(out_path)), read_text(err_path)};
 }
