@@ -205,20 +205,17 @@ void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
 // takes a fraction of a millisecond, in which the machine's noise shows.
 BENCHMARK(BM_Run)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RunFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ApplyPatch)
-    ->Arg(4096)
-    ->Arg(16)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ApplyPatchFloor)
-    ->Arg(4096)
-    ->Arg(16)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// The three record lengths, each repeated three times.
+void patch_file_cases(benchmark::internal::Benchmark* b) {
+    b->Arg(4096)
+        ->Arg(16)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_ApplyPatch)->Apply(patch_file_cases);
+BENCHMARK(BM_ApplyPatchFloor)->Apply(patch_file_cases);
 BENCHMARK(BM_ConvertAndRearrangeScreen)->Unit(benchmark::kNanosecond);
 
 // Collects each case's median time per iteration (or its only time, where

@@ -139,34 +139,6 @@ TEST_F(Run, AnEarlierOutputIsReplacedWhole) {
     EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
 }
 
-TEST_F(Run, MissingProgramImageStopsBeforeAnyOutput) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "zolvane.bin");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot open zolvane.bin for reading\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin"}));
-}
-
-TEST_F(Run, TapeImageThatCannotBeCreated) {
-    put_inputs();
-    std::filesystem::create_directory(tool.work / "zolvane2.p6");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot open zolvane2.p6 for writing\n");
-    EXPECT_EQ(result.err, "");
-}
-
-TEST_F(Run, MissingPatchFileStopsBeforeAnyOutput) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "patch.bin");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot open patch.bin for reading\n");
-    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "zolvane.bin"}));
-}
-
 // A bad patch file stops the run before any output is opened: what an earlier
 // run left stays as it was.
 TEST_F(Run, BadPatchFilesStopBeforeAnyOutput) {
@@ -244,99 +216,133 @@ TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
     EXPECT_EQ(tool.get("zolvane2.p6"), tape);
 }
 
-// The later steps' failures: the outputs finished before stay complete, the
-// ones not yet opened keep what an earlier run left in them.
-TEST_F(Run, MissingLoaderStopsAfterTheTapeImage) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "loader.bin");
-    const Bytes earlier(1'000, 0x0D);
-    tool.put("zolvane.dsk", earlier);
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot open loader.bin for reading\n");
-    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
-    EXPECT_EQ(tool.get("zolvane.dsk"), earlier);
-    EXPECT_FALSE(tool.has("zolvane.d88"));
+// How a failing run leaves the outputs: each run starts with what an earlier
+// run left in all three; the outputs the run finished before the failure are
+// complete, the failing one is whatever the case made of it, and the ones
+// after it keep the earlier bytes (or are still absent).
+struct Output {
+    const char* name;
+    std::size_t size;
+};
+constexpr Output kOutputs[] = {
+    {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+const Bytes kEarlier(1'000, 0x0D);
+
+struct FailureCase {
+    const char* file;      // the file the case takes away or replaces
+    const char* out;       // everything the run prints
+    std::size_t finished;  // outputs complete before the failure
+};
+
+class Failure : public Run {
+  protected:
+    void put_earlier_outputs(const char* except) const {
+        for (const Output& output : kOutputs) {
+            if (std::string(output.name) != except) tool.put(output.name, kEarlier);
+        }
+    }
+
+    void expect_outputs(const FailureCase& c) const {
+        for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+            const Output& output = kOutputs[i];
+            SCOPED_TRACE(output.name);
+            if (std::string(output.name) == c.file) continue;
+            if (i < c.finished) {
+                EXPECT_EQ(tool.get(output.name).size(), output.size);
+            } else {
+                EXPECT_EQ(tool.get(output.name), kEarlier);
+            }
+        }
+    }
+
+    void run_case(const FailureCase& c) const {
+        const auto result = tool.run();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        expect_outputs(c);
+        // Nothing but the run's own files: no stray output under another name.
+        for (const std::string& name : test::file_names(tool.work)) {
+            EXPECT_TRUE(name == "zolvane.bin" || name == "patch.bin" || name == "loader.bin" ||
+                        name == "zolvane2.p6" || name == "zolvane.dsk" || name == "zolvane.d88")
+                << name;
+        }
+    }
+};
+
+TEST_F(Failure, MissingInputs) {
+    const FailureCase cases[] = {
+        {"zolvane.bin", "cannot open zolvane.bin for reading\n", 0},
+        {"patch.bin", "cannot open patch.bin for reading\n", 0},
+        {"loader.bin", "output to zolvane2.p6\ncannot open loader.bin for reading\n", 1},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        put_inputs();
+        put_earlier_outputs("");
+        std::filesystem::remove(tool.work / c.file);
+        run_case(c);
+        tool.put(c.file, {});  // back for the next case
+    }
 }
 
-TEST_F(Run, RawImageThatCannotBeCreated) {
-    put_inputs();
-    std::filesystem::create_directory(tool.work / "zolvane.dsk");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot open zolvane.dsk for writing\n");
-    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
-    EXPECT_FALSE(tool.has("zolvane.d88"));
-}
-
-TEST_F(Run, D88ImageThatCannotBeCreated) {
-    put_inputs();
-    std::filesystem::create_directory(tool.work / "zolvane.d88");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(
-        result.out,
-        "output to zolvane2.p6\noutput to zolvane.dsk\ncannot open zolvane.d88 for writing\n");
-    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
-    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+// A directory in an output's place cannot be created as a file.
+TEST_F(Failure, OutputsThatCannotBeCreated) {
+    const FailureCase cases[] = {
+        {"zolvane2.p6", "cannot open zolvane2.p6 for writing\n", 0},
+        {"zolvane.dsk", "output to zolvane2.p6\ncannot open zolvane.dsk for writing\n", 1},
+        {"zolvane.d88",
+         "output to zolvane2.p6\noutput to zolvane.dsk\ncannot open zolvane.d88 for writing\n", 2},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        put_inputs();
+        put_earlier_outputs(c.file);
+        std::filesystem::remove(tool.work / c.file);
+        std::filesystem::create_directory(tool.work / c.file);
+        run_case(c);
+        std::filesystem::remove(tool.work / c.file);
+    }
 }
 
 #if !defined(_WIN32)
-TEST_F(Run, UnreadablePatchFileIsAFailure) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "patch.bin");
-    std::filesystem::create_directory(tool.work / "patch.bin");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot read patch.bin\n");
-    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin", "zolvane.bin"}));
-}
-
 // A directory opens for reading on POSIX systems but cannot be read: that is
-// a failure, not an empty program image.
-TEST_F(Run, UnreadableProgramImageIsAFailure) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "zolvane.bin");
-    std::filesystem::create_directory(tool.work / "zolvane.bin");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "cannot read zolvane.bin\n");
-    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin", "zolvane.bin"}));
-}
-
-TEST_F(Run, UnreadableLoaderIsAFailure) {
-    put_inputs();
-    std::filesystem::remove(tool.work / "loader.bin");
-    std::filesystem::create_directory(tool.work / "loader.bin");
-    const auto result = tool.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot read loader.bin\n");
-    EXPECT_FALSE(tool.has("zolvane.dsk"));
+// a failure, not an empty input.
+TEST_F(Failure, InputsThatCannotBeRead) {
+    const FailureCase cases[] = {
+        {"zolvane.bin", "cannot read zolvane.bin\n", 0},
+        {"patch.bin", "cannot read patch.bin\n", 0},
+        {"loader.bin", "output to zolvane2.p6\ncannot read loader.bin\n", 1},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        put_inputs();
+        put_earlier_outputs("");
+        std::filesystem::remove(tool.work / c.file);
+        std::filesystem::create_directory(tool.work / c.file);
+        run_case(c);
+        std::filesystem::remove(tool.work / c.file);
+        tool.put(c.file, {});
+    }
 }
 
 // Writes to /dev/full fail when the stream is flushed: no progress line for
 // that output, status 1, and the outputs before it complete.
-TEST_F(Run, OutputsThatCannotBeWritten) {
-    struct Case {
-        const char* output;
-        const char* out;
+TEST_F(Failure, OutputsThatCannotBeWritten) {
+    const FailureCase cases[] = {
+        {"zolvane2.p6", "cannot write zolvane2.p6\n", 0},
+        {"zolvane.dsk", "output to zolvane2.p6\ncannot write zolvane.dsk\n", 1},
+        {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n",
+         2},
     };
-    const Case cases[] = {
-        {"zolvane2.p6", "cannot write zolvane2.p6\n"},
-        {"zolvane.dsk", "output to zolvane2.p6\ncannot write zolvane.dsk\n"},
-        {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.output);
-        test::ToolRun fresh;
-        fresh.put("zolvane.bin", image);
-        fresh.put("patch.bin", patch);
-        fresh.put("loader.bin", loader);
-        std::filesystem::create_symlink("/dev/full", fresh.work / c.output);
-        const auto result = fresh.run();
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        put_inputs();
+        put_earlier_outputs(c.file);
+        std::filesystem::remove(tool.work / c.file);
+        std::filesystem::create_symlink("/dev/full", tool.work / c.file);
+        run_case(c);
+        std::filesystem::remove(tool.work / c.file);
     }
 }
 #endif
