@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -268,7 +269,27 @@ class Failure : public Run {
                 << name;
         }
     }
+
+    // Each case on its own: fresh inputs and earlier outputs, then `replace`
+    // puts something (or nothing) where the case's file was.
+    template <typename Replace>
+    void run_cases(std::span<const FailureCase> cases, Replace replace) const {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(c.file);
+            put_inputs();
+            put_earlier_outputs(c.file);
+            std::filesystem::remove(tool.work / c.file);
+            replace(tool.work / c.file);
+            run_case(c);
+            std::filesystem::remove(tool.work / c.file);
+        }
+    }
 };
+
+void leave_missing(const std::filesystem::path&) {}
+void put_directory(const std::filesystem::path& path) {
+    std::filesystem::create_directory(path);
+}
 
 TEST_F(Failure, MissingInputs) {
     const FailureCase cases[] = {
@@ -276,14 +297,7 @@ TEST_F(Failure, MissingInputs) {
         {"patch.bin", "cannot open patch.bin for reading\n", 0},
         {"loader.bin", "output to zolvane2.p6\ncannot open loader.bin for reading\n", 1},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        put_inputs();
-        put_earlier_outputs("");
-        std::filesystem::remove(tool.work / c.file);
-        run_case(c);
-        tool.put(c.file, {});  // back for the next case
-    }
+    run_cases(cases, leave_missing);
 }
 
 // A directory in an output's place cannot be created as a file.
@@ -294,15 +308,7 @@ TEST_F(Failure, OutputsThatCannotBeCreated) {
         {"zolvane.d88",
          "output to zolvane2.p6\noutput to zolvane.dsk\ncannot open zolvane.d88 for writing\n", 2},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        put_inputs();
-        put_earlier_outputs(c.file);
-        std::filesystem::remove(tool.work / c.file);
-        std::filesystem::create_directory(tool.work / c.file);
-        run_case(c);
-        std::filesystem::remove(tool.work / c.file);
-    }
+    run_cases(cases, put_directory);
 }
 
 #if !defined(_WIN32)
@@ -314,16 +320,7 @@ TEST_F(Failure, InputsThatCannotBeRead) {
         {"patch.bin", "cannot read patch.bin\n", 0},
         {"loader.bin", "output to zolvane2.p6\ncannot read loader.bin\n", 1},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        put_inputs();
-        put_earlier_outputs("");
-        std::filesystem::remove(tool.work / c.file);
-        std::filesystem::create_directory(tool.work / c.file);
-        run_case(c);
-        std::filesystem::remove(tool.work / c.file);
-        tool.put(c.file, {});
-    }
+    run_cases(cases, put_directory);
 }
 
 // Writes to /dev/full fail when the stream is flushed: no progress line for
@@ -335,15 +332,9 @@ TEST_F(Failure, OutputsThatCannotBeWritten) {
         {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n",
          2},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        put_inputs();
-        put_earlier_outputs(c.file);
-        std::filesystem::remove(tool.work / c.file);
-        std::filesystem::create_symlink("/dev/full", tool.work / c.file);
-        run_case(c);
-        std::filesystem::remove(tool.work / c.file);
-    }
+    run_cases(cases, [](const std::filesystem::path& path) {
+        std::filesystem::create_symlink("/dev/full", path);
+    });
 }
 #endif
 
