@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -150,16 +152,45 @@ TEST(PatchFile, Records) {
     }
 }
 
-// Records long enough to cross the reader's chunks land whole.
-TEST(PatchFile, RecordsAcrossReadChunks) {
+// A file of some hundred KiB: records as long as the image, records of
+// every short length and zero-length ones, so that records are cut at every
+// kind of place by the reader's buffer; it ends with one record of each
+// length from 1 to 40, side by side. `expected` gets the records applied one
+// by one.
+Bytes long_file(ProgramImage& expected) {
     Bytes file;
-    for (int i = 0; i < 20; ++i) file = file + record(7, test::counting_bytes(20'480, unsigned(i)));
-    file = file + record(20'000, {0x77});
+    const auto add = [&](unsigned address, const Bytes& data) {
+        file = file + record(address, data);
+        std::copy(data.begin(), data.end(), expected.begin() + address);
+    };
+    for (unsigned i = 0; file.size() < 300'000; ++i) {
+        const unsigned length = i % 7 == 6 ? 20'487 - i % 5 : 1 + i % 40;
+        add((i * 4'099) % (20'488 - length), test::counting_bytes(length, i));
+        if (i % 9 == 0) file = file + record(0x7777, {});
+    }
+    for (unsigned length = 1, address = 0; length <= 40; address += length, ++length) {
+        add(address, test::counting_bytes(length, 200 + length));
+    }
+    return file;
+}
+
+// Records cut by the ends of the reader's buffer land whole, and a bad record
+// far into the file is reported at its own offset.
+TEST(PatchFile, LongFiles) {
+    ProgramImage expected = starting_image();
+    const Bytes file = long_file(expected);
     ProgramImage image = starting_image();
     ASSERT_EQ(apply_file(file, image).outcome, PatchOutcome::applied);
-    const Bytes last = test::counting_bytes(20'480, 19);
-    for (std::size_t p = 0; p < last.size(); ++p) {
-        ASSERT_EQ(image[7 + p], p + 7 == 20'000 ? 0x77 : last[p]) << p;
+    EXPECT_EQ(first_difference(image, expected), -1);
+
+    const auto bad_offset = static_cast<long long>(file.size());
+    for (const auto& [name, tail, outcome] :
+         {std::tuple{"does not fit", record(20'000, Bytes(488, 1)), PatchOutcome::does_not_fit},
+          std::tuple{"cut short", Bytes{4, 0, 0, 0, 1}, PatchOutcome::cut_short}}) {
+        SCOPED_TRACE(name);
+        const PatchResult result = apply_file(file + tail, image);
+        EXPECT_EQ(result.outcome, outcome);
+        EXPECT_EQ(result.record_offset, bad_offset);
     }
 }
 

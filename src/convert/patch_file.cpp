@@ -1,6 +1,5 @@
 #include "convert/patch_file.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +13,21 @@ namespace zolvane {
 namespace {
 
 // Records are read through a buffer of their own so that a file of many
-// small records costs one library call per chunk, not one per byte.
-constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// small records costs one library call per 64 KiB, not one per byte. The
+// file is read into the buffer's read area; the unread bytes of a record cut
+// by the end of the buffer are first moved to just before it, into room for
+// the longest record that fits the image. A record is thus always laid from
+// one place in the buffer, and every read is a whole 64 KiB.
+constexpr std::size_t kReadSize = std::size_t{64} * 1024;
+constexpr std::size_t kLongestRecord = kPatchRecordHeaderSize + kProgramImageSize;
+static_assert(kLongestRecord <= kReadSize);
 
 struct PatchStream {
     std::FILE* in;
-    std::array<std::uint8_t, kChunkSize> chunk;
+    std::array<std::uint8_t, kLongestRecord + kReadSize> chunk;
     std::size_t next;        // first unread byte of the chunk
-    std::size_t end;         // bytes in the chunk
-    long long chunk_offset;  // file offset of the chunk's first byte
+    std::size_t end;         // end of the bytes read into the chunk
+    long long chunk_offset;  // file offset that the chunk's first byte stands for
     bool failed;             // a read failed (not a plain end of file)
 };
 
@@ -31,38 +36,47 @@ long long position_of(const PatchStream& stream) {
     return stream.chunk_offset + static_cast<long long>(stream.next);
 }
 
-// take() for a request that crosses the end of the chunk: refills it as
-// often as needed.
-[[gnu::noinline]] std::size_t take_across_chunks(PatchStream& stream, std::uint8_t* dest,
-                                                 std::size_t count) {
-    std::size_t taken = 0;
-    while (taken < count) {
-        if (stream.next == stream.end) {
-            if (stream.failed || std::feof(stream.in)) break;
-            stream.chunk_offset += static_cast<long long>(stream.end);
-            stream.end = std::fread(stream.chunk.data(), 1, stream.chunk.size(), stream.in);
-            stream.next = 0;
-            stream.failed = std::ferror(stream.in) != 0;
-            if (stream.end == 0) break;
-        }
-        const std::size_t part = std::min(count - taken, stream.end - stream.next);
-        std::memcpy(dest + taken, stream.chunk.data() + stream.next, part);
-        stream.next += part;
-        taken += part;
-    }
-    return taken;
+// fill() for a chunk that holds fewer than `count` unread bytes: moves them
+// to the end of the room before the read area and reads 64 KiB behind them.
+// fread() comes back short only at the end of the file or on an error; a
+// failed read fails the fill even if it brought enough, so that the file is
+// not read on past an error.
+[[gnu::noinline]] bool refill(PatchStream& stream, std::size_t count) {
+    const std::size_t kept = stream.end - stream.next;  // less than count
+    const std::size_t start = kLongestRecord - kept;
+    std::memmove(stream.chunk.data() + start, stream.chunk.data() + stream.next, kept);
+    stream.chunk_offset += static_cast<long long>(stream.next) - static_cast<long long>(start);
+    stream.next = start;
+    stream.end =
+        kLongestRecord + std::fread(stream.chunk.data() + kLongestRecord, 1, kReadSize, stream.in);
+    stream.failed = stream.failed || std::ferror(stream.in) != 0;
+    return !stream.failed && stream.end - stream.next >= count;
 }
 
-// Copies up to `count` bytes of the file into `dest` and returns how many
-// came: fewer only at the end of the file or after a failed read. Most
-// records lie inside the chunk and take the short way.
-inline std::size_t take(PatchStream& stream, std::uint8_t* dest, std::size_t count) {
-    if (count <= stream.end - stream.next) {
-        std::memcpy(dest, stream.chunk.data() + stream.next, count);
-        stream.next += count;
-        return count;
+// Makes at least `count` (at most kLongestRecord) unread bytes stand in the
+// chunk; false if the file ends or a read fails first, with what there is
+// left in the chunk. Most records lie inside the chunk and take the short way.
+inline bool fill(PatchStream& stream, std::size_t count) {
+    return count <= stream.end - stream.next || refill(stream, count);
+}
+
+// memcpy() for a record's data. Short records, the common kind in a large
+// patch file, are copied as two fixed-size pieces that may overlap, without
+// the call.
+inline void copy_data(std::uint8_t* dest, const std::uint8_t* src, std::size_t count) {
+    if (count > 16) {
+        std::memcpy(dest, src, count);
+    } else if (count >= 8) {
+        std::memcpy(dest, src, 8);
+        std::memcpy(dest + count - 8, src + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(dest, src, 4);
+        std::memcpy(dest + count - 4, src + count - 4, 4);
+    } else if (count > 0) {  // the first, the middle and the last byte
+        dest[0] = src[0];
+        dest[count / 2] = src[count / 2];
+        dest[count - 1] = src[count - 1];
     }
-    return take_across_chunks(stream, dest, count);
 }
 
 unsigned le16(const std::uint8_t* bytes) {
@@ -72,7 +86,7 @@ unsigned le16(const std::uint8_t* bytes) {
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
-    // The chunk is filled before it is read: no need to clear its 64 KiB.
+    // The chunk is filled before it is read: no need to clear it.
     PatchStream stream;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     stream.in = in;
     stream.next = stream.end = 0;
@@ -80,23 +94,28 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
     stream.failed = false;
     for (;;) {
         const long long record_offset = position_of(stream);
-        std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
-        const std::size_t got = take(stream, header.data(), header.size());
-        if (stream.failed) return {PatchOutcome::read_error, record_offset};
-        // The end of the file where a record begins, after its first byte or
-        // after a length of 0 is a clean end.
-        if (got < 2) return {PatchOutcome::applied, record_offset};
-        const unsigned length = le16(&header[0]);
-        if (got < header.size()) {
+        if (!fill(stream, kPatchRecordHeaderSize)) {
+            if (stream.failed) return {PatchOutcome::read_error, record_offset};
+            // The end of the file where a record begins, after its first byte
+            // or after a length of 0 is a clean end.
+            if (stream.end - stream.next < 2) return {PatchOutcome::applied, record_offset};
+            const unsigned length = le16(stream.chunk.data() + stream.next);
             return {length == 0 ? PatchOutcome::applied : PatchOutcome::cut_short, record_offset};
         }
-        if (length == 0) continue;
-        const unsigned address = le16(&header[2]);
+        const unsigned length = le16(stream.chunk.data() + stream.next);
+        const unsigned address = le16(stream.chunk.data() + stream.next + 2);
+        if (length == 0) {
+            stream.next += kPatchRecordHeaderSize;
+            continue;
+        }
         if (address + length > image.size()) return {PatchOutcome::does_not_fit, record_offset};
-        if (take(stream, image.data() + address, length) < length) {
+        if (!fill(stream, kPatchRecordHeaderSize + length)) {
             return {stream.failed ? PatchOutcome::read_error : PatchOutcome::cut_short,
                     record_offset};
         }
+        copy_data(image.data() + address,
+                  stream.chunk.data() + stream.next + kPatchRecordHeaderSize, length);
+        stream.next += kPatchRecordHeaderSize + length;
     }
 }
 
