@@ -7,10 +7,12 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -201,24 +203,30 @@ void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Each case and its floor are repeated and compared by their medians: a run
-// takes a fraction of a millisecond, in which the machine's noise shows.
-BENCHMARK(BM_Run)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RunFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-// The three record lengths, each repeated three times.
-void patch_file_cases(benchmark::internal::Benchmark* b) {
-    b->Arg(4096)
-        ->Arg(16)
-        ->Arg(1)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+// Each case and its floor are repeated and compared by their fastest
+// repetitions: the machine's noise only ever adds time, so the fastest is
+// the nearest to what the code itself costs.
+void repeated(benchmark::internal::Benchmark* b, int repetitions) {
+    b->Repetitions(repetitions)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& times) {
+            return *std::min_element(times.begin(), times.end());
+        });
 }
+void whole_run_cases(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond);
+    repeated(b, 9);
+}
+void patch_file_cases(benchmark::internal::Benchmark* b) {
+    b->Arg(4096)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond);
+    repeated(b, 5);
+}
+BENCHMARK(BM_Run)->Apply(whole_run_cases);
+BENCHMARK(BM_RunFloor)->Apply(whole_run_cases);
 BENCHMARK(BM_ApplyPatch)->Apply(patch_file_cases);
 BENCHMARK(BM_ApplyPatchFloor)->Apply(patch_file_cases);
 BENCHMARK(BM_ConvertAndRearrangeScreen)->Unit(benchmark::kNanosecond);
 
-// Collects each case's median time per iteration (or its only time, where
+// Collects each case's fastest time per iteration (or its only time, where
 // it is not repeated) so that the cases can be printed beside their floors
 // once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -227,8 +235,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((single || median) && run.iterations > 0) {
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if ((single || fastest) && run.iterations > 0) {
                 const std::string& args = run.run_name.args;
                 seconds[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
@@ -266,6 +274,13 @@ long peak_rss_kib(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Kept on the CPU it started on: the figures of a case and its floor
+    // move far less when the scheduler does not move the process between them.
+    cpu_set_t one_cpu;
+    CPU_ZERO(&one_cpu);
+    CPU_SET(static_cast<std::size_t>(std::max(sched_getcpu(), 0)), &one_cpu);
+    sched_setaffinity(0, sizeof one_cpu, &one_cpu);
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
