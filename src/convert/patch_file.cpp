@@ -15,8 +15,8 @@ namespace {
 // Records are read through a buffer of their own so that a file of many
 // small records costs one library call per 64 KiB, not one per byte. The
 // file is read into the buffer's read area; the unread bytes of a record cut
-// by the end of the buffer are first moved to just before it, into room for
-// the longest record that fits the image. A record is thus always laid from
+// by the end of the buffer are first moved to just before the read area,
+// into room for the longest record that fits the image. A record is thus always laid from
 // one place in the buffer, and every read is a whole 64 KiB.
 constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 constexpr std::size_t kLongestRecord = kPatchRecordHeaderSize + kProgramImageSize;
@@ -49,7 +49,7 @@ long long position_of(const PatchStream& stream) {
     stream.next = start;
     stream.end =
         kLongestRecord + std::fread(stream.chunk.data() + kLongestRecord, 1, kReadSize, stream.in);
-    stream.failed = stream.failed || std::ferror(stream.in) != 0;
+    stream.failed = std::ferror(stream.in) != 0;
     return !stream.failed && stream.end - stream.next >= count;
 }
 
