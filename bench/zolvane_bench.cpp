@@ -26,7 +26,7 @@
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
 #include "driver/build_images.hpp"
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"

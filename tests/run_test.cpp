@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 #include "support/run_tool.hpp"
 
 namespace zolvane {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "convert/code_table.hpp"
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/file_names.hpp"
-#include "driver/files.hpp"
-#include "driver/messages.hpp"
+#include "io/file_names.hpp"
+#include "io/files.hpp"
+#include "io/messages.hpp"
+#include "layout/byte_order.hpp"
 
 namespace zolvane {
 
@@ -79,10 +80,6 @@ inline void copy_data(std::uint8_t* dest, const std::uint8_t* src, std::size_t c
     }
 }
 
-unsigned le16(const std::uint8_t* bytes) {
-    return bytes[0] | (unsigned{bytes[1]} << 8);
-}
-
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
@@ -99,11 +96,11 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
             // The end of the file where a record begins, after its first byte
             // or after a length of 0 is a clean end.
             if (stream.end - stream.next < 2) return {PatchOutcome::applied, record_offset};
-            const unsigned length = le16(stream.chunk.data() + stream.next);
+            const unsigned length = get_le16(stream.chunk.data() + stream.next);
             return {length == 0 ? PatchOutcome::applied : PatchOutcome::cut_short, record_offset};
         }
-        const unsigned length = le16(stream.chunk.data() + stream.next);
-        const unsigned address = le16(stream.chunk.data() + stream.next + 2);
+        const unsigned length = get_le16(stream.chunk.data() + stream.next);
+        const unsigned address = get_le16(stream.chunk.data() + stream.next + 2);
         if (length == 0) {
             stream.next += kPatchRecordHeaderSize;
             continue;

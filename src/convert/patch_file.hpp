@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 

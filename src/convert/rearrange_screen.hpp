@@ -3,7 +3,7 @@
 // attribute area moved in front of the character area.
 #pragma once
 
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <span>
 
-#include "driver/files.hpp"
-#include "driver/messages.hpp"
-#include "media/little_endian.hpp"
-#include "media/raw_disk.hpp"
+#include "io/files.hpp"
+#include "io/messages.hpp"
+#include "layout/byte_order.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "media/disk_geometry.hpp"
+#include "layout/disk_geometry.hpp"
 
 namespace zolvane {
 

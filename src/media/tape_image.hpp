@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/working_storage.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 

@@ -1,6 +1,6 @@
-#include "driver/files.hpp"
+#include "io/files.hpp"
 
-#include "driver/messages.hpp"
+#include "io/messages.hpp"
 
 namespace zolvane {
 

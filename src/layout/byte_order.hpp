@@ -1,5 +1,5 @@
-// Multi-byte numbers in the disk images are little-endian, whatever the
-// host's order: least significant byte first.
+// Multi-byte numbers in the patch file and the disk images are
+// little-endian, whatever the host's order: least significant byte first.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,10 @@
 #include <span>
 
 namespace zolvane {
+
+constexpr unsigned get_le16(const std::uint8_t* bytes) {
+    return bytes[0] | (unsigned{bytes[1]} << 8);
+}
 
 constexpr void put_le16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
     bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);

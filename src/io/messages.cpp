@@ -1,4 +1,4 @@
-#include "driver/messages.hpp"
+#include "io/messages.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "media/disk_geometry.hpp"
+#include "layout/disk_geometry.hpp"
 
 namespace zolvane {
 
@@ -32,6 +32,13 @@ inline constexpr std::size_t kBootTrackSize = kTrackDataSize;
 inline constexpr std::size_t kLoaderMaxSize = kSectorSize;
 inline constexpr std::uint8_t kBootTrackFill = 0xFF;
 static_assert(kBootTrackSize == 4'096);
+
+// The raw disk image: the sectors the game occupies on side 0, the boot track
+// and then the payload.
+inline constexpr std::size_t kRawDiskSize = kBootTrackSize + kPayloadSize;
+static_assert(kRawDiskSize == 24'576);
+static_assert(kRawDiskSize % kSectorSize == 0 && kRawDiskSize / kSectorSize == 96,
+              "a whole number of sectors: six tracks");
 
 using ProgramImage = std::array<std::uint8_t, kProgramImageSize>;
 using BootTrack = std::array<std::uint8_t, kBootTrackSize>;
