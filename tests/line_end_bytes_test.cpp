@@ -1,7 +1,8 @@
 // Inputs full of the bytes that a file opened in text mode would change or
 // stop at (0x0A, 0x0D, 0x1A): the outputs must be the same on every
 // platform, so they are checked against SHA-256 digests that a Linux build
-// made once (tests/golden/line-end-bytes.sha256, which no test writes).
+// made once (tests/golden/line-end-bytes.sha256, which no test writes). A
+// failure prints the line of the file that the output now makes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -67,7 +68,10 @@ TEST(LineEndBytes, OutputsMatchTheDigestsOfTheLinuxBuild) {
     ASSERT_EQ(golden.size(), 3u);
     for (const char* name : {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(test::sha256_hex(tool.get(name)), golden.at(name));
+        const std::string digest = test::sha256_hex(tool.get(name));
+        EXPECT_EQ(digest, golden.at(name)) << "If this output is meant to change, its line in "
+                                              "tests/golden/line-end-bytes.sha256 becomes:\n"
+                                           << digest << "  " << name;
     }
 }
 
