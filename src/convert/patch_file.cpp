@@ -83,8 +83,9 @@ inline void copy_data(std::uint8_t* dest, const std::uint8_t* src, std::size_t c
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
-    // The chunk is filled before it is read: no need to clear it.
-    PatchStream stream;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // In static storage, not on the stack: the chunk is 85 KB, more than a
+    // small stack holds. Its bytes are filled before they are read.
+    static PatchStream stream;
     stream.in = in;
     stream.next = stream.end = 0;
     stream.chunk_offset = 0;

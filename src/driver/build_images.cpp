@@ -57,7 +57,9 @@ void write_output(const char* name, Writer write) {
 }  // namespace
 
 int build_images() {
-    ProgramImage image;
+    // The working storage lives in static storage, so that the run needs
+    // little stack.
+    static ProgramImage image;
     read_program_image(image);
     convert_screen(text_screen_of(image));
     rearrange_screen(text_screen_of(image));
@@ -65,7 +67,7 @@ int build_images() {
 
     write_output(kTapeFileName, [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
 
-    BootTrack boot_track;
+    static BootTrack boot_track;
     read_boot_track(boot_track);
     write_output(kRawDiskFileName,
                  [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
