@@ -38,13 +38,14 @@ class SafeRun : public ::testing::Test {
     }
 
     // Runs `script` with sh in the work directory, "$TOOL" naming the built
-    // tool; what the script prints is captured beside the work directory.
+    // tool; what the script prints is captured beside the work directory, in
+    // the file "$OUT".
     test::RunResult run_script(const std::string& script) const {
         const fs::path out = tool.scratch.path / "stdout.txt";
         const fs::path err = tool.scratch.path / "stderr.txt";
         const std::string command = "cd '" + tool.work.string() + "' && TOOL='" +
-                                    ZOLVANE_IMAGES_EXE + "' && (" + script + ") >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
+                                    ZOLVANE_IMAGES_EXE + "' && OUT='" + out.string() + "' && (" +
+                                    script + ") >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = test::run_command(command);
         return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
     }
@@ -62,6 +63,51 @@ TEST_F(SafeRun, SmallStack) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAllOutputs);
     EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
+}
+
+// Started with standard output closed, the run's first file would take
+// descriptor 1 and the messages would be written into whatever file holds it
+// at the end: here the D88 image, open when the copy of an endless raw image
+// fills the disk.
+TEST_F(SafeRun, ClosedStandardOutput) {
+    fs::create_symlink("/dev/zero", tool.work / "zolvane.dsk");
+    const auto result = run_script("\"$TOOL\" >&-");
+    EXPECT_EQ(result.status, 1);  // "disk full", to nowhere
+    EXPECT_EQ(result.out, "");
+    const Bytes tape = tool.get("zolvane2.p6");
+    const Bytes d88 = tool.get("zolvane.d88");
+    ASSERT_EQ(tape.size(), 20'496u);
+    ASSERT_EQ(d88.size(), 174'768u);
+    // The last record holds what the endless raw image gave: zeros to the end.
+    EXPECT_EQ(test::slice(d88, d88.size() - 256, 256), Bytes(256, 0));
+    for (const Bytes* output : {&tape, &d88}) {
+        EXPECT_EQ(text_of(*output).find("output to"), std::string::npos);
+    }
+    expect_inputs_kept();
+}
+
+// Beyond a file-size limit a write fails and is reported; the progress line
+// of the tape image, finished before, is there.
+TEST_F(SafeRun, FileSizeLimit) {
+    const auto result =
+        run_script("ulimit -f 42 && \"$TOOL\"");  // sh counts 512-byte blocks: 21,504 bytes
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot write zolvane.dsk\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 21'504u);
+    EXPECT_FALSE(tool.has("zolvane.d88"));
+}
+
+// A run killed while it waits to open "zolvane.dsk" (a FIFO nobody reads)
+// still shows the output it finished before.
+TEST_F(SafeRun, KilledRunShowsTheOutputsItFinished) {
+    const auto result = run_script(
+        "mkfifo zolvane.dsk && { \"$TOOL\" & pid=$!; i=0;"
+        " while [ $i -lt 200 ] && [ ! -s \"$OUT\" ]; do sleep 0.05; i=$((i+1)); done;"
+        " kill -9 $pid; wait $pid; }");
+    EXPECT_EQ(result.status, 137);  // SIGKILL
+    EXPECT_EQ(result.out, "output to zolvane2.p6\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
 }
 
 }  // namespace

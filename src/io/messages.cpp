@@ -13,9 +13,12 @@ namespace {
 
 }  // namespace
 
-// clang-format off
-void report_output(const char* name)                    { std::printf("output to %s\n", name); }
+void report_output(const char* name) {
+    std::printf("output to %s\n", name);
+    std::fflush(stdout);  // a run stopped from outside still shows every output it finished
+}
 
+// clang-format off
 void fail_open_for_reading(const char* name)            { std::printf("cannot open %s for reading\n", name); stop(); }
 void fail_open_for_writing(const char* name)            { std::printf("cannot open %s for writing\n", name); stop(); }
 void fail_read(const char* name)                        { std::printf("cannot read %s\n", name); stop(); }

@@ -7,7 +7,8 @@ namespace zolvane {
 
 inline constexpr int kExitFailure = 1;
 
-// "output to NAME": an output has been written and closed.
+// "output to NAME": an output has been written and closed. The line reaches
+// standard output at once.
 void report_output(const char* name);
 
 [[noreturn]] void fail_open_for_reading(const char* name);
