@@ -31,7 +31,12 @@ class SafeRun : public ::testing::Test {
     const Bytes patch = test::patch_record(7, {0xAB, 0xCD});
     const Bytes loader = test::counting_bytes(100, 0xF0);
 
-    void SetUp() override {
+    void SetUp() override { put_inputs(); }
+
+    // The work directory holding the inputs alone.
+    void put_inputs() const {
+        fs::remove_all(tool.work);
+        fs::create_directory(tool.work);
         tool.put("zolvane.bin", image);
         tool.put("patch.bin", patch);
         tool.put("loader.bin", loader);
@@ -63,6 +68,81 @@ TEST_F(SafeRun, SmallStack) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAllOutputs);
     EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
+}
+
+enum class Link { symbolic, hard };
+
+// Makes `name` in the work directory a link to `target`, a name relative to
+// it; a hard link needs its target to exist, so a missing one is made first.
+void make_link(const test::ToolRun& tool, Link link, const char* name, const std::string& target) {
+    if (link == Link::symbolic) {
+        fs::create_symlink(target, tool.work / name);
+        return;
+    }
+    if (!fs::exists(tool.work / target)) test::write_file(tool.work / target, Bytes(1'000, 0x0D));
+    fs::create_hard_link(tool.work / target, tool.work / name);
+}
+
+// An output whose name leads to one of the run's own files is refused before
+// it is opened; the file it leads to keeps its bytes.
+TEST_F(SafeRun, OutputsAreNeverWrittenOntoTheRunsOwnFiles) {
+    struct Case {
+        const char* output;
+        const char* target;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"zolvane2.p6", "zolvane.bin", "zolvane2.p6 is the same file as zolvane.bin\n"},
+        {"zolvane2.p6", "patch.bin", "zolvane2.p6 is the same file as patch.bin\n"},
+        {"zolvane2.p6", "loader.bin", "zolvane2.p6 is the same file as loader.bin\n"},
+        {"zolvane.dsk", "zolvane.bin",
+         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n"},
+        {"zolvane.dsk", "zolvane2.p6",
+         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane2.p6\n"},
+        {"zolvane.d88", "loader.bin",
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "loader.bin\n"},
+        {"zolvane.d88", "zolvane2.p6",
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane2.p6\n"},
+        {"zolvane.d88", "zolvane.dsk",
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane.dsk\n"},
+    };
+    const std::pair<std::string, std::size_t> outputs[] = {
+        {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+    for (const Link link : {Link::symbolic, Link::hard}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.output) + " -> " + c.target +
+                         (link == Link::hard ? ", hard link" : ", symbolic link"));
+            put_inputs();
+            make_link(tool, link, c.output, c.target);
+            const auto result = tool.run();
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, c.out);
+            expect_inputs_kept();
+            // An output it leads to was finished before, whole.
+            for (const auto& [name, size] : outputs) {
+                if (name == c.target) {
+                    EXPECT_EQ(tool.get(c.target).size(), size);
+                }
+            }
+        }
+    }
+}
+
+// A link to a file that is none of the run's own is written through.
+TEST_F(SafeRun, OutputLinkedElsewhereIsWrittenThrough) {
+    for (const Link link : {Link::symbolic, Link::hard}) {
+        SCOPED_TRACE(link == Link::hard ? "hard link" : "symbolic link");
+        put_inputs();
+        fs::remove(tool.scratch.path / "elsewhere.d88");
+        make_link(tool, link, "zolvane.d88", "../elsewhere.d88");
+        const auto result = tool.run();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, kAllOutputs);
+        EXPECT_EQ(test::read_file(tool.scratch.path / "elsewhere.d88").size(), 174'768u);
+    }
 }
 
 // Started with standard output closed, the run's first file would take

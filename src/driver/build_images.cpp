@@ -43,11 +43,20 @@ constexpr std::size_t kOutputBufferSize = kD88ImageSize;
 static_assert(kOutputBufferSize >= kTapeImageSize && kOutputBufferSize >= kRawDiskSize);
 std::array<char, kOutputBufferSize> output_buffer;
 
-// Creates output `name`, lets `write` fill it, closes it and reports it, so
-// that each output is complete before the next one is opened.
+// The run's own files in the order the run takes them: the inputs, then the
+// outputs as they are written. No output is written onto one before it.
+constexpr std::array<const char*, 6> kRunFiles = {kProgramFileName, kPatchFileName,
+                                                  kLoaderFileName,  kTapeFileName,
+                                                  kRawDiskFileName, kD88FileName};
+static_assert(kRunFiles[3] == kTapeFileName && kRunFiles[4] == kRawDiskFileName &&
+              kRunFiles[5] == kD88FileName);
+
+// Creates output `name` unless it is one of the `kept` files, lets `write`
+// fill it, closes it and reports it, so that each output is complete before
+// the next one is opened.
 template <typename Writer>
-void write_output(const char* name, Writer write) {
-    std::FILE* out = open_output(name);
+void write_output(const char* name, std::span<const char* const> kept, Writer write) {
+    std::FILE* out = open_output(name, kept);
     std::setvbuf(out, output_buffer.data(), _IOFBF, output_buffer.size());
     write(out);
     close_output(out, name);
@@ -65,16 +74,17 @@ int build_images() {
     rearrange_screen(text_screen_of(image));
     apply_patch_file(image);
 
-    write_output(kTapeFileName, [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
+    write_output(kTapeFileName, std::span(kRunFiles).first<3>(),
+                 [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
 
     static BootTrack boot_track;
     read_boot_track(boot_track);
-    write_output(kRawDiskFileName,
+    write_output(kRawDiskFileName, std::span(kRunFiles).first<4>(),
                  [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
 
     // The disk image is made from the raw image as written to the file, not
     // from memory.
-    write_output(kD88FileName, [](std::FILE* out) {
+    write_output(kD88FileName, std::span(kRunFiles).first<5>(), [](std::FILE* out) {
         write_d88_header(out);
         SectorAddress position{0, 0, kFirstRecord, kSizeCode};
         copy_file_to_sectors(kRawDiskFileName, position, out);

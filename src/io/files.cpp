@@ -1,6 +1,7 @@
 #include "io/files.hpp"
 
 #include "io/messages.hpp"
+#include "io/same_file.hpp"
 
 namespace zolvane {
 
@@ -10,7 +11,10 @@ std::FILE* open_input(const char* name) {
     return in;
 }
 
-std::FILE* open_output(const char* name) {
+std::FILE* open_output(const char* name, std::span<const char* const> kept) {
+    for (const char* other : kept) {
+        if (same_file(name, other)) fail_same_file(name, other);
+    }
     std::FILE* out = std::fopen(name, "wb");
     if (out == nullptr) fail_open_for_writing(name);
     return out;

@@ -15,8 +15,10 @@ namespace zolvane {
 std::FILE* open_input(const char* name);
 
 // Creates or truncates a file for writing ("wb"); fails with "cannot open
-// NAME for writing" if it cannot.
-std::FILE* open_output(const char* name);
+// NAME for writing" if it cannot. Before that, if `name` exists and is the
+// same file as one of `kept` (tried in their order), fails with "NAME is the
+// same file as OTHER" and leaves it untouched.
+std::FILE* open_output(const char* name, std::span<const char* const> kept);
 
 // Reads up to dest.size() bytes into dest as one block read and returns how
 // many came. A short count is the end of the file; a read error fails with

@@ -16,6 +16,8 @@ void report_output(const char* name);
 [[noreturn]] void fail_read(const char* name);
 [[noreturn]] void fail_write(const char* name);
 [[noreturn]] void fail_disk_full();
+// `name` would be written onto `other`, one of the run's own files.
+[[noreturn]] void fail_same_file(const char* name, const char* other);
 // `offset` is where the record starts in the patch file, counted from 0.
 [[noreturn]] void fail_patch_does_not_fit(long long offset, const char* name);
 [[noreturn]] void fail_patch_cut_short(long long offset, const char* name);
