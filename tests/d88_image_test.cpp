@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #if defined(_WIN32)
@@ -123,16 +125,46 @@ TEST(D88Image, FillRemainingSectors) {
     }
 }
 
-// A whole image made as the run makes it, from a raw image file in `dir`.
+// A raw image of `size` bytes in which no two neighbouring 256-byte blocks
+// are alike, so that a block taken from the wrong place shows.
+Bytes raw_image(std::size_t size) {
+    Bytes raw = test::counting_bytes(size, 0x0A);
+    for (std::size_t i = 0; i < size; ++i)
+        raw[i] = static_cast<std::uint8_t>(raw[i] + i / 256 * 31);
+    return raw;
+}
+
+// What a run holds after writing the raw image `raw` (24,576 bytes or more:
+// its first 24,576): the boot track and the program image.
+struct Written {
+    BootTrack boot_track{};
+    ProgramImage image{};
+};
+
+Written written_as(const Bytes& raw) {
+    Written written;
+    std::copy_n(raw.begin(), 4'096, written.boot_track.begin());
+    std::copy_n(raw.begin() + 4'096, 20'480, written.image.begin() + 7);
+    return written;
+}
+
+// The run's D88 steps on an open output: the header, the copy of `raw_name`
+// compared with `written`, and the fill.
+void write_d88_image(const std::string& raw_name, const Written& written, std::FILE* out) {
+    write_d88_header(out);
+    SectorAddress position{0, 0, 1, 1};
+    copy_file_to_sectors(raw_name.c_str(), written.boot_track, payload_of(written.image), position,
+                         out);
+    fill_remaining_sectors(position, out);
+}
+
+// A whole image made as the run makes it, from a raw image file in `dir`
+// that begins with what the run wrote.
 Bytes d88_from_raw(const test::ScratchDir& dir, const Bytes& raw) {
     const std::string raw_name = (dir.path / "raw.dsk").string();
     test::write_file(raw_name, raw);
-    return written_by([&](std::FILE* out) {
-        write_d88_header(out);
-        SectorAddress position{0, 0, 1, 1};
-        copy_file_to_sectors(raw_name.c_str(), position, out);
-        fill_remaining_sectors(position, out);
-    });
+    const Written written = written_as(raw);
+    return written_by([&](std::FILE* out) { write_d88_image(raw_name, written, out); });
 }
 
 // Every one of the 640 records: the right C H R N header, then the raw
@@ -167,7 +199,6 @@ void expect_disk_of(const Bytes& d88, const Bytes& raw) {
 
 TEST(D88Image, CopiesEveryFullBlockAndFillsTheRest) {
     const std::size_t sizes[] = {
-        0,              // all 640 records 0xFF
         24'576,         // a run's raw image: records 0-95 copied
         24'576 + 100,   // the short last block is dropped
         163'840,        // fills the disk exactly: nothing to fill, no message
@@ -176,10 +207,10 @@ TEST(D88Image, CopiesEveryFullBlockAndFillsTheRest) {
     test::ScratchDir dir;
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);
-        const Bytes raw = test::counting_bytes(size, 0x0A);
+        const Bytes raw = raw_image(size);
         expect_disk_of(d88_from_raw(dir, raw), raw);
     }
-    const Bytes raw = test::counting_bytes(24'576, 0x0A);
+    const Bytes raw = raw_image(24'576);
     EXPECT_EQ(d88_from_raw(dir, raw + Bytes(100, 0x1A)), d88_from_raw(dir, raw));
 }
 
@@ -201,46 +232,62 @@ std::string test_name() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// What the run does with a raw image: a new D88 file, its header, the copy.
-void copy_into_new_d88(const std::string& raw_name, const std::string& d88_name) {
-    std::FILE* out = std::fopen(d88_name.c_str(), "wb");
-    write_d88_header(out);
-    SectorAddress position{0, 0, 1, 1};
-    copy_file_to_sectors(raw_name.c_str(), position, out);
-    std::fclose(out);
-}
-
-TEST(D88ImageDeathTest, DiskFullAfterTheLastSector) {
+// The failures of the copy, on a raw image that should be the 24,576 bytes
+// `run_raw`. Each stops the run before the fill: the D88 file then holds the
+// header and the records copied so far (all 640 when the disk is full).
+TEST(D88ImageDeathTest, FailuresOfTheCopy) {
     const test::ScratchDir dir(test_name());
-    const std::string raw_name = (dir.path / "big.dsk").string();
-    const std::string d88_name = (dir.path / "big.d88").string();
-    test::write_file(raw_name, test::counting_bytes(163'840 + 256, 0x0D));
-
-    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
-                ::testing::ExitedWithCode(1), prints_exactly("disk full\n"));
-    // The header and all 640 records were written; the further block was not.
-    EXPECT_EQ(test::read_file(d88_name).size(), 174'768u);
-}
-
-TEST(D88ImageDeathTest, RawImageThatCannotBeOpened) {
-    const test::ScratchDir dir(test_name());
-    const std::string raw_name = (dir.path / "missing.dsk").string();
+    const std::string raw_name = (dir.path / "raw.dsk").string();
     const std::string d88_name = (dir.path / "out.d88").string();
-    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
-                ::testing::ExitedWithCode(1),
-                prints_exactly("cannot open " + raw_name + " for reading\n"));
-    EXPECT_EQ(test::read_file(d88_name).size(), 688u);  // the header alone
-}
-
+    const Bytes run_raw = raw_image(24'576);
+    const auto changed_at = [&](std::size_t offset) {
+        Bytes raw = run_raw;
+        raw[offset] ^= 0x01;
+        return raw;
+    };
+    enum class Raw { missing, directory, file };
+    struct Case {
+        const char* label;
+        Raw raw;
+        Bytes bytes;
+        std::string out;
+        std::size_t d88_size;  // 688 + 272 per record copied
+    };
+    const std::string changed = raw_name + " changed before it was read back\n";
+    const Case cases[] = {
+        {"a further block after the last sector", Raw::file,
+         run_raw + test::counting_bytes(163'840 + 256 - 24'576, 0x1A), "disk full\n", 174'768},
+        {"missing", Raw::missing, {}, "cannot open " + raw_name + " for reading\n", 688},
 #if !defined(_WIN32)
-TEST(D88ImageDeathTest, RawImageThatCannotBeRead) {
-    const test::ScratchDir dir(test_name());
-    const std::string raw_name = dir.path.string();  // a directory opens but cannot be read
-    const std::string d88_name = (dir.path / "out.d88").string();
-    EXPECT_EXIT(with_stdout_on_stderr([&] { copy_into_new_d88(raw_name, d88_name); }),
-                ::testing::ExitedWithCode(1), prints_exactly("cannot read " + raw_name + "\n"));
-}
+        // A directory opens for reading on POSIX systems but cannot be read.
+        {"a directory", Raw::directory, {}, "cannot read " + raw_name + "\n", 688},
 #endif
+        {"empty", Raw::file, {}, changed, 688},
+        {"one byte short", Raw::file, test::slice(run_raw, 0, 24'575), changed, 688 + 272 * 95},
+        {"last byte of the boot track", Raw::file, changed_at(4'095), changed, 688 + 272 * 96},
+        {"first byte of the payload", Raw::file, changed_at(4'096), changed, 688 + 272 * 96},
+        {"last byte", Raw::file, changed_at(24'575), changed, 688 + 272 * 96},
+    };
+    const Written written = written_as(run_raw);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ignored;
+        std::filesystem::remove_all(raw_name, ignored);
+        if (c.raw == Raw::directory) std::filesystem::create_directory(raw_name);
+        if (c.raw == Raw::file) test::write_file(raw_name, c.bytes);
+
+        EXPECT_EXIT(with_stdout_on_stderr([&] {
+                        std::FILE* out = std::fopen(d88_name.c_str(), "wb");
+                        write_d88_image(raw_name, written, out);
+                        std::fclose(out);
+                    }),
+                    ::testing::ExitedWithCode(1), prints_exactly(c.out));
+        // Read without throwing: a death test's child that runs the test
+        // again from its start (as on Windows) passes here before its case.
+        std::error_code missing;
+        EXPECT_EQ(std::filesystem::file_size(d88_name, missing), c.d88_size);
+    }
+}
 
 }  // namespace
 }  // namespace zolvane

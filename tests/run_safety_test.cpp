@@ -70,6 +70,20 @@ TEST_F(SafeRun, SmallStack) {
     EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
 }
 
+// /dev/null takes the raw image and gives nothing back: no D88 image of an
+// empty disk is made from it.
+TEST_F(SafeRun, RawImageChangedBeforeItWasReadBack) {
+    fs::create_symlink("/dev/null", tool.work / "zolvane.dsk");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.out,
+        "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.dsk changed before it was read "
+        "back\n");
+    EXPECT_EQ(tool.get("zolvane.d88").size(), 688u);  // the header alone: no fill
+    expect_inputs_kept();
+}
+
 enum class Link { symbolic, hard };
 
 // Makes `name` in the work directory a link to `target`, a name relative to

@@ -82,12 +82,12 @@ int build_images() {
     write_output(kRawDiskFileName, std::span(kRunFiles).first<4>(),
                  [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
 
-    // The disk image is made from the raw image as written to the file, not
-    // from memory.
-    write_output(kD88FileName, std::span(kRunFiles).first<5>(), [](std::FILE* out) {
+    // The disk image is made from the raw image as read back from the file,
+    // which must be what was written.
+    write_output(kD88FileName, std::span(kRunFiles).first<5>(), [&](std::FILE* out) {
         write_d88_header(out);
         SectorAddress position{0, 0, kFirstRecord, kSizeCode};
-        copy_file_to_sectors(kRawDiskFileName, position, out);
+        copy_file_to_sectors(kRawDiskFileName, boot_track, payload_of(image), position, out);
         fill_remaining_sectors(position, out);
     });
     return 0;

@@ -24,6 +24,7 @@ void fail_open_for_writing(const char* name)            { std::printf("cannot op
 void fail_read(const char* name)                        { std::printf("cannot read %s\n", name); stop(); }
 void fail_write(const char* name)                       { std::printf("cannot write %s\n", name); stop(); }
 void fail_disk_full()                                   { std::printf("disk full\n"); stop(); }
+void fail_changed_before_read_back(const char* name)    { std::printf("%s changed before it was read back\n", name); stop(); }
 void fail_same_file(const char* name, const char* other)
     { std::printf("%s is the same file as %s\n", name, other); stop(); }
 void fail_patch_does_not_fit(long long offset, const char* name)

@@ -16,6 +16,8 @@ void report_output(const char* name);
 [[noreturn]] void fail_read(const char* name);
 [[noreturn]] void fail_write(const char* name);
 [[noreturn]] void fail_disk_full();
+// The raw image read back is not the one the run wrote.
+[[noreturn]] void fail_changed_before_read_back(const char* name);
 // `name` would be written onto `other`, one of the run's own files.
 [[noreturn]] void fail_same_file(const char* name, const char* other);
 // `offset` is where the record starts in the patch file, counted from 0.

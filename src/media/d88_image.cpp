@@ -93,6 +93,21 @@ bool beyond_disk(const SectorAddress& position) {
            position.record > kLastRecord;
 }
 
+constexpr std::size_t kBootTrackBlocks = kBootTrackSize / kSectorSize;
+constexpr std::size_t kRawDiskBlocks = kRawDiskSize / kSectorSize;
+
+// Whether full block `k` read back is what the run wrote there: the boot
+// track's blocks, then the payload's. Beyond them the run wrote nothing to
+// compare with.
+bool as_written(std::size_t k, std::span<const std::uint8_t, kSectorSize> block,
+                BootTrackView boot_track, PayloadView payload) {
+    if (k >= kRawDiskBlocks) return true;
+    const std::uint8_t* written = k < kBootTrackBlocks
+                                      ? boot_track.data() + k * kSectorSize
+                                      : payload.data() + (k - kBootTrackBlocks) * kSectorSize;
+    return std::equal(block.begin(), block.end(), written);
+}
+
 }  // namespace
 
 void write_d88_header(std::FILE* out) {
@@ -106,21 +121,29 @@ void write_sector_header(std::int32_t c, std::int32_t h, std::int32_t r, std::in
     std::fwrite(header.data(), 1, header.size(), out);
 }
 
-void copy_file_to_sectors(const char* raw_name, SectorAddress& position, std::FILE* out) {
+void copy_file_to_sectors(const char* raw_name, BootTrackView boot_track, PayloadView payload,
+                          SectorAddress& position, std::FILE* out) {
     // A buffer of a whole raw image: the file is read in one go, not in
     // many calls of a sector each.
     static std::array<char, kD88ReadBufferSize> read_buffer;
     std::FILE* raw = open_input(raw_name);
     std::setvbuf(raw, read_buffer.data(), _IOFBF, read_buffer.size());
     SectorRecord record;
+    std::size_t blocks = 0;
+    bool changed = false;
     // The block is read before the position is tested, so a raw image that
     // fills the disk exactly is no failure.
     while (read_block(raw, data_of(record), raw_name) == kSectorSize) {
         if (beyond_disk(position)) fail_disk_full();
+        changed |= !as_written(blocks, data_of(record), boot_track, payload);
         write_sector_record(record, position, out);
         advance_sector(position);
+        ++blocks;
     }
     close_input(raw);
+    // Another run, or a link, may have truncated or replaced the file since
+    // it was written: such a disk is never reported as done.
+    if (changed || blocks < kRawDiskBlocks) fail_changed_before_read_back(raw_name);
 }
 
 void advance_sector(SectorAddress& position) {

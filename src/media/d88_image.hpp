@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "layout/disk_geometry.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 
@@ -49,8 +50,12 @@ void write_sector_header(std::int32_t c, std::int32_t h, std::int32_t r, std::in
 // Opens `raw_name` ("rb") and writes one sector record for each full 256-byte
 // block of it at `position`, advancing it; a short last block is dropped.
 // Fails with "cannot open ... for reading", "cannot read ..." or, when a
-// full block is left after the last sector of the disk, "disk full".
-void copy_file_to_sectors(const char* raw_name, SectorAddress& position, std::FILE* out);
+// full block is left after the last sector of the disk, "disk full". When
+// the copy ends, the blocks read must start with the raw image that the run
+// wrote, `boot_track` and then `payload`: if fewer came or one differs, it
+// fails with "RAW changed before it was read back".
+void copy_file_to_sectors(const char* raw_name, BootTrackView boot_track, PayloadView payload,
+                          SectorAddress& position, std::FILE* out);
 
 // The next record; past the track's last record, record 1 of the next track.
 void advance_sector(SectorAddress& position);
