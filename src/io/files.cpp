@@ -12,9 +12,7 @@ std::FILE* open_input(const char* name) {
 }
 
 std::FILE* open_output(const char* name, std::span<const char* const> kept) {
-    for (const char* other : kept) {
-        if (same_file(name, other)) fail_same_file(name, other);
-    }
+    if (const char* other = same_file_among(name, kept)) fail_same_file(name, other);
     std::FILE* out = std::fopen(name, "wb");
     if (out == nullptr) fail_open_for_writing(name);
     return out;

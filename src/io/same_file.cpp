@@ -11,9 +11,12 @@ namespace zolvane {
 
 #if defined(_WIN32)
 
-bool same_file(const char* a, const char* b) {
-    std::error_code missing;  // either file missing: not the same
-    return std::filesystem::equivalent(a, b, missing);
+const char* same_file_among(const char* name, std::span<const char* const> others) {
+    for (const char* other : others) {
+        std::error_code missing;  // either file missing: not the same
+        if (std::filesystem::equivalent(name, other, missing)) return other;
+    }
+    return nullptr;
 }
 
 #else
@@ -21,11 +24,17 @@ bool same_file(const char* a, const char* b) {
 // stat() rather than the standard library's filesystem: the tool then needs
 // no C++ runtime library loaded at start, which would cost more than the
 // whole run.
-bool same_file(const char* a, const char* b) {
-    struct stat first {};
-    struct stat second {};
-    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+const char* same_file_among(const char* name, std::span<const char* const> others) {
+    struct stat target {};
+    if (stat(name, &target) != 0) return nullptr;  // a new file is none of them
+    for (const char* other : others) {
+        struct stat file {};
+        if (stat(other, &file) == 0 && file.st_dev == target.st_dev &&
+            file.st_ino == target.st_ino) {
+            return other;
+        }
+    }
+    return nullptr;
 }
 
 #endif
