@@ -36,13 +36,6 @@ void read_boot_track(BootTrack& boot_track) {
     close_input(in);
 }
 
-// Large enough for the largest output, so that each output reaches the file
-// in one write when it is closed instead of in many small ones. One buffer
-// serves all outputs, since only one is ever open.
-constexpr std::size_t kOutputBufferSize = kD88ImageSize;
-static_assert(kOutputBufferSize >= kTapeImageSize && kOutputBufferSize >= kRawDiskSize);
-std::array<char, kOutputBufferSize> output_buffer;
-
 // The run's own files in the order the run takes them: the inputs, then the
 // outputs as they are written. No output is written onto one before it.
 constexpr std::array<const char*, 6> kRunFiles = {kProgramFileName, kPatchFileName,
@@ -57,7 +50,6 @@ static_assert(kRunFiles[3] == kTapeFileName && kRunFiles[4] == kRawDiskFileName 
 template <typename Writer>
 void write_output(const char* name, std::span<const char* const> kept, Writer write) {
     std::FILE* out = open_output(name, kept);
-    std::setvbuf(out, output_buffer.data(), _IOFBF, output_buffer.size());
     write(out);
     close_output(out, name);
     report_output(name);

@@ -15,6 +15,9 @@ std::FILE* open_output(const char* name, std::span<const char* const> kept) {
     if (const char* other = same_file_among(name, kept)) fail_same_file(name, other);
     std::FILE* out = std::fopen(name, "wb");
     if (out == nullptr) fail_open_for_writing(name);
+    // The writers hand over whole parts from the working storage: each goes
+    // straight to the file, not first copied into a stream buffer.
+    std::setvbuf(out, nullptr, _IONBF, 0);
     return out;
 }
 

@@ -14,8 +14,9 @@ namespace zolvane {
 // reading" if it cannot.
 std::FILE* open_input(const char* name);
 
-// Creates or truncates a file for writing ("wb"); fails with "cannot open
-// NAME for writing" if it cannot. Before that, if `name` exists and is the
+// Creates or truncates a file for writing ("wb"), unbuffered: each write
+// reaches the file at once; fails with "cannot open NAME for writing" if it
+// cannot. Before that, if `name` exists and is the
 // same file as one of `kept` (tried in their order), fails with "NAME is the
 // same file as OTHER" and leaves it untouched.
 std::FILE* open_output(const char* name, std::span<const char* const> kept);
