@@ -1,5 +1,6 @@
 #include "driver/build_images.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -19,11 +20,12 @@ namespace zolvane {
 namespace {
 
 // Reads at most the image's size from the start of "zolvane.bin"; a shorter
-// file leaves the zeros behind its end.
+// file leaves zeros behind its end. Only the bytes the file did not give are
+// cleared: the same image as one cleared whole before the read.
 void read_program_image(ProgramImage& image) {
     std::FILE* in = open_input(kProgramFileName);
-    image.fill(0);
-    read_block(in, image, kProgramFileName);
+    const std::size_t got = read_block(in, image, kProgramFileName);
+    std::fill(image.begin() + static_cast<std::ptrdiff_t>(got), image.end(), std::uint8_t{0});
     close_input(in);
 }
 
