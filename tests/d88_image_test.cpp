@@ -105,6 +105,7 @@ TEST(D88Image, FillRemainingSectors) {
         {{0, 0, 17, 1}, 39 * 16, {1, 0, 1}},     // past the last record: the next track
         {{0, 1, 1, 1}, 39 * 16, {1, 0, 1}},      // past the only side: the next track
         {{40, 0, 1, 1}, 0, {}},                  // the disk is full: nothing
+        {{-1, 0, 1, 1}, 41 * 16, {0xFF, 0, 1}},  // more records than the disk holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -212,6 +213,31 @@ TEST(D88Image, CopiesEveryFullBlockAndFillsTheRest) {
     }
     const Bytes raw = raw_image(24'576);
     EXPECT_EQ(d88_from_raw(dir, raw + Bytes(100, 0x1A)), d88_from_raw(dir, raw));
+}
+
+// From a track before the disk, more records are copied than the disk holds:
+// all of them are written, in order, and the copy ends without a message
+// where the disk ends.
+TEST(D88Image, CopiesMoreRecordsThanTheDiskHolds) {
+    test::ScratchDir dir;
+    const std::string raw_name = (dir.path / "raw.dsk").string();
+    const Bytes raw = raw_image(163'840 + 4'096);  // 656 blocks: track -1, then 0-39
+    test::write_file(raw_name, raw);
+    const Written written = written_as(raw);
+    SectorAddress position{-1, 0, 1, 1};
+    const Bytes records = written_by([&](std::FILE* out) {
+        copy_file_to_sectors(raw_name.c_str(), written.boot_track, payload_of(written.image),
+                             position, out);
+    });
+    ASSERT_EQ(records.size(), 656u * 272);
+    EXPECT_EQ(position.track, 40);
+    for (std::size_t k = 0; k < 656; ++k) {
+        SCOPED_TRACE(k);
+        const auto track = static_cast<std::uint8_t>(k / 16 - 1);  // -1 is written as 0xFF
+        ASSERT_EQ(test::slice(records, 272 * k, 4),
+                  (Bytes{track, 0, static_cast<std::uint8_t>(k % 16 + 1), 1}));
+        ASSERT_EQ(test::slice(records, 272 * k + 16, 256), test::slice(raw, 256 * k, 256));
+    }
 }
 
 // The failures end the process, so they run in a death test's child, whose

@@ -22,9 +22,17 @@ std::FILE* open_output(const char* name, std::span<const char* const> kept) {
 }
 
 std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name) {
-    const std::size_t got = std::fread(dest.data(), 1, dest.size(), in);
-    if (got < dest.size() && std::ferror(in)) fail_read(name);
+    const std::size_t got = read_up_to(in, dest);
+    if (got < dest.size()) check_read(in, name);
     return got;
+}
+
+std::size_t read_up_to(std::FILE* in, std::span<std::uint8_t> dest) {
+    return std::fread(dest.data(), 1, dest.size(), in);
+}
+
+void check_read(std::FILE* in, const char* name) {
+    if (std::ferror(in)) fail_read(name);
 }
 
 void close_input(std::FILE* in) {

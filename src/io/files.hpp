@@ -26,6 +26,14 @@ std::FILE* open_output(const char* name, std::span<const char* const> kept);
 // "cannot read NAME".
 std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name);
 
+// read_block() in two steps, for a reader that has output of its own to
+// finish before it fails: read_up_to() reads up to dest.size() bytes as one
+// block read and returns how many came, a short count being the end of the
+// file or a read error; check_read() then fails with "cannot read NAME" if
+// any read of `in` failed.
+std::size_t read_up_to(std::FILE* in, std::span<std::uint8_t> dest);
+void check_read(std::FILE* in, const char* name);
+
 // Closes an input that has been read to the extent the run needs.
 void close_input(std::FILE* in);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "io/files.hpp"
@@ -77,15 +78,32 @@ void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest, std::
     dest[3] = static_cast<std::uint8_t>(n);
 }
 
-// Writes `record` with the header of `position`; one write per sector.
-void write_sector_record(SectorRecord& record, const SectorAddress& position, std::FILE* out) {
-    put_sector_header(std::span(record).first<kD88SectorHeaderSize>(), position.track,
-                      position.head, position.record, position.size_code);
-    std::fwrite(record.data(), 1, record.size(), out);
+std::span<std::uint8_t, kD88SectorHeaderSize> header_of(SectorRecord& record) {
+    return std::span(record).first<kD88SectorHeaderSize>();
 }
 
 std::span<std::uint8_t, kSectorSize> data_of(SectorRecord& record) {
     return std::span(record).last<kSectorSize>();
+}
+
+// The copy and the fill gather the records they make here, in the order
+// they make them, and hand them to the stream in one write when the call
+// ends (or, were a call to make more records than the disk holds, whenever
+// the area is full). The image thus reaches its file in three writes (the
+// header, the copied sectors, the filled ones), not one per sector. Nothing
+// is kept from one call to the next.
+std::array<SectorRecord, kDiskSectors> gathered;
+
+// Writes the first `count` gathered records, and starts the area afresh.
+void write_gathered(std::size_t& count, std::FILE* out) {
+    if (count > 0) std::fwrite(gathered.data(), kD88SectorRecordSize, count, out);
+    count = 0;
+}
+
+// The place for the next record after `count` gathered ones.
+SectorRecord& next_record(std::size_t& count, std::FILE* out) {
+    if (count == gathered.size()) write_gathered(count, out);
+    return gathered[count];
 }
 
 bool beyond_disk(const SectorAddress& position) {
@@ -105,7 +123,7 @@ bool as_written(std::size_t k, std::span<const std::uint8_t, kSectorSize> block,
     const std::uint8_t* written = k < kBootTrackBlocks
                                       ? boot_track.data() + k * kSectorSize
                                       : payload.data() + (k - kBootTrackBlocks) * kSectorSize;
-    return std::equal(block.begin(), block.end(), written);
+    return std::memcmp(block.data(), written, kSectorSize) == 0;
 }
 
 }  // namespace
@@ -128,18 +146,31 @@ void copy_file_to_sectors(const char* raw_name, BootTrackView boot_track, Payloa
     static std::array<char, kD88ReadBufferSize> read_buffer;
     std::FILE* raw = open_input(raw_name);
     std::setvbuf(raw, read_buffer.data(), _IOFBF, read_buffer.size());
-    SectorRecord record;
+    std::size_t count = 0;  // gathered, not yet written
     std::size_t blocks = 0;
     bool changed = false;
-    // The block is read before the position is tested, so a raw image that
-    // fills the disk exactly is no failure.
-    while (read_block(raw, data_of(record), raw_name) == kSectorSize) {
-        if (beyond_disk(position)) fail_disk_full();
+    // Each block is read straight into the next record, which is counted
+    // only once the block is copied: a short last block, or the block that
+    // finds the disk full, is never written. The block is read before the
+    // position is tested, so a raw image that fills the disk exactly is no
+    // failure. Whatever stops the copy, the records made so far reach the
+    // file first.
+    for (;;) {
+        SectorRecord& record = next_record(count, out);
+        if (read_up_to(raw, data_of(record)) < kSectorSize) break;
+        if (beyond_disk(position)) {
+            write_gathered(count, out);
+            fail_disk_full();
+        }
         changed |= !as_written(blocks, data_of(record), boot_track, payload);
-        write_sector_record(record, position, out);
+        put_sector_header(header_of(record), position.track, position.head, position.record,
+                          position.size_code);
         advance_sector(position);
+        ++count;
         ++blocks;
     }
+    write_gathered(count, out);
+    check_read(raw, raw_name);
     close_input(raw);
     // Another run, or a link, may have truncated or replaced the file since
     // it was written: such a disk is never reported as done.
@@ -159,20 +190,34 @@ void advance_sector(SectorAddress& position) {
 }
 
 void fill_remaining_sectors(SectorAddress& position, std::FILE* out) {
-    SectorRecord record;
-    std::ranges::fill(data_of(record), kEmptySectorByte);
-    while (position.track <= kLastTrack) {
-        if (position.head > kLastHead) {
-            position.head = 0;
-            ++position.track;
-        } else if (position.record > kLastRecord) {
-            position.record = kFirstRecord;
-            ++position.head;
+    // The position in locals, which the stores into the records cannot
+    // touch: the compiler keeps them in registers.
+    std::int32_t track = position.track;
+    std::int32_t head = position.head;
+    std::int32_t record = position.record;
+    const std::int32_t size_code = position.size_code;
+    std::size_t count = 0;
+    while (track <= kLastTrack) {
+        if (head > kLastHead) {
+            head = 0;
+            ++track;
+        } else if (record > kLastRecord) {
+            record = kFirstRecord;
+            ++head;
         } else {
-            write_sector_record(record, position, out);
-            ++position.record;
+            // The rest of the track: C and H stay as they are while R runs.
+            for (; record <= kLastRecord; ++record) {
+                SectorRecord& filled = next_record(count, out);
+                put_sector_header(header_of(filled), track, head, record, size_code);
+                std::ranges::fill(data_of(filled), kEmptySectorByte);
+                ++count;
+            }
         }
     }
+    write_gathered(count, out);
+    position.track = track;
+    position.head = head;
+    position.record = record;
 }
 
 }  // namespace zolvane
