@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #if defined(_WIN32)
@@ -204,6 +205,10 @@ std::string test_name() {
 // What the run does with a raw image: a new D88 file, its header, the copy.
 void copy_into_new_d88(const std::string& raw_name, const std::string& d88_name) {
     std::FILE* out = std::fopen(d88_name.c_str(), "wb");
+    if (out == nullptr) {
+        std::printf("the test cannot create %s\n", d88_name.c_str());
+        std::exit(2);
+    }
     write_d88_header(out);
     SectorAddress position{0, 0, 1, 1};
     copy_file_to_sectors(raw_name.c_str(), position, out);
