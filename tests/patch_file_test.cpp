@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -272,6 +274,65 @@ TEST(PatchFile, ReadErrorIsNotAnEndOfFile) {
     EXPECT_EQ(first_difference(image, starting_image()), -1);
 }
 #endif
+
+#if defined(__GLIBC__)
+// A stream over `content` whose reads fail once the first `good` bytes have
+// been handed out, as a disk does that fails in the middle of a file.
+struct FailingSource {
+    const Bytes& content;
+    std::size_t good;
+    std::size_t served = 0;
+};
+
+ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
+    FailingSource& source = *static_cast<FailingSource*>(cookie);
+    if (source.served >= source.good) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count =
+        std::min(size, std::min(source.good, source.content.size()) - source.served);
+    std::memcpy(buffer, source.content.data() + source.served, count);
+    source.served += count;
+    return static_cast<ssize_t>(count);
+}
+#endif
+
+// A read that fails after the first block is a read error wherever it falls,
+// never the end of the file: not a clean end, not a record cut short and not
+// a record that does not fit.
+TEST(PatchFile, ReadErrorAfterTheFirstBlock) {
+#if defined(__GLIBC__)
+    constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
+    struct LateErrorCase {
+        const char* name;
+        unsigned length, address;
+        std::size_t before;  // bytes of the record ahead of the failing read
+    };
+    const LateErrorCase cases[] = {
+        {"where a record begins", 3, 0x100, 0},
+        {"inside a record's header", 3, 0x100, 2},
+        {"inside a record's data", 10, 0x100, 6},
+        {"inside the data of a record of the whole image", 20'487, 0, 20'000},
+        {"in the header of a record too long for the image", 0xFFFF, 0x10, 2},
+    };
+    for (const LateErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchFileBuilder builder;
+        builder.add_records_up_to(kBlockEnd - c.before);
+        builder.file = builder.file + record(c.address, test::counting_bytes(c.length, 1)) +
+                       record(0x200, {1, 2});
+        FailingSource source{builder.file, kBlockEnd};
+        std::FILE* in = fopencookie(&source, "rb", {read_until_failure, nullptr, nullptr, nullptr});
+        ASSERT_NE(in, nullptr);
+        ProgramImage image = starting_image();
+        EXPECT_EQ(apply_patch_records(in, image).outcome, PatchOutcome::read_error);
+        std::fclose(in);
+    }
+#else
+    GTEST_SKIP() << "needs glibc's fopencookie";
+#endif
+}
 
 }  // namespace
 }  // namespace zolvane
