@@ -99,11 +99,11 @@ TEST(D88Image, FillRemainingSectors) {
         Bytes first_header;  // C H R of the first record written
     };
     const Case cases[] = {
-        {{6, 0, 1, 1}, 544, {6, 0, 1}},          // after a run's 96 copied sectors
-        {{5, 0, 9, 1}, 8 + 34 * 16, {5, 0, 9}},  // completes track 5 first
-        {{0, 0, 17, 1}, 39 * 16, {1, 0, 1}},     // past the last record: the next track
-        {{0, 1, 1, 1}, 39 * 16, {1, 0, 1}},      // past the only side: the next track
-        {{40, 0, 1, 1}, 0, {}},                  // the disk is full: nothing
+        {{6, 0, 1, 1}, 544, {6, 0, 1}},                       // after a run's 96 copied sectors
+        {{5, 0, 9, 1}, 8 + std::size_t{34} * 16, {5, 0, 9}},  // completes track 5 first
+        {{0, 0, 17, 1}, std::size_t{39} * 16, {1, 0, 1}},  // past the last record: the next track
+        {{0, 1, 1, 1}, std::size_t{39} * 16, {1, 0, 1}},   // past the only side: the next track
+        {{40, 0, 1, 1}, 0, {}},                            // the disk is full: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);

@@ -280,7 +280,7 @@ TEST(PatchFile, ReadErrorIsNotAnEndOfFile) {
 // been handed out, as a disk does that fails in the middle of a file.
 struct FailingSource {
     const Bytes& content;
-    std::size_t good;
+    std::size_t good = 0;
     std::size_t served = 0;
 };
 

@@ -59,7 +59,7 @@ std::string native_path(const std::string& path) {
 namespace {
 
 std::filesystem::path scratch_root() {
-    const std::filesystem::path root = native_path(ZOLVANE_SCRATCH_ROOT);
+    std::filesystem::path root = native_path(ZOLVANE_SCRATCH_ROOT);
     std::filesystem::create_directories(root);
     return root;
 }
