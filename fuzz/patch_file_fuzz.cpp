@@ -83,6 +83,8 @@ void make_patch_file(const std::uint8_t* input, std::size_t size, std::vector<st
 
 }  // namespace
 
+// libFuzzer calls this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
     static std::vector<std::uint8_t> file;
     make_patch_file(input, input_size, file);
