@@ -77,7 +77,7 @@ void write_patch_file(const fs::path& path, std::size_t record_length, std::size
 // A directory holding the sample inputs with "patch.bin" replaced by one of
 // `record_length`-byte records; made once per length.
 fs::path patch_dir(std::size_t record_length, std::size_t target = kPatchFileTarget) {
-    const fs::path dir =
+    fs::path dir =
         scratch_dir() / ("patch-" + std::to_string(record_length) + "-" + std::to_string(target));
     if (!fs::exists(dir / "patch.bin")) {
         copy_samples(dir);
@@ -134,7 +134,7 @@ void write_sized(const char* name, std::size_t size) {
 
 // ---- the whole run ----
 
-void BM_Run(benchmark::State& state) {
+void bm_run(benchmark::State& state) {
     const fs::path dir = scratch_dir() / "run";
     copy_samples(dir);
     InDirectory here(dir, true);
@@ -143,7 +143,7 @@ void BM_Run(benchmark::State& state) {
 
 // The same file I/O and nothing else: read the three inputs, write files of
 // the three outputs' sizes, read the raw image back.
-void BM_RunFloor(benchmark::State& state) {
+void bm_run_floor(benchmark::State& state) {
     const fs::path dir = scratch_dir() / "run-floor";
     copy_samples(dir);
     InDirectory here(dir, true);
@@ -163,7 +163,7 @@ void BM_RunFloor(benchmark::State& state) {
 
 // ---- the patch reader ----
 
-void BM_ApplyPatch(benchmark::State& state) {
+void bm_apply_patch(benchmark::State& state) {
     const auto record_length = static_cast<std::size_t>(state.range(0));
     const fs::path dir = patch_dir(record_length);
     InDirectory here(dir);
@@ -178,7 +178,7 @@ void BM_ApplyPatch(benchmark::State& state) {
 }
 
 // Reading the same file from start to end in 64 KiB blocks.
-void BM_ApplyPatchFloor(benchmark::State& state) {
+void bm_apply_patch_floor(benchmark::State& state) {
     const auto record_length = static_cast<std::size_t>(state.range(0));
     const fs::path dir = patch_dir(record_length);
     InDirectory here(dir);
@@ -189,7 +189,7 @@ void BM_ApplyPatchFloor(benchmark::State& state) {
 
 // ---- the screen ----
 
-void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
+void bm_convert_and_rearrange_screen(benchmark::State& state) {
     ProgramImage image;
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13);
     for (auto _ : state) {
@@ -207,8 +207,9 @@ void BM_ConvertAndRearrangeScreen(benchmark::State& state) {
 // repetitions: the machine's noise only ever adds time, so the fastest is
 // the nearest to what the code itself costs.
 void repeated(benchmark::internal::Benchmark* b, int repetitions) {
-    b->Repetitions(repetitions)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& times) {
+    b->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& times) {
             return *std::min_element(times.begin(), times.end());
         });
 }
@@ -220,11 +221,11 @@ void patch_file_cases(benchmark::internal::Benchmark* b) {
     b->Arg(4096)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond);
     repeated(b, 5);
 }
-BENCHMARK(BM_Run)->Apply(whole_run_cases);
-BENCHMARK(BM_RunFloor)->Apply(whole_run_cases);
-BENCHMARK(BM_ApplyPatch)->Apply(patch_file_cases);
-BENCHMARK(BM_ApplyPatchFloor)->Apply(patch_file_cases);
-BENCHMARK(BM_ConvertAndRearrangeScreen)->Unit(benchmark::kNanosecond);
+BENCHMARK(bm_run)->Apply(whole_run_cases);
+BENCHMARK(bm_run_floor)->Apply(whole_run_cases);
+BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
+BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
+BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
 
 // Collects each case's fastest time per iteration (or its only time, where
 // it is not repeated) so that the cases can be printed beside their floors
@@ -286,10 +287,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const Pair pairs[] = {
-        {"whole run", "BM_Run", "BM_RunFloor", 1.2},
-        {"patch, 4096-byte records", "BM_ApplyPatch/4096", "BM_ApplyPatchFloor/4096", 1.5},
-        {"patch, 16-byte records", "BM_ApplyPatch/16", "BM_ApplyPatchFloor/16", 3.0},
-        {"patch, 1-byte records", "BM_ApplyPatch/1", "BM_ApplyPatchFloor/1", 0.0},
+        {"whole run", "bm_run", "bm_run_floor", 1.2},
+        {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
+        {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
+        {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},
     };
     std::printf("\n%-26s %12s %12s %7s %8s\n", "case", "time", "floor", "ratio", "target");
     for (const Pair& pair : pairs) {

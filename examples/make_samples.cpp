@@ -18,7 +18,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::size_t kHeaderSize = 7;
-constexpr std::size_t kImageSize = kHeaderSize + 20 * 1024;
+constexpr std::size_t kImageSize = kHeaderSize + std::size_t{20} * 1024;
 constexpr std::size_t kScreenStart = kHeaderSize + 0x4800;  // characters, then attributes
 constexpr std::size_t kScreenCells = 1024;
 constexpr std::size_t kColumns = 40;

@@ -1,12 +1,19 @@
 // Feeds arbitrary bytes to the patch reader as a patch file and checks its
-// result against a plain byte-at-a-time reading of the same bytes: the same
+// result against a plain reading of the same bytes, record by record: the same
 // outcome, the same record offset and, for a file that applies, the same
 // image. The image lives on the heap so that any write beyond it is caught.
+//
+// The reader takes its file in 64 KiB blocks, more than an input is long.
+// So the patch file of an input begins with valid records, each at most as
+// long as the image, up to a point that the input's first two bytes choose
+// (little-endian, modulo 24 KiB) before the first block's end; the rest of
+// the input follows, and the block's end falls that far into its records.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "convert/patch_file.hpp"
 
@@ -42,16 +49,49 @@ PatchResult reference(const std::uint8_t* data, std::size_t size, ProgramImage& 
         if (length == 0) continue;
         if (address + length > image.size()) return {PatchOutcome::does_not_fit, start};
         if (size - at < length) return {PatchOutcome::cut_short, start};
-        for (unsigned k = 0; k < length; ++k) image[address + k] = data[at + k];
+        std::memcpy(image.data() + address, data + at, length);
         at += length;
     }
 }
 
+constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
+constexpr std::size_t kReach = std::size_t{24} * 1024;  // the longest input (-max_len)
+
+// The patch file that an input stands for, in `file` (one buffer for all
+// inputs): the records before the input, then the input after its first two
+// bytes.
+void make_patch_file(const std::uint8_t* input, std::size_t size, std::vector<std::uint8_t>& file) {
+    if (size < 2) {
+        file.assign(input, input + size);
+        return;
+    }
+    const std::size_t prefix = kBlockEnd - (input[0] | (std::size_t{input[1]} << 8)) % kReach;
+    file.resize(prefix + size - 2);
+    for (std::size_t at = 0; at < prefix;) {
+        // Records of 20,000 bytes, and a last one of what is left (9 to 20,008 bytes).
+        const std::size_t left = prefix - at;
+        const std::size_t length = left > 20'012 ? 20'000 : left - 4;
+        file[at] = static_cast<std::uint8_t>(length);
+        file[at + 1] = static_cast<std::uint8_t>(length >> 8);
+        file[at + 2] = file[at + 3] = 0;  // at address 0
+        // Image bytes 7 places on, so that each record changes the image.
+        std::memcpy(file.data() + at + 4, starting_image().data() + 7, length);
+        at += 4 + length;
+    }
+    std::memcpy(file.data() + prefix, input + 2, size - 2);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// libFuzzer calls this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
+    static std::vector<std::uint8_t> file;
+    make_patch_file(input, input_size, file);
+    const std::uint8_t* data = file.data();
+    const std::size_t size = file.size();
     if (size == 0) return 0;  // a memory stream cannot be empty; the empty file has its own test
-    std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    std::FILE* in = fmemopen(file.data(), size, "rb");
     if (in == nullptr) std::abort();
 
     const auto image = std::make_unique<ProgramImage>(starting_image());

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "support/sha256.hpp"
+
 namespace zolvane {
 namespace {
 
@@ -92,6 +94,30 @@ TEST(ConvertScreen, ConvertsEveryCellInPlace) {
         ASSERT_EQ(screen[cell], 0x00) << cell;
         ASSERT_EQ(screen[1024 + cell], 0x08) << cell;
     }
+}
+
+// Every code of the table on one screen, four times: with old attribute 0x00
+// and 0x80 (bit 7 clear and set, the case toggle), then 0x7F and 0xFF (all
+// carried bits too). Cell 256 k + c holds code c. The digest is the known
+// answer for the whole table, made once outside this code: a separate
+// script took the 256 entries from the target machine's published table,
+// converted this screen by the bit map and the toggle set, and printed the
+// SHA-256 of the 2,048 bytes (codes, then attributes); convert_screen gave
+// the same. A deliberate change to the table needs a new digest made the
+// same way, never one copied from this test's failure message.
+TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
+    constexpr std::uint8_t kAttributes[] = {0x00, 0x80, 0x7F, 0xFF};
+    std::array<std::uint8_t, kTextScreenSize> bytes{};
+    const TextScreen screen(bytes);
+    for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+        screen[cell] = static_cast<std::uint8_t>(cell % 256);
+        screen[kScreenCells + cell] = kAttributes[cell / 256];
+    }
+
+    convert_screen(screen);
+
+    EXPECT_EQ(test::sha256_hex(test::Bytes(bytes.begin(), bytes.end())),
+              "ad4b7007ca521a3ebf1e82d423b6e9ca54873cc22fd9b7c8e7ee6f51cc98a1a8");
 }
 
 }  // namespace

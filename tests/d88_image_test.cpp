@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -62,10 +63,10 @@ TEST(D88Image, SectorHeaders) {
         {0, 0, 1, 1, {0x00, 0x00, 0x01, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
         {39, 0, 16, 1, {0x27, 0x00, 0x10, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
         {-1,
-         0x100,
+         0x1A5,
          0x1234,
          0x7FFFFFFF,  // only the low bytes are written
-         {0xFF, 0x00, 0x34, 0xFF, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
+         {0xFF, 0xA5, 0x34, 0xFF, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);
@@ -100,12 +101,12 @@ TEST(D88Image, FillRemainingSectors) {
         Bytes first_header;  // C H R of the first record written
     };
     const Case cases[] = {
-        {{6, 0, 1, 1}, 544, {6, 0, 1}},          // after a run's 96 copied sectors
-        {{5, 0, 9, 1}, 8 + 34 * 16, {5, 0, 9}},  // completes track 5 first
-        {{0, 0, 17, 1}, 39 * 16, {1, 0, 1}},     // past the last record: the next track
-        {{0, 1, 1, 1}, 39 * 16, {1, 0, 1}},      // past the only side: the next track
-        {{40, 0, 1, 1}, 0, {}},                  // the disk is full: nothing
-        {{-1, 0, 1, 1}, 41 * 16, {0xFF, 0, 1}},  // more records than the disk holds
+        {{6, 0, 1, 1}, 544, {6, 0, 1}},                       // after a run's 96 copied sectors
+        {{5, 0, 9, 1}, 8 + std::size_t{34} * 16, {5, 0, 9}},  // completes track 5 first
+        {{0, 0, 17, 1}, std::size_t{39} * 16, {1, 0, 1}},  // past the last record: the next track
+        {{0, 1, 1, 1}, std::size_t{39} * 16, {1, 0, 1}},   // past the only side: the next track
+        {{40, 0, 1, 1}, 0, {}},                            // the disk is full: nothing
+        {{-1, 0, 1, 1}, std::size_t{41} * 16, {0xFF, 0, 1}},  // more records than the disk holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -304,6 +305,10 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
 
         EXPECT_EXIT(with_stdout_on_stderr([&] {
                         std::FILE* out = std::fopen(d88_name.c_str(), "wb");
+                        if (out == nullptr) {
+                            std::printf("the test cannot create %s\n", d88_name.c_str());
+                            std::exit(2);
+                        }
                         write_d88_image(raw_name, written, out);
                         std::fclose(out);
                     }),

@@ -48,7 +48,9 @@ Bytes patch_file() {
 }
 
 std::map<std::string, std::string> golden_digests() {
-    std::ifstream in(test::native_path(ZOLVANE_TESTS_DIR "/golden/line-end-bytes.sha256"));
+    const std::string path = test::native_path(ZOLVANE_TESTS_DIR "/golden/line-end-bytes.sha256");
+    std::ifstream in(path);
+    EXPECT_TRUE(in.is_open()) << "cannot open " << path;
     std::map<std::string, std::string> digests;
     std::string digest, name;
     while (in >> digest >> name) digests[name] = digest;

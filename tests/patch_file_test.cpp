@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -153,8 +155,8 @@ TEST(PatchFile, Records) {
 }
 
 // A file of some hundred KiB: records as long as the image, records of
-// every short length and zero-length ones, so that records are cut at every
-// kind of place by the reader's buffer; it ends with one record of each
+// every short length and zero-length ones, so that the ends of the reader's
+// blocks fall inside many records' data; it ends with one record of each
 // length from 1 to 40, side by side. `expected` gets the records applied one
 // by one.
 Bytes long_file(ProgramImage& expected) {
@@ -194,6 +196,74 @@ TEST(PatchFile, LongFiles) {
     }
 }
 
+// A patch file built record by record, with the image that applying it
+// should give.
+struct PatchFileBuilder {
+    Bytes file;
+    ProgramImage expected = starting_image();
+
+    void add(unsigned address, const Bytes& data) {
+        file = file + record(address, data);
+        std::copy(data.begin(), data.end(), expected.begin() + address);
+    }
+
+    // Valid records up to file offset `end`, none longer than 20,004 bytes.
+    void add_records_up_to(std::size_t end) {
+        for (unsigned i = 0; file.size() < end; ++i) {
+            const std::size_t left = end - file.size();
+            const std::size_t length = left > 20'012 ? 20'000 : left - 4;
+            add((i * 4'099) % (20'488 - static_cast<unsigned>(length)),
+                test::counting_bytes(length, i));
+        }
+    }
+};
+
+// The reader takes the file in blocks of 64 KiB. Each case puts a record
+// `before` bytes ahead of the first block's end, so that the end falls there
+// inside it; a short record follows. The cut record must land whole, the one
+// behind it too, and a bad record behind both is reported at its own offset.
+TEST(PatchFile, RecordsCutByTheEndOfABlock) {
+    constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
+    constexpr unsigned kLongest = 20'487;  // the whole image, at address 0
+    struct BlockEndCase {
+        const char* name;
+        unsigned length, address;
+        std::size_t before;  // bytes of the record ahead of the block's end
+    };
+    const BlockEndCase cases[] = {
+        {"the block ends where a record begins", 3, 0x100, 0},
+        {"after the first byte of the length", 3, 0x100, 1},
+        {"after the length", 3, 0x100, 2},
+        {"after the first byte of the address", 3, 0x100, 3},
+        {"after the header", 3, 0x100, 4},
+        {"inside a record of length 0", 0, 0x100, 2},
+        {"inside a short record's data", 5, 0x100, 6},
+        {"at a short record's last byte", 5, 0x100, 8},
+        {"inside the longest record's header", kLongest, 0, 2},
+        {"after the longest record's header", kLongest, 0, 4},
+        {"4 bytes of the longest record beyond the end", kLongest, 0, 4 + kLongest - 4},
+        {"3 bytes of the longest record beyond the end", kLongest, 0, 4 + kLongest - 3},
+        {"2 bytes of the longest record beyond the end", kLongest, 0, 4 + kLongest - 2},
+        {"1 byte of the longest record beyond the end", kLongest, 0, 4 + kLongest - 1},
+        {"the longest record ends at the block's end", kLongest, 0, 4 + kLongest},
+    };
+    for (const BlockEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchFileBuilder builder;
+        builder.add_records_up_to(kBlockEnd - c.before);
+        ASSERT_EQ(builder.file.size(), kBlockEnd - c.before);
+        builder.add(c.address, test::counting_bytes(c.length, 0x0A));
+        builder.add(0x5000, {0x0D, 0x0A, 0x1A});
+        ProgramImage image = starting_image();
+        ASSERT_EQ(apply_file(builder.file, image).outcome, PatchOutcome::applied);
+        EXPECT_EQ(first_difference(image, builder.expected), -1);
+
+        const PatchResult cut = apply_file(builder.file + Bytes{4, 0, 0, 0, 1}, image);
+        EXPECT_EQ(cut.outcome, PatchOutcome::cut_short);
+        EXPECT_EQ(cut.record_offset, static_cast<long long>(builder.file.size()));
+    }
+}
+
 #if !defined(_WIN32)
 TEST(PatchFile, ReadErrorIsNotAnEndOfFile) {
     std::FILE* in = std::fopen(".", "rb");  // opens, but reading a directory fails
@@ -204,6 +274,65 @@ TEST(PatchFile, ReadErrorIsNotAnEndOfFile) {
     EXPECT_EQ(first_difference(image, starting_image()), -1);
 }
 #endif
+
+#if defined(__GLIBC__)
+// A stream over `content` whose reads fail once the first `good` bytes have
+// been handed out, as a disk does that fails in the middle of a file.
+struct FailingSource {
+    const Bytes& content;
+    std::size_t good = 0;
+    std::size_t served = 0;
+};
+
+ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
+    FailingSource& source = *static_cast<FailingSource*>(cookie);
+    if (source.served >= source.good) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count =
+        std::min(size, std::min(source.good, source.content.size()) - source.served);
+    std::memcpy(buffer, source.content.data() + source.served, count);
+    source.served += count;
+    return static_cast<ssize_t>(count);
+}
+#endif
+
+// A read that fails after the first block is a read error wherever it falls,
+// never the end of the file: not a clean end, not a record cut short and not
+// a record that does not fit.
+TEST(PatchFile, ReadErrorAfterTheFirstBlock) {
+#if defined(__GLIBC__)
+    constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
+    struct LateErrorCase {
+        const char* name;
+        unsigned length, address;
+        std::size_t before;  // bytes of the record ahead of the failing read
+    };
+    const LateErrorCase cases[] = {
+        {"where a record begins", 3, 0x100, 0},
+        {"inside a record's header", 3, 0x100, 2},
+        {"inside a record's data", 10, 0x100, 6},
+        {"inside the data of a record of the whole image", 20'487, 0, 20'000},
+        {"in the header of a record too long for the image", 0xFFFF, 0x10, 2},
+    };
+    for (const LateErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchFileBuilder builder;
+        builder.add_records_up_to(kBlockEnd - c.before);
+        builder.file = builder.file + record(c.address, test::counting_bytes(c.length, 1)) +
+                       record(0x200, {1, 2});
+        FailingSource source{builder.file, kBlockEnd};
+        std::FILE* in = fopencookie(&source, "rb", {read_until_failure, nullptr, nullptr, nullptr});
+        ASSERT_NE(in, nullptr);
+        ProgramImage image = starting_image();
+        EXPECT_EQ(apply_patch_records(in, image).outcome, PatchOutcome::read_error);
+        std::fclose(in);
+    }
+#else
+    GTEST_SKIP() << "needs glibc's fopencookie";
+#endif
+}
 
 }  // namespace
 }  // namespace zolvane

@@ -24,9 +24,9 @@ Screen entry_screen() {
 // Where a final cell's byte comes from, as a cell of the same area on entry,
 // or a fixed value.
 struct Source {
-    std::size_t first_cell, last_cell;
+    std::size_t first_cell = 0, last_cell = 0;
     std::optional<std::uint8_t> fixed;
-    std::size_t from_cell_offset;  // entry cell = final cell + this
+    std::size_t from_cell_offset = 0;  // entry cell = final cell + this
 };
 
 // clang-format off

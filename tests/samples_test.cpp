@@ -1,4 +1,5 @@
-// The bundled sample inputs are what their generator makes, byte for byte.
+// The bundled sample inputs are what their generator makes, byte for byte,
+// and a run on them shows the finished screen that the README describes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,78 @@ TEST(Samples, GeneratorReproducesTheCommittedInputs) {
         SCOPED_TRACE(name);
         EXPECT_EQ(test::read_file(scratch.path / name), test::read_file(committed / name));
     }
+}
+
+// The finished screen's characters, row by row, written out by hand from
+// the sample's text: letters, digits and punctuation in the target's codes
+// read as ASCII, the image's blank as a space. Row 5 is in lower case, the
+// former rows 19 and 21 stand on rows 18 and 19, row 21 is 40 zero bytes
+// and the patch file's word stands on row 23 from column 2.
+const char* const kSampleRows[25] = {
+    "ZOLVANE",
+    "SAMPLE SCREEN",
+    "",
+    "CODES 01-1A ARE THE LETTERS A-Z.",
+    "",
+    "this line turns to lower case.",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "ROW 19 - MOVES UP ONE ROW",  // row 18
+    "ROW 21 - MOVES UP TWO ROWS",
+    "ROW 20 - STAYS IN PLACE",
+    nullptr,  // cleared
+    "",
+    "  PATCHED",  // row 23
+    "PRESS SPACE TO START!",
+};
+
+TEST(Samples, RunShowsTheFinishedScreen) {
+    test::ToolRun tool;
+    const std::filesystem::path examples = test::native_path(ZOLVANE_EXAMPLES_DIR);
+    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
+        tool.put(name, test::read_file(examples / name));
+    }
+    const auto result = tool.run();
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n");
+
+    // The characters are the last 1,024 bytes of the tape image and of the
+    // raw image, and the data of the D88 image's records 92-95.
+    const test::Bytes tape = tool.get("zolvane2.p6");
+    ASSERT_EQ(tape.size(), 20'496u);
+    const test::Bytes characters = test::slice(tape, tape.size() - 1'024, 1'024);
+    const test::Bytes raw = tool.get("zolvane.dsk");
+    ASSERT_EQ(raw.size(), 24'576u);
+    EXPECT_EQ(test::slice(raw, raw.size() - 1'024, 1'024), characters);
+    const test::Bytes d88 = tool.get("zolvane.d88");
+    ASSERT_EQ(d88.size(), 174'768u);
+    for (std::size_t k = 92; k < 96; ++k) {
+        EXPECT_EQ(test::slice(d88, 688 + 272 * k + 16, 256),
+                  test::slice(characters, 256 * (k - 92), 256))
+            << "record " << k;
+    }
+
+    const auto shown = [&](std::size_t first, std::size_t count) {
+        return std::string(characters.begin() + static_cast<std::ptrdiff_t>(first),
+                           characters.begin() + static_cast<std::ptrdiff_t>(first + count));
+    };
+    for (std::size_t row = 0; row < 25; ++row) {
+        std::string expected =
+            kSampleRows[row] == nullptr ? std::string(40, '\0') : std::string(kSampleRows[row]);
+        expected.resize(40, ' ');
+        EXPECT_EQ(shown(40 * row, 40), expected) << "row " << row;
+    }
+    EXPECT_EQ(shown(1'000, 24), std::string(24, ' ')) << "cells 1,000-1,023";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zolvane {
 
 // The program image: a 7-byte header that no output carries, then the payload.
 inline constexpr std::size_t kImageHeaderSize = 7;
-inline constexpr std::size_t kPayloadSize = 20 * 1024;
+inline constexpr std::size_t kPayloadSize = std::size_t{20} * 1024;
 inline constexpr std::size_t kProgramImageSize = kImageHeaderSize + kPayloadSize;
 static_assert(kProgramImageSize == 20'487);
 

@@ -25,7 +25,8 @@ struct SectorAddress {
 // cylinders 0-39 of side 0 and leaves the other entries 0.
 inline constexpr int kD88Cylinders = 82;
 inline constexpr int kD88Sides = 2;
-inline constexpr std::size_t kD88TrackTableEntries = kD88Cylinders * kD88Sides;
+inline constexpr std::size_t kD88TrackTableEntries =
+    static_cast<std::size_t>(kD88Cylinders) * kD88Sides;
 inline constexpr std::size_t kD88TrackTableOffset = 32;
 inline constexpr std::size_t kD88TrackTableEntrySize = 4;  // a little-endian file offset
 inline constexpr std::size_t kD88HeaderSize =

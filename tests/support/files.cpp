@@ -1,5 +1,6 @@
 #include "support/files.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -44,18 +45,38 @@ Bytes patch_record(unsigned address, const Bytes& data) {
            data;
 }
 
+std::string native_path(const std::string& path) {
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') {
+        std::string windows = "Z:" + path;
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        return windows;
+    }
+#endif
+    return path;
+}
+
+namespace {
+
+std::filesystem::path scratch_root() {
+    std::filesystem::path root = native_path(ZOLVANE_SCRATCH_ROOT);
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
     std::random_device seed;
     std::mt19937_64 random(seed());
-    const auto base = std::filesystem::temp_directory_path();
+    const auto base = scratch_root();
     for (;;) {
         path = base / ("zolvane-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(path)) return;
     }
 }
 
-ScratchDir::ScratchDir(const std::string& name)
-    : path(std::filesystem::temp_directory_path() / ("zolvane-test-" + name)) {
+ScratchDir::ScratchDir(const std::string& name) : path(scratch_root() / ("zolvane-test-" + name)) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directory(path);
 }

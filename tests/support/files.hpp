@@ -29,8 +29,13 @@ Bytes operator+(Bytes a, const Bytes& b);
 // One patch-file record: length and address little-endian, then the data.
 Bytes patch_record(unsigned address, const Bytes& data);
 
-// A uniquely named empty directory under the system's temporary directory,
-// removed with everything in it when the object goes.
+// A path as the platform's programs take it. A Windows build tested under
+// Wine is given the build's Unix paths, which Wine finds on drive Z:.
+std::string native_path(const std::string& path);
+
+// A uniquely named empty directory under the build tree's own scratch root
+// (so that the suites of two build trees run at once never meet), removed
+// with everything in it when the object goes.
 struct ScratchDir {
     ScratchDir();
     // A directory of a fixed name, emptied first: a death test's child that

@@ -40,17 +40,6 @@ std::string unix_lines(const std::string& text) {
 
 }  // namespace
 
-std::string native_path(const std::string& path) {
-#if defined(_WIN32)
-    if (!path.empty() && path[0] == '/') {
-        std::string windows = "Z:" + path;
-        std::replace(windows.begin(), windows.end(), '/', '\\');
-        return windows;
-    }
-#endif
-    return path;
-}
-
 int run_command(const std::string& command) {
 #if defined(_WIN32)
     // cmd.exe drops the first and the last quote of a command line that
@@ -69,14 +58,22 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
     for (const auto& arg : args) command += ' ' + quoted(arg);
     command += " >" + quoted(out_path.string()) + " 2>" + quoted(err_path.string());
 
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(work);
-    const int status = run_command(command);
-    std::filesystem::current_path(previous);
+    // The shell makes the output file before it starts the tool: where it is
+    // missing, the command line never ran. Wine under load now and then fails
+    // to start a process at all; that alone, and only once, is tried again.
+    const auto run_once = [&] {
+        std::filesystem::remove(out_path);
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(work);
+        const int status = run_command(command);
+        std::filesystem::current_path(previous);
+        return status;
+    };
+    int status = run_once();
+    if (!std::filesystem::exists(out_path)) status = run_once();
     if (!std::filesystem::exists(out_path)) {
-        // The shell never ran the command line: not the tool's doing.
-        throw std::runtime_error("the shell did not run the tool (status " + std::to_string(status) +
-                                 "): " + command);
+        throw std::runtime_error("the shell did not run the tool, twice (status " +
+                                 std::to_string(status) + "): " + command);
     }
 
     return RunResult{status, unix_lines(read_text(out_path)), read_text(err_path)};

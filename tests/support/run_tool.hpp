@@ -16,10 +16,6 @@ struct RunResult {
     std::string err;
 };
 
-// A path as the platform's programs take it. A Windows build tested under
-// Wine is given the build's Unix paths, which Wine finds on drive Z:.
-std::string native_path(const std::string& path);
-
 // Runs `command` through the platform's shell and returns the exit status.
 int run_command(const std::string& command);
 
