@@ -2,8 +2,9 @@
 # Command 2 of the README's set-up, and all that CI runs (.ci/run calls it):
 # installs the Debian 12 packages below that are missing, then builds and
 # runs every test: the suite as released; the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz target; and
-# the Windows build of the tool and the suite, run under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz target; the
+# Windows build of the tool and the suite, run under Wine; and the big-endian
+# s390x and 32-bit i686 builds of them, run under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev                  # the sanitizer suite and the fuzz target
   googletest g++-mingw-w64-x86-64 wine64    # the Windows suite: GoogleTest's sources, the cross compiler, Wine
   libbenchmark-dev                          # the benchmarks, which the release tree also builds
+  g++-s390x-linux-gnu g++-i686-linux-gnu    # the s390x and i686 suites: the cross compilers,
+  qemu-user                                 # and the emulators they run under
+  dpkg-dev                                  # dpkg-shlibdeps, for the Debian package that the release suite makes
 )
 
 missing=()
@@ -35,6 +39,6 @@ if ((${#missing[@]} > 0)); then
   apt-get install -y "${missing[@]}"
 fi
 
-for suite in test sanitize windows; do
+for suite in test sanitize windows s390x i686; do
   cmake --workflow --preset "$suite"
 done

@@ -1,7 +1,9 @@
 // End-to-end runs of the built tool, each in a directory of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -168,6 +170,27 @@ TEST_F(Run, BadPatchFilesStopBeforeAnyOutput) {
         EXPECT_EQ(test::file_names(tool.work),
                   (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane2.p6"}));
     }
+}
+
+// A patch file of any size opens, and an offset beyond 32 bits is told
+// right: 4 GiB of length-0 records (zeros, kept sparse on disk), then a
+// record cut short at byte 2^32 + 4. A build with 32-bit file offsets
+// cannot open the file, and an offset counted in 32 bits wraps to 4.
+TEST_F(Run, PatchFileBeyondFourGiB) {
+    constexpr std::uintmax_t kCutRecordOffset = (std::uintmax_t{1} << 32) + 4;
+    const Bytes cut_record{0x02, 0x00, 0x07, 0x00, 0x1A};
+    put_inputs();
+    const auto patch_path = tool.work / "patch.bin";
+    std::filesystem::resize_file(patch_path, kCutRecordOffset);
+    std::ofstream(patch_path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(cut_record.data()),
+               static_cast<std::streamsize>(cut_record.size()));
+    ASSERT_EQ(std::filesystem::file_size(patch_path), kCutRecordOffset + cut_record.size());
+
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "patch record at byte 4294967300 of patch.bin is cut short\n");
+    EXPECT_EQ(test::file_names(tool.work), (Names{"loader.bin", "patch.bin", "zolvane.bin"}));
 }
 
 // The outputs carry the screen converted, rearranged (attributes first) and

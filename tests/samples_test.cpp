@@ -14,7 +14,7 @@ namespace {
 TEST(Samples, GeneratorReproducesTheCommittedInputs) {
     test::ScratchDir scratch;
     const std::string command =
-        '"' + test::native_path(ZOLVANE_MAKE_SAMPLES_EXE) + "\" \"" + scratch.path.string() + '"';
+        test::program_command(ZOLVANE_MAKE_SAMPLES_EXE) + " \"" + scratch.path.string() + '"';
     ASSERT_EQ(test::run_command(command), 0);
 
     const std::filesystem::path committed = test::native_path(ZOLVANE_EXAMPLES_DIR);

@@ -40,6 +40,14 @@ std::string unix_lines(const std::string& text) {
 
 }  // namespace
 
+std::string program_command(const std::string& program) {
+#if defined(ZOLVANE_PROGRAM_EMULATOR)
+    return quoted(ZOLVANE_PROGRAM_EMULATOR) + ' ' + quoted(program);
+#else
+    return quoted(native_path(program));
+#endif
+}
+
 int run_command(const std::string& command) {
 #if defined(_WIN32)
     // cmd.exe drops the first and the last quote of a command line that
@@ -54,7 +62,7 @@ int run_command(const std::string& command) {
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args) {
     const auto out_path = work.parent_path() / "stdout.txt";
     const auto err_path = work.parent_path() / "stderr.txt";
-    std::string command = quoted(native_path(ZOLVANE_IMAGES_EXE));
+    std::string command = program_command(ZOLVANE_IMAGES_EXE);
     for (const auto& arg : args) command += ' ' + quoted(arg);
     command += " >" + quoted(out_path.string()) + " 2>" + quoted(err_path.string());
 

@@ -16,6 +16,11 @@ struct RunResult {
     std::string err;
 };
 
+// The start of a command line that runs `program`, a program of this build:
+// its quoted path, behind the emulator where the build is for another Linux
+// and the host kernel cannot start it on its own.
+std::string program_command(const std::string& program);
+
 // Runs `command` through the platform's shell and returns the exit status.
 int run_command(const std::string& command);
 
