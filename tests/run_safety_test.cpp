@@ -42,15 +42,17 @@ class SafeRun : public ::testing::Test {
         tool.put("loader.bin", loader);
     }
 
-    // Runs `script` with sh in the work directory, "$TOOL" naming the built
-    // tool; what the script prints is captured beside the work directory, in
+    // Runs `script` with sh in the work directory, where the command `tool`
+    // runs the built tool (under the emulator where the build needs one);
+    // what the script prints is captured beside the work directory, in
     // the file "$OUT".
     test::RunResult run_script(const std::string& script) const {
         const fs::path out = tool.scratch.path / "stdout.txt";
         const fs::path err = tool.scratch.path / "stderr.txt";
-        const std::string command = "cd '" + tool.work.string() + "' && TOOL='" +
-                                    ZOLVANE_IMAGES_EXE + "' && OUT='" + out.string() + "' && (" +
-                                    script + ") >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = "cd '" + tool.work.string() + "' && tool() { " +
+                                    test::program_command(ZOLVANE_IMAGES_EXE) +
+                                    " \"$@\"; } && OUT='" + out.string() + "' && (" + script +
+                                    ") >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = test::run_command(command);
         return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
     }
@@ -64,7 +66,7 @@ class SafeRun : public ::testing::Test {
 
 // The large buffers live in static storage: a small stack is enough.
 TEST_F(SafeRun, SmallStack) {
-    const auto result = run_script("ulimit -s 64 && \"$TOOL\"");
+    const auto result = run_script("ulimit -s 64 && tool");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAllOutputs);
     EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
@@ -165,7 +167,7 @@ TEST_F(SafeRun, OutputLinkedElsewhereIsWrittenThrough) {
 // fills the disk.
 TEST_F(SafeRun, ClosedStandardOutput) {
     fs::create_symlink("/dev/zero", tool.work / "zolvane.dsk");
-    const auto result = run_script("\"$TOOL\" >&-");
+    const auto result = run_script("tool >&-");
     EXPECT_EQ(result.status, 1);  // "disk full", to nowhere
     EXPECT_EQ(result.out, "");
     const Bytes tape = tool.get("zolvane2.p6");
@@ -184,7 +186,7 @@ TEST_F(SafeRun, ClosedStandardOutput) {
 // of the tape image, finished before, is there.
 TEST_F(SafeRun, FileSizeLimit) {
     const auto result =
-        run_script("ulimit -f 42 && \"$TOOL\"");  // sh counts 512-byte blocks: 21,504 bytes
+        run_script("ulimit -f 42 && tool");  // sh counts 512-byte blocks: 21,504 bytes
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "output to zolvane2.p6\ncannot write zolvane.dsk\n");
     EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
@@ -196,7 +198,7 @@ TEST_F(SafeRun, FileSizeLimit) {
 // still shows the output it finished before.
 TEST_F(SafeRun, KilledRunShowsTheOutputsItFinished) {
     const auto result = run_script(
-        "mkfifo zolvane.dsk && { \"$TOOL\" & pid=$!; i=0;"
+        "mkfifo zolvane.dsk && { tool & pid=$!; i=0;"
         " while [ $i -lt 200 ] && [ ! -s \"$OUT\" ]; do sleep 0.05; i=$((i+1)); done;"
         " kill -9 $pid; wait $pid; }");
     EXPECT_EQ(result.status, 137);  // SIGKILL
