@@ -20,6 +20,7 @@ packages=(
   g++-s390x-linux-gnu g++-i686-linux-gnu    # the s390x and i686 suites: the cross compilers,
   qemu-user                                 # and the emulators they run under
   dpkg-dev                                  # dpkg-shlibdeps, for the Debian package that the release suite makes
+  clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
 )
 
 missing=()
