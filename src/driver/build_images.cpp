@@ -39,22 +39,26 @@ void read_boot_track(BootTrack& boot_track) {
 }
 
 // The run's own files in the order the run takes them: the inputs, then the
-// outputs as they are written. No output is written onto one before it.
-constexpr std::array<const char*, 6> kRunFiles = {kProgramFileName, kPatchFileName,
-                                                  kLoaderFileName,  kTapeFileName,
-                                                  kRawDiskFileName, kD88FileName};
-static_assert(kRunFiles[3] == kTapeFileName && kRunFiles[4] == kRawDiskFileName &&
-              kRunFiles[5] == kD88FileName);
+// outputs as they are written. No output is written onto one before it. Each
+// run starts from a copy of these, nothing looked up yet.
+constexpr std::array<RunFile, 6> kRunFiles = {{{kProgramFileName},
+                                               {kPatchFileName},
+                                               {kLoaderFileName},
+                                               {kTapeFileName},
+                                               {kRawDiskFileName},
+                                               {kD88FileName}}};
+static_assert(kRunFiles[3].name == kTapeFileName && kRunFiles[4].name == kRawDiskFileName &&
+              kRunFiles[5].name == kD88FileName);
 
-// Creates output `name` unless it is one of the `kept` files, lets `write`
-// fill it, closes it and reports it, so that each output is complete before
-// the next one is opened.
+// Creates `output` unless it is one of the `kept` files, lets `write` fill
+// it, closes it and reports it, so that each output is complete before the
+// next one is opened.
 template <typename Writer>
-void write_output(const char* name, std::span<const char* const> kept, Writer write) {
-    std::FILE* out = open_output(name, kept);
+void write_output(RunFile& output, std::span<RunFile> kept, Writer write) {
+    std::FILE* out = open_output(output, kept);
     write(out);
-    close_output(out, name);
-    report_output(name);
+    close_output(out, output.name);
+    report_output(output.name);
 }
 
 }  // namespace
@@ -68,17 +72,20 @@ int build_images() {
     rearrange_screen(text_screen_of(image));
     apply_patch_file(image);
 
-    write_output(kTapeFileName, std::span(kRunFiles).first<3>(),
+    // What the same-file checks look up, kept for this run alone: the next
+    // run may be in another directory, or its files made anew.
+    std::array<RunFile, 6> files = kRunFiles;
+    write_output(files[3], std::span(files).first<3>(),
                  [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
 
     static BootTrack boot_track;
     read_boot_track(boot_track);
-    write_output(kRawDiskFileName, std::span(kRunFiles).first<4>(),
+    write_output(files[4], std::span(files).first<4>(),
                  [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
 
     // The disk image is made from the raw image as read back from the file,
     // which must be what was written.
-    write_output(kD88FileName, std::span(kRunFiles).first<5>(), [&](std::FILE* out) {
+    write_output(files[5], std::span(files).first<5>(), [&](std::FILE* out) {
         write_d88_header(out);
         SectorAddress position{0, 0, kFirstRecord, kSizeCode};
         copy_file_to_sectors(kRawDiskFileName, boot_track, payload_of(image), position, out);

@@ -1,7 +1,6 @@
 #include "io/files.hpp"
 
 #include "io/messages.hpp"
-#include "io/same_file.hpp"
 
 namespace zolvane {
 
@@ -11,10 +10,10 @@ std::FILE* open_input(const char* name) {
     return in;
 }
 
-std::FILE* open_output(const char* name, std::span<const char* const> kept) {
-    if (const char* other = same_file_among(name, kept)) fail_same_file(name, other);
-    std::FILE* out = std::fopen(name, "wb");
-    if (out == nullptr) fail_open_for_writing(name);
+std::FILE* open_output(RunFile& file, std::span<RunFile> kept) {
+    if (const char* other = same_file_among(file, kept)) fail_same_file(file.name, other);
+    std::FILE* out = std::fopen(file.name, "wb");
+    if (out == nullptr) fail_open_for_writing(file.name);
     // The writers hand over whole parts from the working storage: each goes
     // straight to the file, not first copied into a stream buffer.
     std::setvbuf(out, nullptr, _IONBF, 0);

@@ -8,18 +8,21 @@
 #include <cstdio>
 #include <span>
 
+#include "io/same_file.hpp"
+
 namespace zolvane {
 
 // Opens an existing file for reading ("rb"); fails with "cannot open NAME for
 // reading" if it cannot.
 std::FILE* open_input(const char* name);
 
-// Creates or truncates a file for writing ("wb"), unbuffered: each write
+// Creates or truncates `file` for writing ("wb"), unbuffered: each write
 // reaches the file at once; fails with "cannot open NAME for writing" if it
-// cannot. Before that, if `name` exists and is the
-// same file as one of `kept` (tried in their order), fails with "NAME is the
-// same file as OTHER" and leaves it untouched.
-std::FILE* open_output(const char* name, std::span<const char* const> kept);
+// cannot. Before that, if it exists and is the same file as one of `kept`
+// (tried in their order), fails with "NAME is the same file as OTHER" and
+// leaves it untouched. What the check looks up is kept in `file` and `kept`
+// for the rest of the run (see same_file_among()).
+std::FILE* open_output(RunFile& file, std::span<RunFile> kept);
 
 // Reads up to dest.size() bytes into dest as one block read and returns how
 // many came. A short count is the end of the file; a read error fails with
