@@ -119,8 +119,19 @@ TEST(D88Image, FillRemainingSectors) {
         EXPECT_EQ(position.record, 1);
         if (c.records == 0) continue;
         EXPECT_EQ(test::slice(bytes, 0, 3), c.first_header);
+        // Every record: C H R N running from the first one written, one side,
+        // records 1-16, then 0xFF data.
+        std::uint8_t track = c.first_header[0];
+        std::uint8_t record = c.first_header[2];
         for (std::size_t k = 0; k < c.records; ++k) {
-            ASSERT_EQ(test::slice(bytes, 272 * k + 16, 256), Bytes(256, 0xFF)) << k;
+            SCOPED_TRACE(k);
+            ASSERT_EQ(test::slice(bytes, 272 * k, 16),
+                      (Bytes{track, 0, record, 1, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
+            ASSERT_EQ(test::slice(bytes, 272 * k + 16, 256), Bytes(256, 0xFF));
+            if (++record > 16) {
+                record = 1;
+                ++track;
+            }
         }
         // The last record written is track 39, record 16.
         EXPECT_EQ(test::slice(bytes, bytes.size() - 272, 4), (Bytes{0x27, 0x00, 0x10, 0x01}));

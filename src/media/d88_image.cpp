@@ -69,14 +69,56 @@ static_assert(kSectorHeaderTemplate[14] == 0x00 && kSectorHeaderTemplate[15] == 
 // A sector record as it stands in the file: the header, then the data.
 using SectorRecord = std::array<std::uint8_t, kD88SectorRecordSize>;
 
-void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest, std::int32_t c,
-                       std::int32_t h, std::int32_t r, std::int32_t n) {
+constexpr void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest, std::int32_t c,
+                                 std::int32_t h, std::int32_t r, std::int32_t n) {
     std::ranges::copy(kSectorHeaderTemplate, dest.begin());
     dest[0] = static_cast<std::uint8_t>(c);
     dest[1] = static_cast<std::uint8_t>(h);
     dest[2] = static_cast<std::uint8_t>(r);
     dest[3] = static_cast<std::uint8_t>(n);
 }
+
+// The sector records of an empty disk, every track of it in order, each
+// sector 0xFF: what the fill writes from the start of any track on. Made at
+// compile time, so that such a fill is one write of constant bytes, with
+// nothing to build or clear at run time.
+using EmptyDisk = std::array<std::uint8_t, kDiskSectors * kD88SectorRecordSize>;
+
+constexpr EmptyDisk make_empty_disk() {
+    EmptyDisk disk{};
+    std::size_t at = 0;
+    for (int track = 0; track <= kLastTrack; ++track) {
+        for (int head = 0; head <= kLastHead; ++head) {
+            for (int record = kFirstRecord; record <= kLastRecord; ++record) {
+                put_sector_header(std::span(disk).subspan(at).first<kD88SectorHeaderSize>(), track,
+                                  head, record, kSizeCode);
+                at += kD88SectorHeaderSize;
+                // A plain pointer: the fewest steps for compilers that limit
+                // the work of a constant expression.
+                std::uint8_t* const data = disk.data() + at;
+                for (std::uint8_t* byte = data; byte != data + kSectorSize; ++byte) {
+                    *byte = kEmptySectorByte;
+                }
+                at += kSectorSize;
+            }
+        }
+    }
+    return disk;
+}
+
+constexpr EmptyDisk kEmptyDisk = make_empty_disk();
+static_assert(kEmptyDisk.size() == 174'080);
+// Track 6, record 1, where a run's fill starts: C H R N, 16 sectors, 256 bytes.
+constexpr std::size_t kTrack6 = 6 * kD88TrackSize;
+static_assert(kEmptyDisk[kTrack6] == 6 && kEmptyDisk[kTrack6 + 1] == 0 &&
+              kEmptyDisk[kTrack6 + 2] == 1 && kEmptyDisk[kTrack6 + 3] == 1 &&
+              kEmptyDisk[kTrack6 + 4] == 0x10 && kEmptyDisk[kTrack6 + 5] == 0x00 &&
+              kEmptyDisk[kTrack6 + 14] == 0x00 && kEmptyDisk[kTrack6 + 15] == 0x01 &&
+              kEmptyDisk[kTrack6 + 16] == 0xFF && kEmptyDisk[kTrack6 + 271] == 0xFF);
+// The last record: track 39 (0x27), record 16, its last data byte.
+constexpr std::size_t kLastRecordAt = kEmptyDisk.size() - kD88SectorRecordSize;
+static_assert(kEmptyDisk[kLastRecordAt] == 0x27 && kEmptyDisk[kLastRecordAt + 2] == 0x10 &&
+              kEmptyDisk.back() == 0xFF);
 
 std::span<std::uint8_t, kD88SectorHeaderSize> header_of(SectorRecord& record) {
     return std::span(record).first<kD88SectorHeaderSize>();
@@ -204,6 +246,13 @@ void fill_remaining_sectors(SectorAddress& position, std::FILE* out) {
         } else if (record > kLastRecord) {
             record = kFirstRecord;
             ++head;
+        } else if (track >= 0 && head == 0 && record == kFirstRecord && size_code == kSizeCode) {
+            // From the start of a track of the disk on, the rest is the empty
+            // disk's, as made at compile time.
+            write_gathered(count, out);
+            const std::size_t from = kD88TrackSize * static_cast<std::size_t>(track);
+            std::fwrite(kEmptyDisk.data() + from, 1, kEmptyDisk.size() - from, out);
+            track = kTracks;
         } else {
             // The rest of the track: C and H stay as they are while R runs.
             for (; record <= kLastRecord; ++record) {
