@@ -107,6 +107,7 @@ TEST(D88Image, FillRemainingSectors) {
         {{0, 1, 1, 1}, std::size_t{39} * 16, {1, 0, 1}},   // past the only side: the next track
         {{40, 0, 1, 1}, 0, {}},                            // the disk is full: nothing
         {{-1, 0, 1, 1}, std::size_t{41} * 16, {0xFF, 0, 1}},  // more records than the disk holds
+        {{6, 0, 1, 2}, 544, {6, 0, 1}},  // N as the position gives it, whatever the disk's own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -123,10 +124,11 @@ TEST(D88Image, FillRemainingSectors) {
         // records 1-16, then 0xFF data.
         std::uint8_t track = c.first_header[0];
         std::uint8_t record = c.first_header[2];
+        const auto n = static_cast<std::uint8_t>(c.from.size_code);
         for (std::size_t k = 0; k < c.records; ++k) {
             SCOPED_TRACE(k);
             ASSERT_EQ(test::slice(bytes, 272 * k, 16),
-                      (Bytes{track, 0, record, 1, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
+                      (Bytes{track, 0, record, n, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
             ASSERT_EQ(test::slice(bytes, 272 * k + 16, 256), Bytes(256, 0xFF));
             if (++record > 16) {
                 record = 1;
@@ -134,7 +136,7 @@ TEST(D88Image, FillRemainingSectors) {
             }
         }
         // The last record written is track 39, record 16.
-        EXPECT_EQ(test::slice(bytes, bytes.size() - 272, 4), (Bytes{0x27, 0x00, 0x10, 0x01}));
+        EXPECT_EQ(test::slice(bytes, bytes.size() - 272, 4), (Bytes{0x27, 0x00, 0x10, n}));
     }
 }
 
