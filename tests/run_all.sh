@@ -35,6 +35,7 @@ if ((${#missing[@]} > 0)); then
     echo "  apt-get update && apt-get install -y ${missing[*]}"
     exit 1
   fi
+  echo "Installing the missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y "${missing[@]}"
