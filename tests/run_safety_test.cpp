@@ -147,6 +147,20 @@ TEST_F(SafeRun, OutputsAreNeverWrittenOntoTheRunsOwnFiles) {
     }
 }
 
+// The loader is read once the tape image is written: a link from it that
+// led nowhere before the run leads to the run's own output then, and is
+// refused, not read as the loader.
+TEST_F(SafeRun, LoaderLinkedToTheTapeImageItIsReadAfter) {
+    fs::remove(tool.work / "loader.bin");
+    fs::create_symlink("zolvane2.p6", tool.work / "loader.bin");
+    const auto result = tool.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "output to zolvane2.p6\nloader.bin is the same file as zolvane2.p6\n");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(test::file_names(tool.work),
+              (std::vector<std::string>{"loader.bin", "patch.bin", "zolvane.bin", "zolvane2.p6"}));
+}
+
 // A link to a file that is none of the run's own is written through.
 TEST_F(SafeRun, OutputLinkedElsewhereIsWrittenThrough) {
     for (const Link link : {Link::symbolic, Link::hard}) {

@@ -31,8 +31,9 @@ void read_program_image(ProgramImage& image) {
 
 // Builds the boot track: 0xFF with at most the first 256 bytes of
 // "loader.bin" over its start. The fill waits for the open to succeed.
-void read_boot_track(BootTrack& boot_track) {
-    std::FILE* in = open_input(kLoaderFileName);
+// `loader` is read after the outputs `written`, and must be none of them.
+void read_boot_track(BootTrack& boot_track, RunFile& loader, std::span<RunFile> written) {
+    std::FILE* in = open_input_after(loader, written);
     boot_track.fill(kBootTrackFill);
     read_block(in, std::span(boot_track).first<kLoaderMaxSize>(), kLoaderFileName);
     close_input(in);
@@ -79,7 +80,7 @@ int build_images() {
                  [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
 
     static BootTrack boot_track;
-    read_boot_track(boot_track);
+    read_boot_track(boot_track, files[2], std::span(files).subspan<3, 1>());
     write_output(files[4], std::span(files).first<4>(),
                  [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
 

@@ -10,6 +10,11 @@ std::FILE* open_input(const char* name) {
     return in;
 }
 
+std::FILE* open_input_after(RunFile& file, std::span<RunFile> written) {
+    if (const char* other = same_file_among(file, written)) fail_same_file(file.name, other);
+    return open_input(file.name);
+}
+
 std::FILE* open_output(RunFile& file, std::span<RunFile> kept) {
     if (const char* other = same_file_among(file, kept)) fail_same_file(file.name, other);
     std::FILE* out = std::fopen(file.name, "wb");

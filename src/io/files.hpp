@@ -16,6 +16,12 @@ namespace zolvane {
 // reading" if it cannot.
 std::FILE* open_input(const char* name);
 
+// open_input() for an input read once outputs have been written: first, if
+// it exists and is the same file as one of `written`, fails with "NAME is
+// the same file as OTHER", so that the run never reads its own output as an
+// input (a link that led nowhere before the run leads to an output now).
+std::FILE* open_input_after(RunFile& file, std::span<RunFile> written);
+
 // Creates or truncates `file` for writing ("wb"), unbuffered: each write
 // reaches the file at once; fails with "cannot open NAME for writing" if it
 // cannot. Before that, if it exists and is the same file as one of `kept`
