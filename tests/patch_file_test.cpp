@@ -218,19 +218,25 @@ struct PatchFileBuilder {
     }
 };
 
-// The reader takes the file in blocks of 64 KiB. Each case puts a record
+// The reader takes the file in blocks of 64 KiB.
+constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
+
+// A record of `length` bytes at `address`, put `before` bytes ahead of the
+// first block's end, so that the end (or a failing read) falls there inside
+// it.
+struct BlockEdgeCase {
+    const char* name;
+    unsigned length, address;
+    std::size_t before;
+};
+
+// Each case puts a record
 // `before` bytes ahead of the first block's end, so that the end falls there
 // inside it; a short record follows. The cut record must land whole, the one
 // behind it too, and a bad record behind both is reported at its own offset.
 TEST(PatchFile, RecordsCutByTheEndOfABlock) {
-    constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
     constexpr unsigned kLongest = 20'487;  // the whole image, at address 0
-    struct BlockEndCase {
-        const char* name;
-        unsigned length, address;
-        std::size_t before;  // bytes of the record ahead of the block's end
-    };
-    const BlockEndCase cases[] = {
+    const BlockEdgeCase cases[] = {
         {"the block ends where a record begins", 3, 0x100, 0},
         {"after the first byte of the length", 3, 0x100, 1},
         {"after the length", 3, 0x100, 2},
@@ -247,7 +253,7 @@ TEST(PatchFile, RecordsCutByTheEndOfABlock) {
         {"1 byte of the longest record beyond the end", kLongest, 0, 4 + kLongest - 1},
         {"the longest record ends at the block's end", kLongest, 0, 4 + kLongest},
     };
-    for (const BlockEndCase& c : cases) {
+    for (const BlockEdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
         PatchFileBuilder builder;
         builder.add_records_up_to(kBlockEnd - c.before);
@@ -303,20 +309,14 @@ ssize_t read_until_failure(void* cookie, char* buffer, std::size_t size) {
 // a record that does not fit.
 TEST(PatchFile, ReadErrorAfterTheFirstBlock) {
 #if defined(__GLIBC__)
-    constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
-    struct LateErrorCase {
-        const char* name;
-        unsigned length, address;
-        std::size_t before;  // bytes of the record ahead of the failing read
-    };
-    const LateErrorCase cases[] = {
+    const BlockEdgeCase cases[] = {
         {"where a record begins", 3, 0x100, 0},
         {"inside a record's header", 3, 0x100, 2},
         {"inside a record's data", 10, 0x100, 6},
         {"inside the data of a record of the whole image", 20'487, 0, 20'000},
         {"in the header of a record too long for the image", 0xFFFF, 0x10, 2},
     };
-    for (const LateErrorCase& c : cases) {
+    for (const BlockEdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
         PatchFileBuilder builder;
         builder.add_records_up_to(kBlockEnd - c.before);

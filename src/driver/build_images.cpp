@@ -48,8 +48,8 @@ constexpr std::array<RunFile, 6> kRunFiles = {{{kProgramFileName},
                                                {kTapeFileName},
                                                {kRawDiskFileName},
                                                {kD88FileName}}};
-static_assert(kRunFiles[3].name == kTapeFileName && kRunFiles[4].name == kRawDiskFileName &&
-              kRunFiles[5].name == kD88FileName);
+static_assert(kRunFiles[2].name == kLoaderFileName && kRunFiles[3].name == kTapeFileName &&
+              kRunFiles[4].name == kRawDiskFileName && kRunFiles[5].name == kD88FileName);
 
 // Creates `output` unless it is one of the `kept` files, lets `write` fill
 // it, closes it and reports it, so that each output is complete before the
