@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "driver/d88_output.hpp"
 #include "support/files.hpp"
 
 namespace zolvane {
@@ -31,9 +32,15 @@ Bytes le32(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
+// The image as composed from `sectors`, as bytes.
+Bytes composed_from(const Bytes& sectors) {
+    static D88Image image;
+    compose_d88_image(sectors, image);
+    return {image.begin(), image.end()};
+}
+
 TEST(D88Image, Header) {
-    const Bytes header = written_by([](std::FILE* out) { write_d88_header(out); });
-    ASSERT_EQ(header.size(), 688u);  // 32 bytes, then 164 table entries of 4 bytes
+    const Bytes header = test::slice(composed_from({}), 0, 688);
 
     EXPECT_EQ(test::slice(header, 0, 28),
               Bytes(28, 0));  // name, reserved, write protect, media type 2D
@@ -55,88 +62,50 @@ TEST(D88Image, Header) {
 
 TEST(D88Image, SectorHeaders) {
     struct Case {
-        std::int32_t c, h, r, n;
+        const char* label;
+        SectorAddress position;
         Bytes bytes;
     };
     // C H R N, sectors in track 16 -> 10 00, density/deleted/status/reserved 0, 256 bytes -> 00 01
     const Case cases[] = {
-        {0, 0, 1, 1, {0x00, 0x00, 0x01, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
-        {39, 0, 16, 1, {0x27, 0x00, 0x10, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
-        {-1,
-         0x1A5,
-         0x1234,
-         0x7FFFFFFF,  // only the low bytes are written
+        {"track 0, record 1",
+         {0, 0, 1, 1},
+         {0x00, 0x00, 0x01, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
+        {"track 39, record 16",
+         {39, 0, 16, 1},
+         {0x27, 0x00, 0x10, 0x01, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
+        {"only the low bytes are written",
+         {-1, 0x1A5, 0x1234, 0x7FFFFFFF},
          {0xFF, 0xA5, 0x34, 0xFF, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.c);
-        EXPECT_EQ(written_by([&](std::FILE* out) { write_sector_header(c.c, c.h, c.r, c.n, out); }),
-                  c.bytes);
+        SCOPED_TRACE(c.label);
+        std::array<std::uint8_t, 16> header{};
+        put_sector_header(header, c.position);
+        EXPECT_EQ(Bytes(header.begin(), header.end()), c.bytes);
     }
 }
 
 TEST(D88Image, AdvanceSector) {
     struct Case {
+        const char* label;
         SectorAddress from, to;
     };
     const Case cases[] = {
-        {{0, 0, 1, 1}, {0, 0, 2, 1}},  {{0, 0, 15, 1}, {0, 0, 16, 1}},
-        {{0, 0, 16, 1}, {1, 0, 1, 1}},  // one side: past record 16 is the next track
-        {{5, 0, 16, 1}, {6, 0, 1, 1}}, {{39, 0, 16, 1}, {40, 0, 1, 1}},
+        {"the next record", {0, 0, 1, 1}, {0, 0, 2, 1}},
+        {"the track's last record", {0, 0, 15, 1}, {0, 0, 16, 1}},
+        {"one side: past record 16 is the next track", {0, 0, 16, 1}, {1, 0, 1, 1}},
+        {"after the raw image's last sector", {5, 0, 16, 1}, {6, 0, 1, 1}},
+        {"past the disk's last sector", {39, 0, 16, 1}, {40, 0, 1, 1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         SectorAddress position = c.from;
         advance_sector(position);
         EXPECT_EQ(position.track, c.to.track);
         EXPECT_EQ(position.head, c.to.head);
         EXPECT_EQ(position.record, c.to.record);
         EXPECT_EQ(position.size_code, c.to.size_code);
-    }
-}
-
-TEST(D88Image, FillRemainingSectors) {
-    struct Case {
-        SectorAddress from;
-        std::size_t records;
-        Bytes first_header;  // C H R of the first record written
-    };
-    const Case cases[] = {
-        {{6, 0, 1, 1}, 544, {6, 0, 1}},                       // after a run's 96 copied sectors
-        {{5, 0, 9, 1}, 8 + std::size_t{34} * 16, {5, 0, 9}},  // completes track 5 first
-        {{0, 0, 17, 1}, std::size_t{39} * 16, {1, 0, 1}},  // past the last record: the next track
-        {{0, 1, 1, 1}, std::size_t{39} * 16, {1, 0, 1}},   // past the only side: the next track
-        {{40, 0, 1, 1}, 0, {}},                            // the disk is full: nothing
-        {{-1, 0, 1, 1}, std::size_t{41} * 16, {0xFF, 0, 1}},  // more records than the disk holds
-        {{6, 0, 1, 2}, 544, {6, 0, 1}},  // N as the position gives it, whatever the disk's own
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.records);
-        SectorAddress position = c.from;
-        const Bytes bytes =
-            written_by([&](std::FILE* out) { fill_remaining_sectors(position, out); });
-        ASSERT_EQ(bytes.size(), c.records * 272);
-        EXPECT_EQ(position.track, 40);
-        EXPECT_EQ(position.head, 0);
-        EXPECT_EQ(position.record, 1);
-        if (c.records == 0) continue;
-        EXPECT_EQ(test::slice(bytes, 0, 3), c.first_header);
-        // Every record: C H R N running from the first one written, one side,
-        // records 1-16, then 0xFF data.
-        std::uint8_t track = c.first_header[0];
-        std::uint8_t record = c.first_header[2];
-        const auto n = static_cast<std::uint8_t>(c.from.size_code);
-        for (std::size_t k = 0; k < c.records; ++k) {
-            SCOPED_TRACE(k);
-            ASSERT_EQ(test::slice(bytes, 272 * k, 16),
-                      (Bytes{track, 0, record, n, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
-            ASSERT_EQ(test::slice(bytes, 272 * k + 16, 256), Bytes(256, 0xFF));
-            if (++record > 16) {
-                record = 1;
-                ++track;
-            }
-        }
-        // The last record written is track 39, record 16.
-        EXPECT_EQ(test::slice(bytes, bytes.size() - 272, 4), (Bytes{0x27, 0x00, 0x10, n}));
     }
 }
 
@@ -147,39 +116,6 @@ Bytes raw_image(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i)
         raw[i] = static_cast<std::uint8_t>(raw[i] + i / 256 * 31);
     return raw;
-}
-
-// What a run holds after writing the raw image `raw` (24,576 bytes or more:
-// its first 24,576): the boot track and the program image.
-struct Written {
-    BootTrack boot_track{};
-    ProgramImage image{};
-};
-
-Written written_as(const Bytes& raw) {
-    Written written;
-    std::copy_n(raw.begin(), 4'096, written.boot_track.begin());
-    std::copy_n(raw.begin() + 4'096, 20'480, written.image.begin() + 7);
-    return written;
-}
-
-// The run's D88 steps on an open output: the header, the copy of `raw_name`
-// compared with `written`, and the fill.
-void write_d88_image(const std::string& raw_name, const Written& written, std::FILE* out) {
-    write_d88_header(out);
-    SectorAddress position{0, 0, 1, 1};
-    copy_file_to_sectors(raw_name.c_str(), written.boot_track, payload_of(written.image), position,
-                         out);
-    fill_remaining_sectors(position, out);
-}
-
-// A whole image made as the run makes it, from a raw image file in `dir`
-// that begins with what the run wrote.
-Bytes d88_from_raw(const test::ScratchDir& dir, const Bytes& raw) {
-    const std::string raw_name = (dir.path / "raw.dsk").string();
-    test::write_file(raw_name, raw);
-    const Written written = written_as(raw);
-    return written_by([&](std::FILE* out) { write_d88_image(raw_name, written, out); });
 }
 
 // Every one of the 640 records: the right C H R N header, then the raw
@@ -213,45 +149,40 @@ void expect_disk_of(const Bytes& d88, const Bytes& raw) {
 }
 
 TEST(D88Image, CopiesEveryFullBlockAndFillsTheRest) {
-    const std::size_t sizes[] = {
-        24'576,         // a run's raw image: records 0-95 copied
-        24'576 + 100,   // the short last block is dropped
-        163'840,        // fills the disk exactly: nothing to fill, no message
-        163'840 + 255,  // less than a further block: dropped, no message
+    struct Case {
+        const char* label;
+        std::size_t size;
     };
-    test::ScratchDir dir;
-    for (const std::size_t size : sizes) {
-        SCOPED_TRACE(size);
-        const Bytes raw = raw_image(size);
-        expect_disk_of(d88_from_raw(dir, raw), raw);
+    const Case cases[] = {
+        {"no sectors: every record 0xFF", 0},
+        {"a run's raw image: records 0-95 copied", 24'576},
+        {"a short last block is dropped", 24'576 + 100},
+        {"fills the disk exactly", 163'840},
+        {"blocks beyond the disk are not used", 163'840 + 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Bytes raw = raw_image(c.size);
+        expect_disk_of(composed_from(raw), raw);
     }
     const Bytes raw = raw_image(24'576);
-    EXPECT_EQ(d88_from_raw(dir, raw + Bytes(100, 0x1A)), d88_from_raw(dir, raw));
+    EXPECT_EQ(composed_from(raw + Bytes(100, 0x1A)), composed_from(raw));
 }
 
-// From a track before the disk, more records are copied than the disk holds:
-// all of them are written, in order, and the copy ends without a message
-// where the disk ends.
-TEST(D88Image, CopiesMoreRecordsThanTheDiskHolds) {
-    test::ScratchDir dir;
+// The D88 step of a run on the raw image file `raw_name`, which should hold
+// `written`.
+void write_d88_image(const std::string& raw_name, const Bytes& written, std::FILE* out) {
+    RawDisk raw{};
+    std::copy_n(written.begin(), raw.size(), raw.begin());
+    write_d88_output(out, raw_name.c_str(), raw);
+}
+
+TEST(D88Image, RawImageReadBackAsWrittenGivesTheWholeDisk) {
+    const test::ScratchDir dir;
     const std::string raw_name = (dir.path / "raw.dsk").string();
-    const Bytes raw = raw_image(163'840 + 4'096);  // 656 blocks: track -1, then 0-39
+    const Bytes raw = raw_image(24'576);
     test::write_file(raw_name, raw);
-    const Written written = written_as(raw);
-    SectorAddress position{-1, 0, 1, 1};
-    const Bytes records = written_by([&](std::FILE* out) {
-        copy_file_to_sectors(raw_name.c_str(), written.boot_track, payload_of(written.image),
-                             position, out);
-    });
-    ASSERT_EQ(records.size(), 656u * 272);
-    EXPECT_EQ(position.track, 40);
-    for (std::size_t k = 0; k < 656; ++k) {
-        SCOPED_TRACE(k);
-        const auto track = static_cast<std::uint8_t>(k / 16 - 1);  // -1 is written as 0xFF
-        ASSERT_EQ(test::slice(records, 272 * k, 4),
-                  (Bytes{track, 0, static_cast<std::uint8_t>(k % 16 + 1), 1}));
-        ASSERT_EQ(test::slice(records, 272 * k + 16, 256), test::slice(raw, 256 * k, 256));
-    }
+    expect_disk_of(written_by([&](std::FILE* out) { write_d88_image(raw_name, raw, out); }), raw);
 }
 
 // The failures end the process, so they run in a death test's child, whose
@@ -307,8 +238,12 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
         {"last byte of the boot track", Raw::file, changed_at(4'095), changed, 688 + 272 * 96},
         {"first byte of the payload", Raw::file, changed_at(4'096), changed, 688 + 272 * 96},
         {"last byte", Raw::file, changed_at(24'575), changed, 688 + 272 * 96},
+        // A file that "wb" cannot shorten, such as a whole disk's device,
+        // keeps old sectors behind the ones written.
+        {"one byte long", Raw::file, run_raw + Bytes{0xFF}, changed, 688 + 272 * 96},
+        {"one block long", Raw::file, run_raw + Bytes(256, 0xFF), changed, 688 + 272 * 97},
+        {"a whole disk", Raw::file, run_raw + Bytes(163'840 - 24'576, 0xFF), changed, 174'768},
     };
-    const Written written = written_as(run_raw);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::error_code ignored;
@@ -322,7 +257,7 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
                             std::printf("the test cannot create %s\n", d88_name.c_str());
                             std::exit(2);
                         }
-                        write_d88_image(raw_name, written, out);
+                        write_d88_image(raw_name, run_raw, out);
                         std::fclose(out);
                     }),
                     ::testing::ExitedWithCode(1), prints_exactly(c.out));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "support/files.hpp"
 
 namespace zolvane {
@@ -19,8 +17,9 @@ TEST(RawDisk, BootTrackThenPayload) {
     const Bytes pattern = test::counting_bytes(image.size(), 0x30);
     std::copy(pattern.begin(), pattern.end(), image.begin());
 
-    const Bytes raw = test::written_by(
-        [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
+    RawDisk composed;
+    compose_raw_disk(boot_track, payload_of(image), composed);
+    const Bytes raw(composed.begin(), composed.end());
 
     // 96 sectors: track 0 is the boot track, tracks 1-5 the payload.
     ASSERT_EQ(raw.size(), 24'576u);

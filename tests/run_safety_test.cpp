@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "support/run_tool.hpp"
 
 #if !defined(_WIN32)
@@ -83,6 +87,32 @@ TEST_F(SafeRun, RawImageChangedBeforeItWasReadBack) {
         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.dsk changed before it was read "
         "back\n");
     EXPECT_EQ(tool.get("zolvane.d88").size(), 688u);  // the header alone: no fill
+    expect_inputs_kept();
+}
+
+// A device that holds a whole disk cannot be shortened by the open: behind
+// the 96 sectors written, the read back finds the device's old ones, which
+// must not become the D88 image's empty sectors.
+TEST_F(SafeRun, RawImageOnAWholeDiskDevice) {
+    if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+    const fs::path disk = tool.scratch.path / "disk.img";
+    test::write_file(disk, Bytes(163'840, 0x5A));  // 640 old sectors
+    const auto attached = run_script("losetup --find --show '" + disk.string() + "'");
+    if (attached.status != 0 || attached.out.empty()) {
+        GTEST_SKIP() << "no loop device: " << attached.err;
+    }
+    const std::string device = attached.out.substr(0, attached.out.find('\n'));
+    fs::create_symlink(device, tool.work / "zolvane.dsk");
+    const auto result = tool.run();
+    run_script("losetup --detach '" + device + "'");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.out,
+        "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.dsk changed before it was read "
+        "back\n");
+    const Bytes raw = test::read_file(disk);
+    EXPECT_EQ(test::slice(raw, 24'576, 163'840 - 24'576), Bytes(163'840 - 24'576, 0x5A));
     expect_inputs_kept();
 }
 

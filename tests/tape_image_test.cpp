@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "support/files.hpp"
 
 namespace zolvane {
@@ -16,8 +14,9 @@ TEST(TapeImage, HeaderMarkNameAndPayloadInOrder) {
     const Bytes pattern = test::counting_bytes(image.size(), 0x80);
     std::copy(pattern.begin(), pattern.end(), image.begin());
 
-    const Bytes tape =
-        test::written_by([&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
+    TapeImage composed;
+    compose_tape_image(payload_of(image), composed);
+    const Bytes tape(composed.begin(), composed.end());
 
     ASSERT_EQ(tape.size(), 20'496u);  // 10 mark + 6 name + 20,480 payload
     EXPECT_EQ(test::slice(tape, 0, 16),

@@ -7,11 +7,11 @@
 #include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
+#include "driver/d88_output.hpp"
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
-#include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
 
@@ -76,22 +76,20 @@ int build_images() {
     // What the same-file checks look up, kept for this run alone: the next
     // run may be in another directory, or its files made anew.
     std::array<RunFile, 6> files = kRunFiles;
+    static TapeImage tape;
+    compose_tape_image(payload_of(image), tape);
     write_output(files[3], std::span(files).first<3>(),
-                 [&](std::FILE* out) { write_tape_image(out, payload_of(image)); });
+                 [&](std::FILE* out) { write_block(out, tape); });
 
     static BootTrack boot_track;
     read_boot_track(boot_track, files[2], std::span(files).subspan<3, 1>());
+    static RawDisk raw;
+    compose_raw_disk(boot_track, payload_of(image), raw);
     write_output(files[4], std::span(files).first<4>(),
-                 [&](std::FILE* out) { write_raw_disk(out, boot_track, payload_of(image)); });
+                 [&](std::FILE* out) { write_block(out, raw); });
 
-    // The disk image is made from the raw image as read back from the file,
-    // which must be what was written.
-    write_output(files[5], std::span(files).first<5>(), [&](std::FILE* out) {
-        write_d88_header(out);
-        SectorAddress position{0, 0, kFirstRecord, kSizeCode};
-        copy_file_to_sectors(kRawDiskFileName, boot_track, payload_of(image), position, out);
-        fill_remaining_sectors(position, out);
-    });
+    write_output(files[5], std::span(files).first<5>(),
+                 [&](std::FILE* out) { write_d88_output(out, kRawDiskFileName, raw); });
     return 0;
 }
 

@@ -39,6 +39,10 @@ void check_read(std::FILE* in, const char* name) {
     if (std::ferror(in)) fail_read(name);
 }
 
+void write_block(std::FILE* out, std::span<const std::uint8_t> bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+}
+
 void close_input(std::FILE* in) {
     std::fclose(in);
 }

@@ -43,6 +43,10 @@ std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* 
 std::size_t read_up_to(std::FILE* in, std::span<std::uint8_t> dest);
 void check_read(std::FILE* in, const char* name);
 
+// Writes `bytes` to `out` as one block write. A failure shows at
+// close_output().
+void write_block(std::FILE* out, std::span<const std::uint8_t> bytes);
+
 // Closes an input that has been read to the extent the run needs.
 void close_input(std::FILE* in);
 

@@ -45,6 +45,8 @@ using BootTrack = std::array<std::uint8_t, kBootTrackSize>;
 using TextScreen = std::span<std::uint8_t, kTextScreenSize>;
 using PayloadView = std::span<const std::uint8_t, kPayloadSize>;
 using BootTrackView = std::span<const std::uint8_t, kBootTrackSize>;
+using RawDisk = std::array<std::uint8_t, kRawDiskSize>;
+using RawDiskView = std::span<const std::uint8_t, kRawDiskSize>;
 
 inline PayloadView payload_of(const ProgramImage& image) {
     return std::span(image).subspan<kImageHeaderSize, kPayloadSize>();

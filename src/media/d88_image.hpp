@@ -3,17 +3,17 @@
 // track and record order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 
 #include "layout/disk_geometry.hpp"
-#include "layout/working_storage.hpp"
 
 namespace zolvane {
 
-// The position of the next sector to write. Signed, as the disk-full test
-// and the fill compare them.
+// The position of a sector on the disk. Signed, as the format's tools
+// compare them.
 struct SectorAddress {
     std::int32_t track;      // C
     std::int32_t head;       // H
@@ -21,10 +21,18 @@ struct SectorAddress {
     std::int32_t size_code;  // N, never changed
 };
 
+inline constexpr int kLastTrack = kTracks - 1;
+inline constexpr int kLastHead = kHeads - 1;
+inline constexpr int kLastRecord = kFirstRecord + kSectorsPerTrack - 1;
+
 // The format describes up to 82 cylinders of two sides; this disk uses
 // cylinders 0-39 of side 0 and leaves the other entries 0.
 inline constexpr int kD88Cylinders = 82;
 inline constexpr int kD88Sides = 2;
+inline constexpr std::size_t kD88NameSize = 17;
+inline constexpr std::size_t kD88WriteProtectOffset = 26;
+inline constexpr std::size_t kD88MediaTypeOffset = 27;
+inline constexpr std::size_t kD88DiskSizeOffset = 28;
 inline constexpr std::size_t kD88TrackTableEntries =
     static_cast<std::size_t>(kD88Cylinders) * kD88Sides;
 inline constexpr std::size_t kD88TrackTableOffset = 32;
@@ -35,34 +43,42 @@ inline constexpr std::size_t kD88SectorHeaderSize = 16;
 inline constexpr std::size_t kD88SectorRecordSize = kD88SectorHeaderSize + kSectorSize;
 inline constexpr std::size_t kD88TrackSize = kSectorsPerTrack * kD88SectorRecordSize;
 inline constexpr std::size_t kD88ImageSize = kD88HeaderSize + kDiskSectors * kD88SectorRecordSize;
+inline constexpr std::uint8_t kEmptySectorByte = 0xFF;
 static_assert(kD88HeaderSize == 688);
 static_assert(kD88SectorRecordSize == 272);
 static_assert(kD88TrackSize == 0x1100);
 static_assert(kD88ImageSize == 174'768);
 
-// Writes the header, the same for every run: no name, not write-protected,
-// media type 0x00, the disk size and the offsets of tracks 0-39.
-void write_d88_header(std::FILE* out);
+// Fields of a sector header, by offset.
+inline constexpr std::size_t kSectorCountOffset = 4;  // 16-bit: sectors in the track
+inline constexpr std::size_t kDensityOffset = 6;
+inline constexpr std::size_t kDeletedMarkOffset = 7;
+inline constexpr std::size_t kStatusOffset = 8;
+inline constexpr std::size_t kSectorReservedOffset = 9;  // 5 bytes
+inline constexpr std::size_t kDataSizeOffset = 14;       // 16-bit
 
-// Writes one sector header; each of C, H, R and N is written as its low byte.
-void write_sector_header(std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t n,
-                         std::FILE* out);
+using D88Image = std::array<std::uint8_t, kD88ImageSize>;
 
-// Opens `raw_name` ("rb") and writes one sector record for each full 256-byte
-// block of it at `position`, advancing it; a short last block is dropped.
-// Fails with "cannot open ... for reading", "cannot read ..." or, when a
-// full block is left after the last sector of the disk, "disk full". When
-// the copy ends, the blocks read must start with the raw image that the run
-// wrote, `boot_track` and then `payload`: if fewer came or one differs, it
-// fails with "RAW changed before it was read back".
-void copy_file_to_sectors(const char* raw_name, BootTrackView boot_track, PayloadView payload,
-                          SectorAddress& position, std::FILE* out);
+// File offset of sector record `k` (0-639, in disk order).
+constexpr std::size_t d88_record_offset(std::size_t k) {
+    return kD88HeaderSize + k * kD88SectorRecordSize;
+}
 
 // The next record; past the track's last record, record 1 of the next track.
 void advance_sector(SectorAddress& position);
 
-// Writes sectors of 0xFF from `position` to the end of the last track,
-// advancing `position`; writes nothing when it is already past the disk.
-void fill_remaining_sectors(SectorAddress& position, std::FILE* out);
+// Puts one sector header into `dest`; each of C, H, R and N is written as its
+// low byte.
+void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest,
+                       const SectorAddress& position);
+
+// Makes the whole image in `image`: the header, the same for every disk (no
+// name, not write-protected, media type 0x00, the disk size, the offsets of
+// tracks 0-39), then the 640 sector records from track 0, record 1 on. Record
+// k holds block k of `sectors` where `sectors` has a full 256-byte block k,
+// and 0xFF otherwise: a short last block is dropped, and blocks beyond the
+// disk's 640 are not used.
+void compose_d88_image(std::span<const std::uint8_t> sectors,
+                       std::span<std::uint8_t, kD88ImageSize> image);
 
 }  // namespace zolvane

@@ -1,10 +1,12 @@
 #include "media/raw_disk.hpp"
 
+#include <algorithm>
+
 namespace zolvane {
 
-void write_raw_disk(std::FILE* out, BootTrackView boot_track, PayloadView payload) {
-    std::fwrite(boot_track.data(), 1, boot_track.size(), out);
-    std::fwrite(payload.data(), 1, payload.size(), out);
+void compose_raw_disk(BootTrackView boot_track, PayloadView payload,
+                      std::span<std::uint8_t, kRawDiskSize> raw) {
+    std::ranges::copy(payload, std::ranges::copy(boot_track, raw.begin()).out);
 }
 
 }  // namespace zolvane

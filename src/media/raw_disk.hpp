@@ -2,14 +2,15 @@
 // record order: the boot track, then the payload.
 #pragma once
 
-#include <cstdio>
+#include <span>
 
 #include "layout/working_storage.hpp"
 
 namespace zolvane {
 
-// Writes the boot track and then the payload, 24,576 bytes, to `out`, an
-// open binary stream positioned at its start.
-void write_raw_disk(std::FILE* out, BootTrackView boot_track, PayloadView payload);
+// Makes the raw image in `raw`: the boot track, then the payload, 24,576
+// bytes.
+void compose_raw_disk(BootTrackView boot_track, PayloadView payload,
+                      std::span<std::uint8_t, kRawDiskSize> raw);
 
 }  // namespace zolvane

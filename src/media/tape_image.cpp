@@ -1,5 +1,7 @@
 #include "media/tape_image.hpp"
 
+#include <algorithm>
+
 namespace zolvane {
 
 namespace {
@@ -22,9 +24,9 @@ static_assert(kTapeHeader[14] == 0 && kTapeHeader[15] == 0);
 
 }  // namespace
 
-void write_tape_image(std::FILE* out, PayloadView payload) {
-    std::fwrite(kTapeHeader.data(), 1, kTapeHeader.size(), out);
-    std::fwrite(payload.data(), 1, payload.size(), out);
+void compose_tape_image(PayloadView payload, std::span<std::uint8_t, kTapeImageSize> tape) {
+    const auto after_header = std::ranges::copy(kTapeHeader, tape.begin()).out;
+    std::ranges::copy(payload, after_header);
 }
 
 }  // namespace zolvane

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 
 #include "layout/working_storage.hpp"
 
@@ -18,8 +18,10 @@ inline constexpr std::size_t kTapeHeaderSize = kTapeMarkSize + kTapeNameSize;
 inline constexpr std::size_t kTapeImageSize = kTapeHeaderSize + kPayloadSize;
 static_assert(kTapeImageSize == 20'496);
 
-// Writes the whole tape image to `out`, an open binary stream positioned at
-// its start: the 16-byte header, then the payload unchanged.
-void write_tape_image(std::FILE* out, PayloadView payload);
+using TapeImage = std::array<std::uint8_t, kTapeImageSize>;
+
+// Makes the whole tape image in `tape`: the 16-byte header, then the payload
+// unchanged.
+void compose_tape_image(PayloadView payload, std::span<std::uint8_t, kTapeImageSize> tape);
 
 }  // namespace zolvane
