@@ -61,25 +61,6 @@ inline bool fill(PatchStream& stream, std::size_t count) {
     return count <= stream.end - stream.next || refill(stream, count);
 }
 
-// memcpy() for a record's data. Short records, the common kind in a large
-// patch file, are copied as two fixed-size pieces that may overlap, without
-// the call.
-inline void copy_data(std::uint8_t* dest, const std::uint8_t* src, std::size_t count) {
-    if (count > 16) {
-        std::memcpy(dest, src, count);
-    } else if (count >= 8) {
-        std::memcpy(dest, src, 8);
-        std::memcpy(dest + count - 8, src + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(dest, src, 4);
-        std::memcpy(dest + count - 4, src + count - 4, 4);
-    } else if (count > 0) {  // the first, the middle and the last byte
-        dest[0] = src[0];
-        dest[count / 2] = src[count / 2];
-        dest[count - 1] = src[count - 1];
-    }
-}
-
 }  // namespace
 
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
@@ -111,8 +92,8 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
             return {stream.failed ? PatchOutcome::read_error : PatchOutcome::cut_short,
                     record_offset};
         }
-        copy_data(image.data() + address,
-                  stream.chunk.data() + stream.next + kPatchRecordHeaderSize, length);
+        std::memcpy(image.data() + address,
+                    stream.chunk.data() + stream.next + kPatchRecordHeaderSize, length);
         stream.next += kPatchRecordHeaderSize + length;
     }
 }
