@@ -99,12 +99,13 @@ TEST(ConvertScreen, ConvertsEveryCellInPlace) {
 // Every code of the table on one screen, four times: with old attribute 0x00
 // and 0x80 (bit 7 clear and set, the case toggle), then 0x7F and 0xFF (all
 // carried bits too). Cell 256 k + c holds code c. The digest is the known
-// answer for the whole table, made once outside this code: a separate
-// script took the 256 entries from the target machine's published table,
-// converted this screen by the bit map and the toggle set, and printed the
-// SHA-256 of the 2,048 bytes (codes, then attributes); convert_screen gave
-// the same. A deliberate change to the table needs a new digest made the
-// same way, never one copied from this test's failure message.
+// answer for the whole table, made outside this code by
+// tests/golden/code_table_digest.py, which holds the 256 entries of the
+// target machine's published table, converts this screen by the bit map and
+// the toggle set, and prints the SHA-256 of the 2,048 bytes (codes, then
+// attributes). A deliberate change to the table is made in that script
+// first and its new digest put here, never one copied from this test's
+// failure message.
 TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
     constexpr std::uint8_t kAttributes[] = {0x00, 0x80, 0x7F, 0xFF};
     std::array<std::uint8_t, kTextScreenSize> bytes{};
