@@ -1,87 +1,86 @@
-# Makes the Debian package of this build, unpacks it into a root of its own
-# and checks what it holds: the control fields, the man page and changelog of
-# this version, and a tool that runs on the sample inputs and writes the same
-# outputs as the build's own tool.
+# Checks the Debian package that CPack made of this build: its control
+# fields; that it holds every program with its man page of this version, the
+# copyright file with the licence, and the changelog, and nothing else; and
+# that its programs, unpacked into a root of their own, do on the samples
+# what the build's own programs do.
 #
-# Run by ctest as `cmake -D... -P package_test.cmake` with CPACK, DPKG_DEB,
-# GZIP, CPACK_CONFIG, WORK, VERSION, RELEASE_DATE, EXAMPLES and BUILT_TOOL.
+# Run by ctest as `cmake -D... -P debian_package_test.cmake` with DEB (the
+# package), DPKG_DEB, GZIP, WORK, VERSION, RELEASE_DATE, RELEASE_TIME,
+# LICENSE, PROGRAMS (the names) and BUILT_PROGRAMS (their paths in the
+# build), and what samples.cmake takes.
 
-function(expect_equal what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${what}:\n  is       \"${actual}\"\n  expected \"${expected}\"")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
 
-function(run_checked output_var)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN}\nfailed (${status}): ${output}${error}")
-  endif()
-  set(${output_var} "${output}" PARENT_SCOPE)
-endfunction()
-
-file(REMOVE_RECURSE ${WORK})
-run_checked(_ ${CPACK} -G DEB --config ${CPACK_CONFIG} -B ${WORK}/package)
-
+if(NOT EXISTS ${DEB})
+  message(FATAL_ERROR "no ${DEB}: the test that makes it failed or did not run")
+endif()
 run_checked(arch dpkg --print-architecture)
 string(STRIP "${arch}" arch)
-set(deb ${WORK}/package/zolvane-images_${VERSION}_${arch}.deb)
-if(NOT EXISTS ${deb})
-  file(GLOB made ${WORK}/package/*.deb)
-  message(FATAL_ERROR "no ${deb}; cpack made: ${made}")
-endif()
-
 foreach(field Package Version Architecture)
-  run_checked(value ${DPKG_DEB} --field ${deb} ${field})
+  run_checked(value ${DPKG_DEB} --field ${DEB} ${field})
   string(STRIP "${value}" control_${field})
 endforeach()
 expect_equal("Package" "${control_Package}" "zolvane-images")
 expect_equal("Version" "${control_Version}" "${VERSION}")
 expect_equal("Architecture" "${control_Architecture}" "${arch}")
-# The C library is what dpkg-shlibdeps finds for any dynamically linked tool.
-run_checked(depends ${DPKG_DEB} --field ${deb} Depends)
+# The C library is what dpkg-shlibdeps finds for any dynamically linked program.
+run_checked(depends ${DPKG_DEB} --field ${DEB} Depends)
 if(NOT depends MATCHES "^libc6 \\(>= [0-9.]+\\)")
   message(FATAL_ERROR "Depends holds no versioned libc6: \"${depends}\"")
 endif()
-run_checked(maintainer ${DPKG_DEB} --field ${deb} Maintainer)
+run_checked(maintainer ${DPKG_DEB} --field ${DEB} Maintainer)
 if(NOT maintainer MATCHES "^[^<]+ <[^@>]+@[^>]+>")
   message(FATAL_ERROR "Maintainer is no name and address: \"${maintainer}\"")
 endif()
 
 set(root ${WORK}/root)
-run_checked(_ ${DPKG_DEB} -x ${deb} ${root})
-run_checked(listing ${DPKG_DEB} --contents ${deb})
-foreach(path
-    usr/bin/zolvane-images
-    usr/share/man/man1/zolvane-images.1.gz
-    usr/share/doc/zolvane-images/copyright
-    usr/share/doc/zolvane-images/changelog.gz)
-  if(NOT EXISTS ${root}/${path})
-    message(FATAL_ERROR "the package holds no ${path}:\n${listing}")
+file(REMOVE_RECURSE ${root})
+run_checked(_ ${DPKG_DEB} -x ${DEB} ${root})
+set(expected
+  usr/share/doc/zolvane-images/changelog.gz
+  usr/share/doc/zolvane-images/copyright)
+foreach(program ${PROGRAMS})
+  list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz)
+endforeach()
+list(SORT expected)
+file(GLOB_RECURSE held LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+list(SORT held)
+expect_equal("the files in the package" "${held}" "${expected}")
+
+foreach(program ${PROGRAMS})
+  run_checked(man ${GZIP} -dc ${root}/usr/share/man/man1/${program}.1.gz)
+  string(REGEX MATCH "^[^\n]*" title "${man}")
+  string(TOUPPER ${program} name)
+  if(NOT title MATCHES "^\\.TH ${name} 1 \"${RELEASE_DATE}\" \"zolvane-images ${VERSION}\"")
+    message(FATAL_ERROR "the title of ${program}'s man page names no ${RELEASE_DATE} and "
+      "version ${VERSION}: ${title}")
   endif()
 endforeach()
-
-run_checked(man ${GZIP} -dc ${root}/usr/share/man/man1/zolvane-images.1.gz)
-string(REGEX MATCH "^[^\n]*" title "${man}")
-expect_equal("man page title" "${title}"
-  ".TH ZOLVANE-IMAGES 1 \"${RELEASE_DATE}\" \"zolvane-images ${VERSION}\" \"User Commands\"")
 run_checked(changelog ${GZIP} -dc ${root}/usr/share/doc/zolvane-images/changelog.gz)
 string(REGEX MATCH "^[^\n]*" heading "${changelog}")
 expect_equal("changelog heading" "${heading}" "zolvane-images (${VERSION}) unstable; urgency=medium")
+string(REGEX MATCH "\n -- [^\n]*  ([^\n]*)" trailer "${changelog}")
+expect_equal("the time of the changelog's entry of ${VERSION}" "${CMAKE_MATCH_1}" "${RELEASE_TIME}")
 
-# The packaged tool and the build's own, each on a copy of the samples.
-foreach(tool packaged built)
-  file(MAKE_DIRECTORY ${WORK}/${tool})
-  file(COPY ${EXAMPLES}/zolvane.bin ${EXAMPLES}/patch.bin ${EXAMPLES}/loader.bin DESTINATION ${WORK}/${tool})
-endforeach()
-run_checked(out ${root}/usr/bin/zolvane-images WORKING_DIRECTORY ${WORK}/packaged)
-expect_equal("what the packaged tool printed" "${out}"
-  "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n")
-run_checked(_ ${BUILT_TOOL} WORKING_DIRECTORY ${WORK}/built)
-foreach(output zolvane2.p6 zolvane.dsk zolvane.d88)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/packaged/${output} ${WORK}/built/${output}
-    RESULT_VARIABLE differ)
-  if(NOT differ EQUAL 0)
-    message(FATAL_ERROR "the packaged tool's ${output} differs from the build's")
-  endif()
-endforeach()
+# The copyright file names the licence and holds the text of LICENSE, from
+# its permission on, as a paragraph of the machine-readable format does.
+file(READ ${root}/usr/share/doc/zolvane-images/copyright copyright)
+file(READ ${LICENSE} licence)
+string(FIND "${licence}" "Permission is hereby granted" start)
+string(SUBSTRING "${licence}" ${start} -1 permission)
+string(STRIP "${permission}" permission)
+string(REPLACE "\n\n" "\n.\n" paragraph "${permission}")
+string(REPLACE "\n" "\n " paragraph "${paragraph}")
+string(FIND "${copyright}" "\nLicense: Expat\n ${paragraph}\n" found)
+if(found EQUAL -1 OR NOT copyright MATCHES "\nFiles: \\*\nCopyright: [^\n]*\nLicense: Expat\n")
+  message(FATAL_ERROR "the copyright file does not give all files the Expat licence "
+    "with the text of ${LICENSE}:\n${copyright}")
+endif()
+
+# The packaged programs and the build's own, each on a copy of the samples.
+set(packaged_programs ${PROGRAMS})
+list(TRANSFORM packaged_programs PREPEND ${root}/usr/bin/)
+run_on_samples(${WORK}/packaged "" "${packaged_programs}" packaged_printed)
+check_sample_outputs(${WORK}/packaged)
+run_on_samples(${WORK}/built "" "${BUILT_PROGRAMS}" built_printed)
+expect_equal("what the packaged programs printed" "${packaged_printed}" "${built_printed}")
