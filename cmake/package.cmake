@@ -1,64 +1,129 @@
-# The documents installed beside the tool, and the Debian package made of
-# them with CPack. Their version and date are the project's own.
+# What is installed, and the packages made of it with CPack: on Linux the
+# Debian package, on Windows a zip; from every tree the source archive.
+# Programs and man pages are those of ZOLVANE_PROGRAMS; their version and
+# date are the project's own.
 
 set(ZOLVANE_MAINTAINER "zolvane-images developers <zolvane-images@example.org>")
 
-# The release date as the Debian changelog writes it. The clock is read as
-# SOURCE_DATE_EPOCH, set for the moment to 00:00 UTC of the date: its days
-# since 1970 counted in years that start in March, so a leap day ends one.
-if(NOT ZOLVANE_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-  message(FATAL_ERROR "ZOLVANE_RELEASE_DATE is not a date YYYY-MM-DD: ${ZOLVANE_RELEASE_DATE}")
+# The man pages' date, the day of ZOLVANE_RELEASE_TIME, as YYYY-MM-DD.
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT ZOLVANE_RELEASE_TIME MATCHES "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9][0-9]:[0-9][0-9]:[0-9][0-9] \\+0000$")
+  message(FATAL_ERROR "ZOLVANE_RELEASE_TIME is not a time like \"Tue, 22 Dec 2026 20:00:00 +0000\": ${ZOLVANE_RELEASE_TIME}")
 endif()
-set(year ${CMAKE_MATCH_1})
-set(month ${CMAKE_MATCH_2})
-set(day ${CMAKE_MATCH_3})
-if(month LESS_EQUAL 2)
-  math(EXPR year "${year} - 1")
+set(day ${CMAKE_MATCH_2})
+set(year ${CMAKE_MATCH_4})
+list(FIND months ${CMAKE_MATCH_3} month)
+if(month EQUAL -1)
+  message(FATAL_ERROR "ZOLVANE_RELEASE_TIME names no month: ${ZOLVANE_RELEASE_TIME}")
 endif()
-math(EXPR year_of_era "${year} % 400")
-math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-math(EXPR release_epoch "((${year} / 400) * 146097 + ${day_of_era} - 719468) * 86400")
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
-string(TIMESTAMP ZOLVANE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+math(EXPR month "${month} + 1")
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(ZOLVANE_RELEASE_DATE ${year}-${month}-${day})
 
-# Man page and changelog are installed compressed, as Debian keeps them;
-# without a name or time stored in them, so every build makes the same bytes.
-find_program(ZOLVANE_GZIP gzip REQUIRED)
 set(ZOLVANE_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
-configure_file(doc/zolvane-images.1.in ${ZOLVANE_DOC_DIR}/zolvane-images.1 @ONLY)
-configure_file(doc/changelog.in ${ZOLVANE_DOC_DIR}/changelog @ONLY)
-foreach(document zolvane-images.1 changelog)
-  add_custom_command(OUTPUT ${ZOLVANE_DOC_DIR}/${document}.gz
-    COMMAND ${ZOLVANE_GZIP} -9 --no-name --keep --force ${ZOLVANE_DOC_DIR}/${document}
-    DEPENDS ${ZOLVANE_DOC_DIR}/${document}
-    VERBATIM)
+set(ZOLVANE_MAN_PAGES ${ZOLVANE_PROGRAMS})
+list(TRANSFORM ZOLVANE_MAN_PAGES APPEND .1)
+foreach(page ${ZOLVANE_MAN_PAGES})
+  configure_file(doc/${page}.in ${ZOLVANE_DOC_DIR}/${page} @ONLY)
 endforeach()
-add_custom_target(documents ALL DEPENDS ${ZOLVANE_DOC_DIR}/zolvane-images.1.gz ${ZOLVANE_DOC_DIR}/changelog.gz)
 
-install(FILES ${ZOLVANE_DOC_DIR}/zolvane-images.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES doc/copyright ${ZOLVANE_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The package is made for the machine that builds it.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
-  return()
+if(WIN32)
+  # A zip for Windows users: the programs and, as text files with Windows
+  # line ends, the README, the licence and each man page as `man` shows it.
+  find_program(ZOLVANE_GROFF groff REQUIRED)
+  set(texts)
+  foreach(program ${ZOLVANE_PROGRAMS})
+    add_custom_command(OUTPUT ${ZOLVANE_DOC_DIR}/${program}.txt
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${ZOLVANE_GROFF}
+        -DIN=${ZOLVANE_DOC_DIR}/${program}.1 -DOUT=${ZOLVANE_DOC_DIR}/${program}.txt
+        -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${ZOLVANE_DOC_DIR}/${program}.1 ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      VERBATIM)
+    list(APPEND texts ${ZOLVANE_DOC_DIR}/${program}.txt)
+  endforeach()
+  foreach(document README.md LICENSE)
+    get_filename_component(text ${document} NAME_WE)
+    set(text ${text}.txt)
+    add_custom_command(OUTPUT ${ZOLVANE_DOC_DIR}/${text}
+      COMMAND ${CMAKE_COMMAND}
+        -DIN=${PROJECT_SOURCE_DIR}/${document} -DOUT=${ZOLVANE_DOC_DIR}/${text}
+        -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${document} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      VERBATIM)
+    list(APPEND texts ${ZOLVANE_DOC_DIR}/${text})
+  endforeach()
+  add_custom_target(documents ALL DEPENDS ${texts})
+  install(TARGETS ${ZOLVANE_PROGRAMS} RUNTIME DESTINATION .)
+  install(FILES ${texts} DESTINATION .)
+else()
+  # Man pages and changelog are installed compressed, as Debian keeps them;
+  # without a name or time stored in them, so every build makes the same
+  # bytes.
+  find_program(ZOLVANE_GZIP gzip REQUIRED)
+  configure_file(doc/changelog.in ${ZOLVANE_DOC_DIR}/changelog @ONLY)
+  foreach(document ${ZOLVANE_MAN_PAGES} changelog)
+    add_custom_command(OUTPUT ${ZOLVANE_DOC_DIR}/${document}.gz
+      COMMAND ${ZOLVANE_GZIP} -9 --no-name --keep --force ${ZOLVANE_DOC_DIR}/${document}
+      DEPENDS ${ZOLVANE_DOC_DIR}/${document}
+      VERBATIM)
+  endforeach()
+  set(compressed_man_pages ${ZOLVANE_MAN_PAGES})
+  list(TRANSFORM compressed_man_pages REPLACE "(.+)" "${ZOLVANE_DOC_DIR}/\\1.gz")
+  add_custom_target(documents ALL DEPENDS ${compressed_man_pages} ${ZOLVANE_DOC_DIR}/changelog.gz)
+  install(TARGETS ${ZOLVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The copyright file holds the licence, so no other copy goes beside it.
+  install(FILES doc/copyright ${ZOLVANE_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
-set(CPACK_GENERATOR DEB)
+
+set(CPACK_PACKAGE_VENDOR "the zolvane-images developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "build the tape and disk images of the Zolvane game")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Run in a directory that holds the game's program image, its patch file
 and its boot loader, zolvane-images converts the game's text screen to
 the target machine's character codes and layout, lays the patch records
 over the program, and writes a tape image, a raw disk image and a D88
-disk image beside them. Every byte of the outputs is fixed by the inputs.]])
+disk image beside them. Every byte of the outputs is fixed by the inputs.
+zolvane-verify checks the images, read-only: their structure, their
+agreement with each other and with the inputs, and the text screen.]])
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# For a generator whose package names its licence (Debian's names it in the
+# copyright file).
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_STRIP_FILES ON)
+
+# The source archive: the tree as committed, without the build trees or
+# version control. The patterns match whole paths, so they start at this
+# tree's own root.
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_root "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES
+  "^${source_root}/build/"
+  "^${source_root}/\\.git(/|$)"
+  "\\.swp$" "~$" "/\\.#" "/#")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # Kept apart: CPack leaves its own variable set to the source archive's.
+  set(ZOLVANE_ZIP_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME ${ZOLVANE_ZIP_NAME})
+  include(CPack)
+  return()
+endif()
+
+# The Debian package is made for the machine that builds it.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
+  include(CPack)
+  return()
+endif()
+set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOLVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Command 2 of the README's set-up, and all that CI runs (.ci/run calls it):
+# Command 2 of the README's set-up, and CI's first stage (.ci/run calls it):
 # installs the Debian 12 packages below that are missing, then builds and
-# runs every test: the suite as released; the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz target; the
-# Windows build of the tool and the suite, run under Wine; and the big-endian
-# s390x and 32-bit i686 builds of them, run under qemu-user.
+# runs every test suite, or only those named:
+#
+#   bash tests/run_all.sh [SUITE ...]
+#
+#   release   the suite as released, with the packages; and the benchmarks,
+#             compiled in a tree of their own (not run)
+#   sanitize  the same suite under AddressSanitizer and
+#             UndefinedBehaviorSanitizer, with the fuzz target
+#   windows   the Windows build of the programs and the suite, run under
+#             Wine, with the zip
+#   s390x     the big-endian s390x build of them, run under qemu-user
+#   i686      the 32-bit x86 build of them, run under qemu-user
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+all_suites=(release sanitize windows s390x i686)
+suites=("$@")
+((${#suites[@]} > 0)) || suites=("${all_suites[@]}")
+for suite in "${suites[@]}"; do
+  if [[ " ${all_suites[*]} " != *" $suite "* ]]; then
+    echo "No suite $suite; the suites are: ${all_suites[*]}"
+    exit 2
+  fi
+done
 
 # Every package that the suites and the benchmarks need, here and nowhere
 # else. A new suite appends its packages to this list, one group to a line.
 packages=(
   cmake ninja-build make g++                # the build of the tool and the release suite
-  libgtest-dev libgmock-dev                 # GoogleTest for the release and sanitizer suites
+  libgtest-dev                              # GoogleTest for the release and sanitizer suites
   mame-tools                                # two D88 readers of other authors that the tests run on a disk image
   clang libclang-rt-14-dev                  # the sanitizer suite and the fuzz target
   googletest g++-mingw-w64-x86-64 wine64    # the Windows suite: GoogleTest's sources, the cross compiler, Wine
-  libbenchmark-dev                          # the benchmarks, which the release tree also builds
+  libbenchmark-dev                          # the benchmarks, compiled with the release suite
   g++-s390x-linux-gnu g++-i686-linux-gnu    # the s390x and i686 suites: the cross compilers,
   qemu-user                                 # and the emulators they run under
-  dpkg-dev                                  # dpkg-shlibdeps, for the Debian package that the release suite makes
+  dpkg-dev file                             # dpkg-shlibdeps and the `file` it runs, for the Debian package
+  lintian                                   # the Debian package's check in the release suite
+  groff-base                                # the man pages as text, for the Windows zip
   clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
 )
 
@@ -41,6 +61,16 @@ if ((${#missing[@]} > 0)); then
   apt-get install -y "${missing[@]}"
 fi
 
-for suite in test sanitize windows s390x i686; do
-  cmake --workflow --preset "$suite"
+for suite in "${suites[@]}"; do
+  start=$SECONDS
+  if [[ $suite == release ]]; then
+    cmake --workflow --preset default
+    # Compiled, so that they cannot rot; `cmake --workflow --preset bench`
+    # runs them.
+    cmake --preset bench
+    cmake --build --preset bench --target all
+  else
+    cmake --workflow --preset "$suite"
+  fi
+  echo "Suite $suite took $((SECONDS - start)) s"
 done

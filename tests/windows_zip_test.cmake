@@ -1,0 +1,89 @@
+# Makes the Windows zip of this build with CPack, unpacks it into a
+# directory of its own and checks it: every program, and as Windows text
+# files the README, the licence and each program's man page as `man` shows
+# it, and nothing else; and its programs, run under Wine on the samples,
+# make the outputs whose digests the Linux build made, and print what the
+# build's own programs print.
+#
+# Run by ctest as `cmake -D... -P windows_zip_test.cmake` with CPACK,
+# CPACK_CONFIG, PACKAGE_FILE_NAME, WORK, VERSION, RELEASE_DATE, SOURCE_DIR,
+# EMULATOR, PROGRAMS (the names) and BUILT_PROGRAMS (their paths in the
+# build), and what samples.cmake takes.
+
+include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+run_checked(_ ${CPACK} -G ZIP --config ${CPACK_CONFIG} -B ${WORK}/package)
+set(zip ${WORK}/package/${PACKAGE_FILE_NAME}.zip)
+if(NOT EXISTS ${zip})
+  file(GLOB made ${WORK}/package/*.zip)
+  message(FATAL_ERROR "no ${zip}; cpack made: ${made}")
+endif()
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+run_checked(_ ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${WORK}/unpacked)
+files_in(${WORK}/unpacked top)
+expect_equal("the zip's top directory" "${top}" "${PACKAGE_FILE_NAME}")
+set(unpacked ${WORK}/unpacked/${PACKAGE_FILE_NAME})
+
+set(expected README.txt LICENSE.txt)
+foreach(program ${PROGRAMS})
+  list(APPEND expected ${program}.exe ${program}.txt)
+endforeach()
+list(SORT expected)
+files_in(${unpacked} held)
+expect_equal("the files in the zip" "${held}" "${expected}")
+
+# Text for Notepad: every line ends in CR LF, and no backspace or terminal
+# escape makes a letter bold or underlined. Compared byte by byte, as hex
+# digits with a space before each byte (CMake reads a text's CR LF as LF).
+function(bytes_of path output_var)
+  file(READ ${path} hex HEX)
+  string(REGEX REPLACE "(..)" " \\1" bytes "${hex}")
+  set(${output_var} "${bytes}" PARENT_SCOPE)
+endfunction()
+set(texts README.txt LICENSE.txt)
+foreach(program ${PROGRAMS})
+  list(APPEND texts ${program}.txt)
+endforeach()
+foreach(text ${texts})
+  bytes_of(${unpacked}/${text} bytes)
+  string(REPLACE " 0d 0a" "" lines "${bytes}")
+  if(lines MATCHES " 0a")
+    message(FATAL_ERROR "${text} has a line that ends in LF alone")
+  endif()
+  if(lines MATCHES " (0[0-8bcdef]|1[0-9a-f]|7f)")
+    message(FATAL_ERROR "${text} holds the control byte 0x${CMAKE_MATCH_1}: no plain text")
+  endif()
+endforeach()
+foreach(document README.md LICENSE)
+  get_filename_component(text ${document} NAME_WE)
+  bytes_of(${unpacked}/${text}.txt zipped)
+  string(REPLACE " 0d 0a" " 0a" zipped "${zipped}")
+  bytes_of(${SOURCE_DIR}/${document} source)
+  if(NOT zipped STREQUAL source)
+    message(FATAL_ERROR "${text}.txt in the zip is not ${document} with Windows line ends")
+  endif()
+endforeach()
+# A man page shown as text starts with its title and ends with its version
+# and date; a page shipped as its roff source starts with ".TH".
+foreach(program ${PROGRAMS})
+  file(READ ${unpacked}/${program}.txt page)
+  string(STRIP "${page}" page)
+  string(REGEX MATCH "^[^\n]*" first "${page}")
+  string(REGEX MATCH "[^\n]*$" last "${page}")
+  string(TOUPPER ${program} name)
+  if(NOT first MATCHES "^${name}\\(1\\) +User Commands +${name}\\(1\\)$"
+     OR NOT last MATCHES "^zolvane-images ${VERSION} +${RELEASE_DATE} +${name}\\(1\\)$")
+    message(FATAL_ERROR "${program}.txt is no man page shown as text, of version ${VERSION} "
+      "of ${RELEASE_DATE}:\n${first}\n...\n${last}")
+  endif()
+endforeach()
+
+# The zip's programs and the build's own, under Wine, each on a copy of the
+# samples.
+set(zipped_programs ${PROGRAMS})
+list(TRANSFORM zipped_programs REPLACE "(.+)" "${unpacked}/\\1.exe")
+run_on_samples(${WORK}/zipped "${EMULATOR}" "${zipped_programs}" zipped_printed)
+check_sample_outputs(${WORK}/zipped)
+run_on_samples(${WORK}/built "${EMULATOR}" "${BUILT_PROGRAMS}" built_printed)
+expect_equal("what the zip's programs printed" "${zipped_printed}" "${built_printed}")
