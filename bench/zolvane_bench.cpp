@@ -26,6 +26,7 @@
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
 #include "driver/build_images.hpp"
+#include "io/files.hpp"
 #include "layout/working_storage.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
@@ -169,7 +170,7 @@ void bm_apply_patch(benchmark::State& state) {
     InDirectory here(dir);
     ProgramImage image{};
     for (auto _ : state) {
-        apply_patch_file(image);
+        apply_patch_file(open_input("patch.bin"), image);
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }

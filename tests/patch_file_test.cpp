@@ -334,5 +334,44 @@ TEST(PatchFile, ReadErrorAfterTheFirstBlock) {
 #endif
 }
 
+// A read that brings some bytes and then fails is a read error, whatever
+// those bytes hold; but a record found bad before any read fails is told
+// as bad, at its own offset: the reader does not read ahead of it.
+TEST(PatchFile, ReadErrorAgainstABadRecord) {
+#if defined(__GLIBC__)
+    PatchFileBuilder up_to_the_block_end;
+    up_to_the_block_end.add_records_up_to(kBlockEnd - kPatchRecordHeaderSize);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::size_t good;  // bytes handed out before the reads fail
+        PatchOutcome outcome;
+        long long record_offset;  // checked for a bad record only
+    };
+    const Case cases[] = {
+        {"a record that does not fit among the bytes that came",
+         record(1, {1}) + record(20'487, {1}) + record(2, {2}), 15, PatchOutcome::read_error, 0},
+        {"a record that does not fit, its header ending at the block's end",
+         up_to_the_block_end.file + record(0x5000, Bytes(10, 1)), kBlockEnd,
+         PatchOutcome::does_not_fit, static_cast<long long>(kBlockEnd - kPatchRecordHeaderSize)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingSource source{c.file, c.good};
+        std::FILE* in = fopencookie(&source, "rb", {read_until_failure, nullptr, nullptr, nullptr});
+        ASSERT_NE(in, nullptr);
+        ProgramImage image = starting_image();
+        const PatchResult result = apply_patch_records(in, image);
+        std::fclose(in);
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.outcome == PatchOutcome::does_not_fit) {
+            EXPECT_EQ(result.record_offset, c.record_offset);
+        }
+    }
+#else
+    GTEST_SKIP() << "needs glibc's fopencookie";
+#endif
+}
+
 }  // namespace
 }  // namespace zolvane

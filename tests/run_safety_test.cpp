@@ -4,6 +4,8 @@
 // shell (limits, links, closed descriptors) and are not built on Windows.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "support/run_tool.hpp"
 
 #if !defined(_WIN32)
+#include <unistd.h>
 
 namespace zolvane {
 namespace {
@@ -47,18 +50,33 @@ class SafeRun : public ::testing::Test {
     }
 
     // Runs `script` with sh in the work directory, where the command `tool`
-    // runs the built tool (under the emulator where the build needs one);
-    // what the script prints is captured beside the work directory, in
-    // the file "$OUT".
+    // runs the built tool (under the emulator where the build needs one),
+    // and `tool_in_background` starts it in the background, its process id
+    // in $tool_pid; what the script prints is captured beside the work
+    // directory, in the file "$OUT".
     test::RunResult run_script(const std::string& script) const {
         const fs::path out = tool.scratch.path / "stdout.txt";
         const fs::path err = tool.scratch.path / "stderr.txt";
-        const std::string command = "cd '" + tool.work.string() + "' && tool() { " +
-                                    test::program_command(ZOLVANE_IMAGES_EXE) +
-                                    " \"$@\"; } && OUT='" + out.string() + "' && (" + script +
-                                    ") >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = "cd '" + tool.work.string() + "' && " + tool_functions() +
+                                    " && OUT='" + out.string() + "' && (" + script + ") >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
         const int status = test::run_command(command);
         return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
+    }
+
+    // run_script() of `script` (which holds no single quote) in a mount
+    // namespace of its own, where it may mount what it needs; the mounts end
+    // with it.
+    test::RunResult run_in_mount_namespace(const std::string& script) const {
+        return run_script("unshare -m sh -c '" + tool_functions() + " && " + script + "'");
+    }
+
+    static std::string tool_functions() {
+        const std::string program = test::program_command(ZOLVANE_IMAGES_EXE);
+        // A simple command started in the background is its own process:
+        // $! is the tool's, not that of a shell waiting for it.
+        return "tool() { " + program + " \"$@\"; } && tool_in_background() { " + program +
+               " \"$@\" & tool_pid=$!; }";
     }
 
     void expect_inputs_kept() const {
@@ -143,8 +161,18 @@ TEST_F(SafeRun, OutputsAreNeverWrittenOntoTheRunsOwnFiles) {
         {"zolvane2.p6", "loader.bin", "zolvane2.p6 is the same file as loader.bin\n"},
         {"zolvane.dsk", "zolvane.bin",
          "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n"},
+        {"zolvane.dsk", "patch.bin",
+         "output to zolvane2.p6\nzolvane.dsk is the same file as patch.bin\n"},
+        {"zolvane.dsk", "loader.bin",
+         "output to zolvane2.p6\nzolvane.dsk is the same file as loader.bin\n"},
         {"zolvane.dsk", "zolvane2.p6",
          "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane2.p6\n"},
+        {"zolvane.d88", "zolvane.bin",
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane.bin\n"},
+        {"zolvane.d88", "patch.bin",
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "patch.bin\n"},
         {"zolvane.d88", "loader.bin",
          "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
          "loader.bin\n"},
@@ -238,13 +266,163 @@ TEST_F(SafeRun, FileSizeLimit) {
     EXPECT_FALSE(tool.has("zolvane.d88"));
 }
 
+// Started with standard input closed, or standard error, or any of the three
+// together, each gets its own /dev/null: the run completes, and no progress
+// line lands in an output.
+TEST_F(SafeRun, ClosedStandardDescriptors) {
+    struct Case {
+        const char* redirections;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<&-", kAllOutputs},      {"2>&-", kAllOutputs}, {"<&- >&-", ""},
+        {"<&- 2>&-", kAllOutputs}, {">&- 2>&-", ""},      {"<&- >&- 2>&-", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirections);
+        put_inputs();
+        const auto result = run_script(std::string("tool ") + c.redirections);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        const std::pair<const char*, std::size_t> outputs[] = {
+            {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+        for (const auto& [name, size] : outputs) {
+            const Bytes output = tool.get(name);
+            EXPECT_EQ(output.size(), size) << name;
+            EXPECT_EQ(text_of(output).find("output to"), std::string::npos) << name;
+        }
+        expect_inputs_kept();
+    }
+}
+
+// Standard output on a pipe whose reader has gone: the progress lines are
+// lost, the run writes all three outputs and its status is theirs. The
+// reader opens the FIFO and ends before the tool starts.
+TEST_F(SafeRun, PipeWithoutAReader) {
+    const auto result = run_script(
+        "mkfifo ../pipe; { exec 3<../pipe; } & exec 4>../pipe; wait;"
+        " tool >&4 4>&-; echo \"status $?\"");
+    EXPECT_EQ(result.out, "status 0\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+    EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
+    expect_inputs_kept();
+}
+
+// A character device holds nothing that a write could destroy: two outputs
+// linked to /dev/null, or standard output on /dev/null beside such a link,
+// are written through.
+TEST_F(SafeRun, CharacterDevicesAreNoneOfTheRunsFiles) {
+    fs::create_symlink("/dev/null", tool.work / "zolvane2.p6");
+    fs::create_symlink("/dev/null", tool.work / "zolvane.d88");
+    const auto both = tool.run();
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, kAllOutputs);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+
+    put_inputs();
+    fs::create_symlink("/dev/null", tool.work / "zolvane2.p6");
+    const auto quiet = run_script("tool >/dev/null 2>/dev/null; echo \"status $?\"");
+    EXPECT_EQ(quiet.out, "status 0\n");
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+    EXPECT_EQ(tool.get("zolvane.d88").size(), 174'768u);
+    expect_inputs_kept();
+}
+
+// The cases below arrange what they need in a mount namespace of their own.
+bool can_unshare_mounts() {
+    return geteuid() == 0 && std::system("unshare -m true >/dev/null 2>&1") == 0;
+}
+constexpr const char* kNoNamespace = "needs root and unshare -m (util-linux) for a mount namespace";
+
+// Started with a standard descriptor closed where /dev/null cannot be
+// opened (here a read-only file in its place), the run stops at once with
+// status 1, prints nothing and creates nothing.
+TEST_F(SafeRun, ClosedDescriptorWithoutDevNull) {
+    if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
+    for (const char* closed : {"<&-", ">&-", "2>&-"}) {
+        SCOPED_TRACE(closed);
+        put_inputs();
+        const auto result = run_in_mount_namespace(
+            ": >../no-null && mount --bind ../no-null /dev/null &&"
+            " mount -o remount,bind,ro /dev/null && tool " +
+            std::string(closed));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(test::file_names(tool.work),
+                  (std::vector<std::string>{"loader.bin", "patch.bin", "zolvane.bin"}));
+    }
+}
+
+// Two file systems number their files each on its own: an output linked to
+// a file of another file system that bears the program image's number is
+// not the program image, and is written through.
+TEST_F(SafeRun, FilesOfTwoFileSystemsWithOneNumber) {
+    if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
+    fs::create_directory(tool.scratch.path / "a");
+    fs::create_directory(tool.scratch.path / "b");
+    // Each new tmpfs numbers its files from the same start: zolvane.bin,
+    // the first file made in the one, and "other", the first in the other.
+    const auto result = run_in_mount_namespace(
+        "mount -t tmpfs none ../a && mount -t tmpfs none ../b &&"
+        " cp zolvane.bin patch.bin loader.bin ../a && : >../b/other &&"
+        " { [ $(stat -c %i ../a/zolvane.bin) = $(stat -c %i ../b/other) ] || exit 77; } &&"
+        " cd ../a && ln -s ../b/other zolvane.d88 && { tool; status=$?; } &&"
+        " cp zolvane.bin ../work/zolvane.bin && cp ../b/other ../work/other && exit $status");
+    if (result.status == 77) GTEST_SKIP() << "this kernel's tmpfs gives no two files one number";
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kAllOutputs);
+    EXPECT_EQ(tool.get("zolvane.bin"), image);
+    EXPECT_EQ(tool.get("other").size(), 174'768u);
+}
+
+// Writes that succeed and a close that fails, as a network file system
+// reports the errors of its write-back: no progress line for that output,
+// "cannot write NAME" and status 1; the outputs before it are complete.
+TEST_F(SafeRun, OutputWhoseCloseFails) {
+#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+    if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
+    if constexpr (std::endian::native == std::endian::big) {
+        GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
+                        "build's byte order, under its emulator";
+    }
+    struct Case {
+        const char* output;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"zolvane2.p6", "cannot write zolvane2.p6\n"},
+        {"zolvane.dsk", "output to zolvane2.p6\ncannot write zolvane.dsk\n"},
+        {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n"},
+    };
+    fs::create_directory(tool.scratch.path / "fuse");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        put_inputs();
+        fs::create_symlink("../fuse/file", tool.work / c.output);
+        const auto result =
+            run_script("unshare -m " + test::program_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+                       " ../fuse " + test::program_command(ZOLVANE_IMAGES_EXE));
+        if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        expect_inputs_kept();
+    }
+#else
+    GTEST_SKIP() << "the file system whose closes fail is built for Linux alone";
+#endif
+}
+
 // A run killed while it waits to open "zolvane.dsk" (a FIFO nobody reads)
-// still shows the output it finished before.
+// still shows the output it finished before. The tool itself is killed:
+// none is left waiting for the FIFO (ToolRun checks).
 TEST_F(SafeRun, KilledRunShowsTheOutputsItFinished) {
     const auto result = run_script(
-        "mkfifo zolvane.dsk && { tool & pid=$!; i=0;"
+        "mkfifo zolvane.dsk && { tool_in_background; i=0;"
         " while [ $i -lt 200 ] && [ ! -s \"$OUT\" ]; do sleep 0.05; i=$((i+1)); done;"
-        " kill -9 $pid; wait $pid; }");
+        " kill -9 $tool_pid; wait $tool_pid; }");
     EXPECT_EQ(result.status, 137);  // SIGKILL
     EXPECT_EQ(result.out, "output to zolvane2.p6\n");
     EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);

@@ -334,6 +334,108 @@ TEST_F(Failure, OutputsThatCannotBeCreated) {
     run_cases(cases, put_directory);
 }
 
+// Standard output or error that leads to one of the run's files: the run
+// stops before it writes or opens anything for writing, and says so on the
+// other stream, unless that one is a run file too. Every file keeps what it
+// held when the run started (a ">" of the shell has emptied its file).
+TEST_F(Failure, StandardStreamsOnTheRunsOwnFiles) {
+    struct Case {
+        test::Streams streams;
+        const char* out = "";
+        const char* err = "";
+        const char* emptied = "";  // by the shell
+    };
+    const Case cases[] = {
+        {{">>zolvane.bin", ""}, "", "standard output is the same file as zolvane.bin\n", ""},
+        {{">>patch.bin", ""}, "", "standard output is the same file as patch.bin\n", ""},
+        {{">>loader.bin", ""}, "", "standard output is the same file as loader.bin\n", ""},
+        {{">zolvane2.p6", ""},
+         "",
+         "standard output is the same file as zolvane2.p6\n",
+         "zolvane2.p6"},
+        {{">>zolvane.dsk", ""}, "", "standard output is the same file as zolvane.dsk\n", ""},
+        {{">zolvane.d88", ""},
+         "",
+         "standard output is the same file as zolvane.d88\n",
+         "zolvane.d88"},
+        {{"", "2>>zolvane.bin"}, "standard error is the same file as zolvane.bin\n", "", ""},
+        {{"", "2>>zolvane.d88"}, "standard error is the same file as zolvane.d88\n", "", ""},
+        // Both on run files: said on neither.
+        {{">>zolvane.d88", "2>>loader.bin"}, "", "", ""},
+        {{">>patch.bin", "2>&1"}, "", "", ""},
+#if !defined(_WIN32)
+        {{"1<>loader.bin", ""}, "", "standard output is the same file as loader.bin\n", ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.streams.out + " " + c.streams.err);
+        put_inputs();
+        put_earlier_outputs("");
+        const auto result = tool.run_with(c.streams);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(tool.get("zolvane.bin"), image);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+        EXPECT_EQ(tool.get("loader.bin"), loader);
+        for (const Output& output : kOutputs) {
+            SCOPED_TRACE(output.name);
+            EXPECT_EQ(tool.get(output.name),
+                      std::string(output.name) == c.emptied ? Bytes{} : kEarlier);
+        }
+        EXPECT_EQ(test::file_names(tool.work),
+                  (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane.d88", "zolvane.dsk",
+                         "zolvane2.p6"}));
+    }
+}
+
+// An output hard-linked to one of the run's own files is refused once open,
+// before it is cut; the file keeps its bytes. (A link of either kind, on
+// POSIX systems: SafeRun.OutputsAreNeverWrittenOntoTheRunsOwnFiles.)
+TEST_F(Failure, OutputsHardLinkedToTheRunsOwnFiles) {
+    struct Case {
+        const char* output;
+        const char* target;
+        std::size_t finished;
+    };
+    const Case cases[] = {
+        {"zolvane2.p6", "zolvane.bin", 0}, {"zolvane2.p6", "loader.bin", 0},
+        {"zolvane.dsk", "patch.bin", 1},   {"zolvane.dsk", "zolvane2.p6", 1},
+        {"zolvane.d88", "loader.bin", 2},  {"zolvane.d88", "zolvane.dsk", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " -> " + c.target);
+        put_inputs();
+        put_earlier_outputs("");
+        std::filesystem::remove(tool.work / c.output);
+        std::filesystem::create_hard_link(tool.work / c.target, tool.work / c.output);
+        std::string out;
+        for (std::size_t i = 0; i < c.finished; ++i) {
+            out += std::string("output to ") + kOutputs[i].name + "\n";
+        }
+        out += std::string(c.output) + " is the same file as " + c.target + "\n";
+        const auto result = tool.run();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(tool.get("zolvane.bin"), image);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+        EXPECT_EQ(tool.get("loader.bin"), loader);
+        // The outputs finished before are whole, the others as they were:
+        // the refused one is its target.
+        for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+            const Output& output = kOutputs[i];
+            if (std::string(output.name) == c.output) continue;
+            SCOPED_TRACE(output.name);
+            if (i < c.finished) {
+                EXPECT_EQ(tool.get(output.name).size(), output.size);
+            } else {
+                EXPECT_EQ(tool.get(output.name), kEarlier);
+            }
+        }
+        std::filesystem::remove(tool.work / c.output);
+    }
+}
+
 #if !defined(_WIN32)
 // A directory opens for reading on POSIX systems but cannot be read: that is
 // a failure, not an empty input.

@@ -98,8 +98,7 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
     }
 }
 
-void apply_patch_file(ProgramImage& image) {
-    std::FILE* in = open_input(kPatchFileName);
+void apply_patch_file(std::FILE* in, ProgramImage& image) {
     const PatchResult result = apply_patch_records(in, image);
     close_input(in);
     switch (result.outcome) {

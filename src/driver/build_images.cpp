@@ -1,8 +1,8 @@
 #include "driver/build_images.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <span>
 
 #include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
@@ -19,11 +19,19 @@ namespace zolvane {
 
 namespace {
 
+// The files that each output must never be written onto: the inputs, and
+// the outputs written before it; and the outputs written before the loader
+// is read, should it be opened only then.
+constexpr Role kTapeKeeps[] = {Role::program, Role::patch, Role::loader};
+constexpr Role kRawDiskKeeps[] = {Role::program, Role::patch, Role::loader, Role::tape};
+constexpr Role kD88Keeps[] = {Role::program, Role::patch, Role::loader, Role::tape, Role::raw_disk};
+constexpr Role kWrittenBeforeLoader[] = {Role::tape};
+
 // Reads at most the image's size from the start of "zolvane.bin"; a shorter
 // file leaves zeros behind its end. Only the bytes the file did not give are
 // cleared: the same image as one cleared whole before the read.
-void read_program_image(ProgramImage& image) {
-    std::FILE* in = open_input(kProgramFileName);
+void read_program_image(ProgramImage& image, RunFiles& files) {
+    std::FILE* in = open_input(files, Role::program);
     const std::size_t got = read_block(in, image, kProgramFileName);
     std::fill(image.begin() + static_cast<std::ptrdiff_t>(got), image.end(), std::uint8_t{0});
     close_input(in);
@@ -31,64 +39,57 @@ void read_program_image(ProgramImage& image) {
 
 // Builds the boot track: 0xFF with at most the first 256 bytes of
 // "loader.bin" over its start. The fill waits for the open to succeed.
-// `loader` is read after the outputs `written`, and must be none of them.
-void read_boot_track(BootTrack& boot_track, RunFile& loader, std::span<RunFile> written) {
-    std::FILE* in = open_input_after(loader, written);
+// `loader` is the loader opened before the tape image was written, or
+// nullptr: then it is opened now, and must not be the tape image.
+void read_boot_track(BootTrack& boot_track, RunFiles& files, std::FILE* loader) {
+    std::FILE* in =
+        loader != nullptr ? loader : open_input(files, Role::loader, kWrittenBeforeLoader);
     boot_track.fill(kBootTrackFill);
     read_block(in, std::span(boot_track).first<kLoaderMaxSize>(), kLoaderFileName);
     close_input(in);
 }
 
-// The run's own files in the order the run takes them: the inputs, then the
-// outputs as they are written. No output is written onto one before it. Each
-// run starts from a copy of these, nothing looked up yet.
-constexpr std::array<RunFile, 6> kRunFiles = {{{kProgramFileName},
-                                               {kPatchFileName},
-                                               {kLoaderFileName},
-                                               {kTapeFileName},
-                                               {kRawDiskFileName},
-                                               {kD88FileName}}};
-static_assert(kRunFiles[2].name == kLoaderFileName && kRunFiles[3].name == kTapeFileName &&
-              kRunFiles[4].name == kRawDiskFileName && kRunFiles[5].name == kD88FileName);
-
-// Creates `output` unless it is one of the `kept` files, lets `write` fill
-// it, closes it and reports it, so that each output is complete before the
-// next one is opened.
+// Creates the output of `role` unless it is one of the `kept` files, lets
+// `write` fill it, closes it and reports it, so that each output is complete
+// before the next one is opened.
 template <typename Writer>
-void write_output(RunFile& output, std::span<RunFile> kept, Writer write) {
-    std::FILE* out = open_output(output, kept);
+void write_output(RunFiles& files, Role role, std::span<const Role> kept, Writer write) {
+    std::FILE* out = open_output(files, role, kept);
     write(out);
-    close_output(out, output.name);
-    report_output(output.name);
+    close_output(out, name_of(role));
+    report_output(name_of(role));
 }
 
 }  // namespace
 
 int build_images() {
+    // What the run learns of its files, kept for this run alone.
+    RunFiles files;
+    start_run(files);
+
     // The working storage lives in static storage, so that the run needs
     // little stack.
     static ProgramImage image;
-    read_program_image(image);
+    read_program_image(image, files);
     convert_screen(text_screen_of(image));
     rearrange_screen(text_screen_of(image));
-    apply_patch_file(image);
+    apply_patch_file(open_input(files, Role::patch), image);
 
-    // What the same-file checks look up, kept for this run alone: the next
-    // run may be in another directory, or its files made anew.
-    std::array<RunFile, 6> files = kRunFiles;
+    // The loader is read once the tape image is written, but opened before
+    // it, so that the tape image is never written onto it.
+    std::FILE* loader = open_input_early(files, Role::loader);
     static TapeImage tape;
     compose_tape_image(payload_of(image), tape);
-    write_output(files[3], std::span(files).first<3>(),
-                 [&](std::FILE* out) { write_block(out, tape); });
+    write_output(files, Role::tape, kTapeKeeps, [&](std::FILE* out) { write_block(out, tape); });
 
     static BootTrack boot_track;
-    read_boot_track(boot_track, files[2], std::span(files).subspan<3, 1>());
+    read_boot_track(boot_track, files, loader);
     static RawDisk raw;
     compose_raw_disk(boot_track, payload_of(image), raw);
-    write_output(files[4], std::span(files).first<4>(),
+    write_output(files, Role::raw_disk, kRawDiskKeeps,
                  [&](std::FILE* out) { write_block(out, raw); });
 
-    write_output(files[5], std::span(files).first<5>(),
+    write_output(files, Role::d88, kD88Keeps,
                  [&](std::FILE* out) { write_d88_output(out, kRawDiskFileName, raw); });
     return 0;
 }

@@ -1,8 +1,93 @@
 #include "io/files.hpp"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "io/messages.hpp"
 
 namespace zolvane {
+
+namespace {
+
+#if defined(_WIN32)
+
+// The descriptor of `name` opened for writing, created if missing, never
+// cut; -1 if it cannot be opened. The handle may read the attributes too:
+// the identity is read from it. Shared as the C library shares its files.
+int open_uncut(const char* name) {
+    const HANDLE handle =
+        CreateFileA(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd == -1) CloseHandle(handle);
+    return fd;
+}
+
+bool cut(int fd) {
+    return _chsize_s(fd, 0) == 0;
+}
+
+void close_descriptor(int fd) {
+    _close(fd);
+}
+
+std::FILE* stream_of(int fd) {
+    return _fdopen(fd, "wb");
+}
+
+int descriptor_of(std::FILE* stream) {
+    return _fileno(stream);
+}
+
+#else
+
+int open_uncut(const char* name) {
+    constexpr mode_t kNewFileMode = 0666;  // as fopen() creates files, less the umask
+    return open(name, O_WRONLY | O_CREAT, kNewFileMode);
+}
+
+bool cut(int fd) {
+    return ftruncate(fd, 0) == 0;
+}
+
+void close_descriptor(int fd) {
+    close(fd);
+}
+
+std::FILE* stream_of(int fd) {
+    return fdopen(fd, "wb");  // "w" of fdopen() cuts nothing
+}
+
+int descriptor_of(std::FILE* stream) {
+    return fileno(stream);
+}
+
+#endif
+
+// Takes the identity of `in`, just opened for `role`, and checks it against
+// `others` and the standard streams.
+void admit_input(RunFiles& files, Role role, std::FILE* in, std::span<const Role> others) {
+    OpenFile file;
+    if (!inspect_descriptor(descriptor_of(in), file)) {
+        std::fclose(in);
+        fail_open_for_reading(name_of(role));
+    }
+    const Clash clash = clash_of(files, file.id, others);
+    if (clash.with != ClashWith::nothing) {
+        std::fclose(in);
+        fail_clash(role, clash);
+    }
+    files.ids[index_of(role)] = file.id;
+}
+
+}  // namespace
 
 std::FILE* open_input(const char* name) {
     std::FILE* in = std::fopen(name, "rb");
@@ -10,15 +95,44 @@ std::FILE* open_input(const char* name) {
     return in;
 }
 
-std::FILE* open_input_after(RunFile& file, std::span<RunFile> written) {
-    if (const char* other = same_file_among(file, written)) fail_same_file(file.name, other);
-    return open_input(file.name);
+std::FILE* open_input(RunFiles& files, Role role, std::span<const Role> written) {
+    std::FILE* in = open_input(name_of(role));
+    admit_input(files, role, in, written);
+    return in;
 }
 
-std::FILE* open_output(RunFile& file, std::span<RunFile> kept) {
-    if (const char* other = same_file_among(file, kept)) fail_same_file(file.name, other);
-    std::FILE* out = std::fopen(file.name, "wb");
-    if (out == nullptr) fail_open_for_writing(file.name);
+std::FILE* open_input_early(RunFiles& files, Role role) {
+    std::FILE* in = std::fopen(name_of(role), "rb");
+    if (in != nullptr) admit_input(files, role, in, {});
+    return in;
+}
+
+std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept) {
+    const char* name = name_of(role);
+    const int fd = open_uncut(name);
+    if (fd == -1) fail_open_for_writing(name);
+    OpenFile file;
+    if (!inspect_descriptor(fd, file)) {
+        close_descriptor(fd);
+        fail_open_for_writing(name);
+    }
+    const Clash clash = clash_of(files, file.id, kept);
+    if (clash.with != ClashWith::nothing) {
+        close_descriptor(fd);
+        fail_clash(role, clash);
+    }
+    // Only a file with bytes in it is cut: a new one has none, and a device
+    // or a FIFO cannot be cut, as opening it with "wb" leaves it as it is.
+    if (file.holds_bytes && !cut(fd)) {
+        close_descriptor(fd);
+        fail_open_for_writing(name);
+    }
+    std::FILE* out = stream_of(fd);
+    if (out == nullptr) {
+        close_descriptor(fd);
+        fail_open_for_writing(name);
+    }
+    files.ids[index_of(role)] = file.id;
     // The writers hand over whole parts from the working storage: each goes
     // straight to the file, not first copied into a stream buffer.
     std::setvbuf(out, nullptr, _IONBF, 0);
@@ -49,7 +163,8 @@ void close_input(std::FILE* in) {
 
 void close_output(std::FILE* out, const char* name) {
     // A failed write sets the error flag for good; the close flushes what is
-    // still buffered and can fail on its own (a full disk shows up here).
+    // still buffered and can fail on its own (a network file system reports
+    // the errors of its write-back here).
     const bool write_failed = std::ferror(out) != 0;
     const bool close_failed = std::fclose(out) != 0;
     if (write_failed || close_failed) fail_write(name);

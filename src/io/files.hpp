@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <span>
 
-#include "io/same_file.hpp"
+#include "io/run_files.hpp"
 
 namespace zolvane {
 
@@ -16,19 +16,29 @@ namespace zolvane {
 // reading" if it cannot.
 std::FILE* open_input(const char* name);
 
-// open_input() for an input read once outputs have been written: first, if
-// it exists and is the same file as one of `written`, fails with "NAME is
-// the same file as OTHER", so that the run never reads its own output as an
-// input (a link that led nowhere before the run leads to an output now).
-std::FILE* open_input_after(RunFile& file, std::span<RunFile> written);
+// Opens the input of `role` ("rb") and takes its identity from the open
+// file, for the rest of the run; fails with "cannot open NAME for reading"
+// if either cannot be done. An input read once outputs have been written
+// must be none of those, `written` (a link that led nowhere before the run
+// leads to an output now): the one it is gives "NAME is the same file as
+// OTHER". Standard output or error gives their line (see start_run()).
+std::FILE* open_input(RunFiles& files, Role role, std::span<const Role> written = {});
 
-// Creates or truncates `file` for writing ("wb"), unbuffered: each write
-// reaches the file at once; fails with "cannot open NAME for writing" if it
-// cannot. Before that, if it exists and is the same file as one of `kept`
-// (tried in their order), fails with "NAME is the same file as OTHER" and
-// leaves it untouched. What the check looks up is kept in `file` and `kept`
-// for the rest of the run (see same_file_among()).
-std::FILE* open_output(RunFile& file, std::span<RunFile> kept);
+// open_input() for an input opened before it is read: gives nullptr, and
+// fails with nothing, if it cannot be opened, so that the failure is told
+// in its place in the run (see open_input()).
+std::FILE* open_input_early(RunFiles& files, Role role);
+
+// Opens the output of `role` for writing, unbuffered: each write reaches
+// the file at once. The file is opened without cutting it, created if
+// missing; its identity is taken from the open file and compared with
+// those of `kept` (tried in their order), the files it must not be written
+// onto, and of standard output and error: if it is one of them, it is
+// closed untouched and the run fails with "NAME is the same file as OTHER",
+// or the line of start_run(). A character device is no file, so none of
+// them. Only then is the file cut to nothing. Fails with "cannot open NAME
+// for writing" if the open, the identity or the cut fails.
+std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept);
 
 // Reads up to dest.size() bytes into dest as one block read and returns how
 // many came. A short count is the end of the file; a read error fails with

@@ -27,6 +27,10 @@ void fail_disk_full()                                   { std::printf("disk full
 void fail_changed_before_read_back(const char* name)    { std::printf("%s changed before it was read back\n", name); stop(); }
 void fail_same_file(const char* name, const char* other)
     { std::printf("%s is the same file as %s\n", name, other); stop(); }
+void fail_standard_output_same_file(const char* name, bool quiet)
+    { if (!quiet) std::fprintf(stderr, "standard output is the same file as %s\n", name); stop(); }
+void fail_standard_error_same_file(const char* name)
+    { std::printf("standard error is the same file as %s\n", name); stop(); }
 void fail_patch_does_not_fit(long long offset, const char* name)
     { std::printf("patch record at byte %lld of %s does not fit the image\n", offset, name); stop(); }
 void fail_patch_cut_short(long long offset, const char* name)

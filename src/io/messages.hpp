@@ -1,5 +1,6 @@
 // Every line the tool prints. The failures print their line on standard
-// output and end the process with status 1; ending the process flushes and
+// output (but for standard output that is one of the run's files) and end
+// the process with status 1; ending the process flushes and
 // closes whatever stream is still open, so nothing written so far is lost.
 #pragma once
 
@@ -20,6 +21,12 @@ void report_output(const char* name);
 [[noreturn]] void fail_changed_before_read_back(const char* name);
 // `name` would be written onto `other`, one of the run's own files.
 [[noreturn]] void fail_same_file(const char* name, const char* other);
+// Standard output is `name`, one of the run's files: nothing more is written
+// to it, and the line goes to standard error, unless `quiet` (standard error
+// is one of the run's files too).
+[[noreturn]] void fail_standard_output_same_file(const char* name, bool quiet);
+// Standard error is `name`, one of the run's files; standard output is not.
+[[noreturn]] void fail_standard_error_same_file(const char* name);
 // `offset` is where the record starts in the patch file, counted from 0.
 [[noreturn]] void fail_patch_does_not_fit(long long offset, const char* name);
 [[noreturn]] void fail_patch_cut_short(long long offset, const char* name);

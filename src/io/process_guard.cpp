@@ -23,6 +23,7 @@ void guard_process() {
         if (open("/dev/null", O_RDWR) != fd) std::exit(kExitFailure);
     }
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

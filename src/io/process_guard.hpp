@@ -6,8 +6,10 @@ namespace zolvane {
 
 // On POSIX systems: opens /dev/null on each of descriptors 0, 1 and 2 that
 // is closed, so that no file of the run takes its number and the messages
-// never land in a file; and ignores SIGXFSZ, so that a write beyond a
-// file-size limit fails and is reported instead of killing the process.
+// never land in a file; ignores SIGXFSZ, so that a write beyond a file-size
+// limit fails and is reported instead of killing the process; and ignores
+// SIGPIPE, so that a progress line written to a pipe whose reader has gone
+// is lost, as on a full device, instead of ending the run half way.
 // Ends the process with status 1, silently, if /dev/null cannot be opened:
 // there is then nowhere safe to print. Does nothing on Windows.
 void guard_process();

@@ -1,8 +1,8 @@
 #include "io/same_file.hpp"
 
 #if defined(_WIN32)
-#include <filesystem>
-#include <system_error>
+#include <io.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -11,52 +11,78 @@ namespace zolvane {
 
 #if defined(_WIN32)
 
-// stat() gives every file the number 0 there: the standard library compares
-// the names, opening both files each time.
-const char* same_file_among(RunFile& target, std::span<RunFile> others) {
-    for (const RunFile& other : others) {
-        std::error_code missing;  // either file missing: not the same
-        if (std::filesystem::equivalent(target.name, other.name, missing)) return other.name;
-    }
-    return nullptr;
-}
-
-#else
-
 namespace {
 
-// stat() rather than the standard library's filesystem: the tool then needs
-// no C++ runtime library loaded at start, which would cost more than the
-// whole run.
-void look_up(RunFile& file) {
-    struct stat found {};
-    if (stat(file.name, &found) != 0) {
-        file.lookup = Lookup::missing;
-        return;
-    }
-    file.lookup = Lookup::found;
-    file.device = static_cast<std::uint64_t>(found.st_dev);
-    file.number = static_cast<std::uint64_t>(found.st_ino);
+// The volume serial number and the file index: the same pair, the same file.
+// A character device (NUL, the console) is no file; a handle the system
+// tells nothing of fails.
+bool inspect_handle(HANDLE handle, OpenFile& file) {
+    file = OpenFile{};
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
+    if (GetFileType(handle) == FILE_TYPE_CHAR) return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info) == 0) return false;
+    file.id = {FileKind::file, info.dwVolumeSerialNumber,
+               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    file.holds_bytes = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                       (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
+    return true;
 }
 
 }  // namespace
 
-const char* same_file_among(RunFile& target, std::span<RunFile> others) {
-    look_up(target);
-    if (target.lookup == Lookup::missing) {
-        // A new file is none of them; which file it is, is known only once
-        // the open has made it.
-        target.lookup = Lookup::pending;
-        return nullptr;
-    }
-    for (RunFile& other : others) {
-        if (other.lookup == Lookup::pending) look_up(other);
-        if (other.lookup == Lookup::found && other.device == target.device &&
-            other.number == target.number) {
-            return other.name;
-        }
-    }
-    return nullptr;
+bool inspect_descriptor(int fd, OpenFile& file) {
+    return inspect_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), file);
+}
+
+FileId identity_of_name(const char* name) {
+    // Opened for its attributes alone, sharing everything, so that the look
+    // disturbs no one who has the file open.
+    const HANDLE handle = CreateFileA(name, FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    OpenFile file;
+    const bool told = inspect_handle(handle, file);
+    CloseHandle(handle);
+    return told ? file.id : FileId{};
+}
+
+#else
+
+// stat() rather than the standard library's filesystem: the tool then needs
+// no C++ runtime library loaded at start, which would cost more than the
+// whole run.
+FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number,
+                  std::uint64_t represented_device) {
+    if (S_ISCHR(mode)) return {};
+    if (S_ISBLK(mode)) return {FileKind::block_device, 0, represented_device};
+    return {FileKind::file, device, number};
+}
+
+namespace {
+
+OpenFile open_file_of(const struct stat& found) {
+    return {file_id_of(static_cast<std::uint32_t>(found.st_mode),
+                       static_cast<std::uint64_t>(found.st_dev),
+                       static_cast<std::uint64_t>(found.st_ino),
+                       static_cast<std::uint64_t>(found.st_rdev)),
+            S_ISREG(found.st_mode) && found.st_size > 0};
+}
+
+}  // namespace
+
+bool inspect_descriptor(int fd, OpenFile& file) {
+    struct stat found {};
+    if (fstat(fd, &found) != 0) return false;
+    file = open_file_of(found);
+    return true;
+}
+
+FileId identity_of_name(const char* name) {
+    struct stat found {};
+    if (stat(name, &found) != 0) return {};
+    return open_file_of(found).id;
 }
 
 #endif

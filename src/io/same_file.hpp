@@ -1,43 +1,57 @@
-// Whether an output's name leads to the same file as one of the run's other
-// files, through links of either kind. Each file is looked up at most once
-// per run: what a lookup finds is kept beside the name.
+// Which file an open file is, and whether two of them are the same file,
+// whatever names or links led to them.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 namespace zolvane {
 
-// What a run knows of where one of its names leads.
-enum class Lookup : std::uint8_t {
-    pending,  // not looked up yet in this run, or about to be created
-    missing,  // led to no file
-    found,    // led to the file that `device` and `number` name
+enum class FileKind : std::uint8_t {
+    // The same file as no other: not opened in this run, or a character
+    // device (/dev/null, a terminal), which holds nothing that a write could
+    // destroy.
+    none,
+    file,          // a file of a file system: `device` and `number` name it
+    block_device,  // a disk: `number` is the disk, whichever device node led to it
 };
 
-// One of the run's files: its name and, once looked up, the file it leads
-// to. A run starts each with its lookup pending; only same_file_among()
-// fills in the rest.
-struct RunFile {
-    const char* name = nullptr;
-    Lookup lookup = Lookup::pending;
-    std::uint64_t device = 0;  // the same device and file number: the same file
+// The identity of an open file, as the system gives it for the descriptor.
+struct FileId {
+    FileKind kind = FileKind::none;
+    std::uint64_t device = 0;
     std::uint64_t number = 0;
 };
 
-// Takes `target`, an output about to be opened for writing, and `others`, the
-// files it must not be; gives the name of the first of `others` that is the
-// same file as `target`, or nullptr if `target` does not exist or is none of
-// them. A name of `others` that does not exist is none of them.
-//
-// Looks `target` up and keeps what it finds: opening an existing file for
-// writing keeps its identity. A target that does not exist is left pending,
-// since the open creates it, and its `others` are not looked up at all.
-// Looks up only those of `others` still pending, in their order, up to the
-// first that is the same, and keeps what it finds.
-//
-// On Windows the names are compared through the file system each time and
-// nothing is kept.
-const char* same_file_among(RunFile& target, std::span<RunFile> others);
+// Whether `a` and `b` are the same file: of one kind other than none, the
+// same device and the same number. A number alone is no identity: two file
+// systems give the same numbers to files of their own.
+constexpr bool same_file(const FileId& a, const FileId& b) {
+    return a.kind != FileKind::none && a.kind == b.kind && a.device == b.device &&
+           a.number == b.number;
+}
+
+// What the system tells of an open file.
+struct OpenFile {
+    FileId id;
+    // A file of a file system that holds bytes: opening it to write a new
+    // file means cutting it to nothing first.
+    bool holds_bytes = false;
+};
+
+#if !defined(_WIN32)
+// The identity given by a POSIX stat of a file: its mode, st_dev, st_ino and
+// st_rdev (the device a device node stands for).
+FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number,
+                  std::uint64_t represented_device);
+#endif
+
+// What the system tells of open descriptor `fd`; false if it tells nothing
+// (a closed descriptor, a failing file system).
+bool inspect_descriptor(int fd, OpenFile& file);
+
+// The identity of the file that `name` leads to now; none if it leads
+// nowhere or cannot be looked up. A reason to refuse at most, never one to
+// write: that is decided on the open file.
+FileId identity_of_name(const char* name);
 
 }  // namespace zolvane

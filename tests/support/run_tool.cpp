@@ -1,5 +1,7 @@
 #include "support/run_tool.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -7,6 +9,8 @@
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
+
+#include <csignal>
 #endif
 
 namespace zolvane::test {
@@ -59,32 +63,66 @@ int run_command(const std::string& command) {
 #endif
 }
 
-RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args) {
+RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args,
+                   const Streams& streams) {
     const auto out_path = work.parent_path() / "stdout.txt";
     const auto err_path = work.parent_path() / "stderr.txt";
     std::string command = program_command(ZOLVANE_IMAGES_EXE);
     for (const auto& arg : args) command += ' ' + quoted(arg);
-    command += " >" + quoted(out_path.string()) + " 2>" + quoted(err_path.string());
+    command += streams.out.empty() ? " >" + quoted(out_path.string()) : " " + streams.out;
+    command += streams.err.empty() ? " 2>" + quoted(err_path.string()) : " " + streams.err;
 
-    // The shell makes the output file before it starts the tool: where it is
-    // missing, the command line never ran. Wine under load now and then fails
-    // to start a process at all; that alone, and only once, is tried again.
+    // The shell makes the capture files before it starts the tool: where
+    // they are missing, the command line never ran. Wine under load now and
+    // then fails to start a process at all; that alone, and only once, is
+    // tried again.
     const auto run_once = [&] {
         std::filesystem::remove(out_path);
+        std::filesystem::remove(err_path);
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(work);
         const int status = run_command(command);
         std::filesystem::current_path(previous);
         return status;
     };
+    const auto never_ran = [&] {
+        return (streams.out.empty() && !std::filesystem::exists(out_path)) ||
+               (streams.err.empty() && !std::filesystem::exists(err_path));
+    };
     int status = run_once();
-    if (!std::filesystem::exists(out_path)) status = run_once();
-    if (!std::filesystem::exists(out_path)) {
+    if (never_ran()) status = run_once();
+    if (never_ran()) {
         throw std::runtime_error("the shell did not run the tool, twice (status " +
                                  std::to_string(status) + "): " + command);
     }
 
-    return RunResult{status, unix_lines(read_text(out_path)), read_text(err_path)};
+    const auto captured = [](bool sent_elsewhere, const std::filesystem::path& path) {
+        return sent_elsewhere ? std::string() : unix_lines(read_text(path));
+    };
+    return RunResult{status, captured(!streams.out.empty(), out_path),
+                     captured(!streams.err.empty(), err_path)};
+}
+
+void expect_no_process_in(const std::filesystem::path& dir) {
+#if defined(__linux__)
+    namespace fs = std::filesystem;
+    const fs::path root = fs::weakly_canonical(dir);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        // A process that has ended, or is not ours to look at, has no link.
+        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
+        if (error ||
+            std::mismatch(root.begin(), root.end(), cwd.begin(), cwd.end()).first != root.end()) {
+            continue;
+        }
+        ADD_FAILURE() << "process " << pid << " was left running in " << cwd.string();
+        kill(std::stoi(pid), SIGKILL);
+    }
+#else
+    (void)dir;
+#endif
 }
 
 std::vector<std::string> file_names(const std::filesystem::path& dir) {

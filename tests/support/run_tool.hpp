@@ -24,24 +24,44 @@ std::string program_command(const std::string& program);
 // Runs `command` through the platform's shell and returns the exit status.
 int run_command(const std::string& command);
 
+// Where a run's standard output and error go: each a redirection for the
+// platform's shell, made in the work directory (">>zolvane.bin",
+// "2>zolvane.d88"), or empty for the capture file beside the work directory.
+struct Streams {
+    std::string out;
+    std::string err;
+};
+
 // Runs the tool with `work` as its current directory. Standard output and
 // error are captured in files outside `work`, so that the tool sees only the
-// files the test put there.
-RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args = {});
+// files the test put there, unless `streams` sends them elsewhere: what a
+// stream sent elsewhere printed is not in the result.
+RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args = {},
+                   const Streams& streams = {});
+
+// Fails the running test for every process whose current directory lies in
+// `dir` (a run that a test left behind), and kills it. Linux only: elsewhere
+// it finds none.
+void expect_no_process_in(const std::filesystem::path& dir);
 
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
 
 // A test's own run: a scratch directory holding an empty "work" directory in
-// which the tool runs, and the places for its captured output.
+// which the tool runs, and the places for its captured output. The test
+// fails if it leaves a process behind there.
 struct ToolRun {
     ScratchDir scratch;
     std::filesystem::path work = scratch.path / "work";
     ToolRun() { std::filesystem::create_directory(work); }
+    ~ToolRun() { expect_no_process_in(scratch.path); }
+    ToolRun(const ToolRun&) = delete;
+    ToolRun& operator=(const ToolRun&) = delete;
     void put(const char* name, const Bytes& bytes) const { write_file(work / name, bytes); }
     Bytes get(const char* name) const { return read_file(work / name); }
     bool has(const char* name) const { return std::filesystem::exists(work / name); }
     RunResult run(const std::vector<std::string>& args = {}) const { return run_tool(work, args); }
+    RunResult run_with(const Streams& streams) const { return run_tool(work, {}, streams); }
 };
 
 }  // namespace zolvane::test

@@ -1,0 +1,93 @@
+// The run's own files by role, and which file each of them is once opened,
+// beside the files that standard output and error are: the run writes none
+// of its files onto another, nor its messages into one of them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "io/file_names.hpp"
+#include "io/same_file.hpp"
+
+namespace zolvane {
+
+// What a file is to the run; each role has one fixed name.
+enum class Role : std::uint8_t { program, patch, loader, tape, raw_disk, d88 };
+
+// Every role, in the order the run takes its files: the inputs, then the
+// outputs as they are written.
+inline constexpr Role kRoles[] = {Role::program, Role::patch,    Role::loader,
+                                  Role::tape,    Role::raw_disk, Role::d88};
+inline constexpr std::size_t kRoleCount = std::size(kRoles);
+
+constexpr std::size_t index_of(Role role) {
+    return static_cast<std::size_t>(role);
+}
+
+constexpr bool roles_in_order() {
+    for (std::size_t i = 0; i < kRoleCount; ++i) {
+        if (index_of(kRoles[i]) != i) return false;
+    }
+    return true;
+}
+static_assert(roles_in_order(), "kRoles lists the roles in the enumeration's order");
+
+// The name of the file of `role`; a value beyond the roles has none.
+constexpr const char* name_of(Role role) {
+    switch (role) {
+        case Role::program:
+            return kProgramFileName;
+        case Role::patch:
+            return kPatchFileName;
+        case Role::loader:
+            return kLoaderFileName;
+        case Role::tape:
+            return kTapeFileName;
+        case Role::raw_disk:
+            return kRawDiskFileName;
+        case Role::d88:
+            return kD88FileName;
+    }
+    return nullptr;
+}
+// A role added to the enumeration has a name (the switch above must name it)
+// and so must be in kRoles too.
+static_assert(name_of(static_cast<Role>(kRoleCount)) == nullptr, "kRoles lists every role");
+
+// What one run knows of its files: each none until the run opens it. Each
+// run starts from a fresh one, since the next may be in another directory,
+// or its files made anew.
+struct RunFiles {
+    std::array<FileId, kRoleCount> ids{};
+    FileId standard_output;
+    FileId standard_error;
+};
+
+// Before the run writes or opens anything: takes the identities of standard
+// output and error from their descriptors and, if either is one of the
+// run's files that exist now (looked up by name), fails with "standard
+// output is the same file as NAME" on standard error, or "standard error is
+// the same file as NAME" on standard output; said on neither when both are
+// run files. Nothing is then written to any of them. Looks nothing up when
+// neither has an identity (a terminal, /dev/null).
+void start_run(RunFiles& files);
+
+// What a file just opened is the same file as, if anything: the first of
+// the run's files `others` that is, else standard output, else standard
+// error.
+enum class ClashWith : std::uint8_t { nothing, run_file, standard_output, standard_error };
+struct Clash {
+    ClashWith with = ClashWith::nothing;
+    Role other = Role::program;  // with a run file: which
+    bool quiet = false;          // with standard output: standard error is the file too
+};
+Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> others);
+
+// Fails for the file of `role`, with the line that `clash` (not nothing)
+// calls for: "NAME is the same file as OTHER", or what start_run() says of
+// standard output or error.
+[[noreturn]] void fail_clash(Role role, const Clash& clash);
+
+}  // namespace zolvane
