@@ -1,17 +1,16 @@
 #include "driver/build_images.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
-#include "convert/rearrange_screen.hpp"
+#include "convert/program_image.hpp"
 #include "driver/d88_output.hpp"
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
+#include "media/boot_track.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
 
@@ -20,12 +19,10 @@ namespace zolvane {
 namespace {
 
 // Reads at most the image's size from the start of "zolvane.bin"; a shorter
-// file leaves zeros behind its end. Only the bytes the file did not give are
-// cleared: the same image as one cleared whole before the read.
+// file leaves zeros behind its end.
 void read_program_image(ProgramImage& image) {
     std::FILE* in = open_input(kProgramFileName);
-    const std::size_t got = read_block(in, image, kProgramFileName);
-    std::fill(image.begin() + static_cast<std::ptrdiff_t>(got), image.end(), std::uint8_t{0});
+    if (!load_program_image(in, image)) fail_read(kProgramFileName);
     close_input(in);
 }
 
@@ -34,8 +31,7 @@ void read_program_image(ProgramImage& image) {
 // `loader` is read after the outputs `written`, and must be none of them.
 void read_boot_track(BootTrack& boot_track, RunFile& loader, std::span<RunFile> written) {
     std::FILE* in = open_input_after(loader, written);
-    boot_track.fill(kBootTrackFill);
-    read_block(in, std::span(boot_track).first<kLoaderMaxSize>(), kLoaderFileName);
+    if (!load_boot_track(in, boot_track)) fail_read(kLoaderFileName);
     close_input(in);
 }
 
@@ -69,8 +65,7 @@ int build_images() {
     // little stack.
     static ProgramImage image;
     read_program_image(image);
-    convert_screen(text_screen_of(image));
-    rearrange_screen(text_screen_of(image));
+    finish_text_screen(image);
     apply_patch_file(image);
 
     // What the same-file checks look up, kept for this run alone: the next
