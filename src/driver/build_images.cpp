@@ -1,17 +1,17 @@
 #include "driver/build_images.hpp"
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 
-#include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
-#include "convert/rearrange_screen.hpp"
+#include "convert/program_image.hpp"
 #include "driver/d88_output.hpp"
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
+#include "media/boot_track.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
 
@@ -28,12 +28,10 @@ constexpr Role kD88Keeps[] = {Role::program, Role::patch, Role::loader, Role::ta
 constexpr Role kWrittenBeforeLoader[] = {Role::tape};
 
 // Reads at most the image's size from the start of "zolvane.bin"; a shorter
-// file leaves zeros behind its end. Only the bytes the file did not give are
-// cleared: the same image as one cleared whole before the read.
+// file leaves zeros behind its end.
 void read_program_image(ProgramImage& image, RunFiles& files) {
     std::FILE* in = open_input(files, Role::program);
-    const std::size_t got = read_block(in, image, kProgramFileName);
-    std::fill(image.begin() + static_cast<std::ptrdiff_t>(got), image.end(), std::uint8_t{0});
+    if (!load_program_image(in, image)) fail_read(kProgramFileName);
     close_input(in);
 }
 
@@ -44,8 +42,7 @@ void read_program_image(ProgramImage& image, RunFiles& files) {
 void read_boot_track(BootTrack& boot_track, RunFiles& files, std::FILE* loader) {
     std::FILE* in =
         loader != nullptr ? loader : open_input(files, Role::loader, kWrittenBeforeLoader);
-    boot_track.fill(kBootTrackFill);
-    read_block(in, std::span(boot_track).first<kLoaderMaxSize>(), kLoaderFileName);
+    if (!load_boot_track(in, boot_track)) fail_read(kLoaderFileName);
     close_input(in);
 }
 
@@ -71,8 +68,7 @@ int build_images() {
     // little stack.
     static ProgramImage image;
     read_program_image(image, files);
-    convert_screen(text_screen_of(image));
-    rearrange_screen(text_screen_of(image));
+    finish_text_screen(image);
     apply_patch_file(open_input(files, Role::patch), image);
 
     // The loader is read once the tape image is written, but opened before

@@ -1,5 +1,6 @@
 #include "io/messages.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,13 @@ namespace {
 
 [[noreturn]] void stop() {
     std::exit(kExitFailure);
+}
+
+using MessageLine = std::array<char, kMessageLineSize>;
+
+[[noreturn]] void stop_with(const MessageLine& line) {
+    std::printf("%s\n", line.data());
+    stop();
 }
 
 }  // namespace
@@ -32,9 +40,13 @@ void fail_standard_output_same_file(const char* name, bool quiet)
 void fail_standard_error_same_file(const char* name)
     { std::printf("standard error is the same file as %s\n", name); stop(); }
 void fail_patch_does_not_fit(long long offset, const char* name)
-    { std::printf("patch record at byte %lld of %s does not fit the image\n", offset, name); stop(); }
+    { MessageLine line; format_patch_does_not_fit(line, offset, name); stop_with(line); }
 void fail_patch_cut_short(long long offset, const char* name)
-    { std::printf("patch record at byte %lld of %s is cut short\n", offset, name); stop(); }
+    { MessageLine line; format_patch_cut_short(line, offset, name); stop_with(line); }
+void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name)
+    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s does not fit the image", offset, name); }
+void format_patch_cut_short(std::span<char> line, long long offset, const char* name)
+    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s is cut short", offset, name); }
 // clang-format on
 
 }  // namespace zolvane

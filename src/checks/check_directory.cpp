@@ -1,0 +1,232 @@
+#include "checks/check_directory.hpp"
+
+#include <memory>
+#include <system_error>
+
+#include "checks/agreement.hpp"
+#include "checks/d88_checks.hpp"
+#include "checks/held_file.hpp"
+#include "checks/made_images.hpp"
+#include "checks/raw_checks.hpp"
+#include "checks/tape_checks.hpp"
+#include "checks/text.hpp"
+#include "checks/up_to_date.hpp"
+
+namespace zolvane {
+
+namespace {
+
+constexpr std::size_t kTape = static_cast<std::size_t>(ImageKind::tape);
+constexpr std::size_t kRaw = static_cast<std::size_t>(ImageKind::raw);
+constexpr std::size_t kD88 = static_cast<std::size_t>(ImageKind::d88);
+
+using HeldImages = std::array<HeldFile, 3>;
+
+Check skipped(std::string why) {
+    Check check;
+    check.result = Result::skipped;
+    check.summary = std::move(why);
+    return check;
+}
+
+bool of_right_size(const HeldImages& held, std::size_t i) {
+    return held[i].report.state == FileState::held && held[i].report.size == kImageSpecs[i].size;
+}
+
+// Why image `i` cannot be compared with another.
+std::string why_not_compared(const HeldImages& held, std::size_t i) {
+    const char* name = kImageSpecs[i].name;
+    switch (held[i].report.state) {
+        case FileState::absent:
+            return printed("no %s", name);
+        case FileState::unreadable:
+            return printed("%s cannot be read", name);
+        case FileState::held:
+            break;
+    }
+    return printed("%s is not %zu bytes long", name, kImageSpecs[i].size);
+}
+
+template <std::size_t N>
+std::span<const std::uint8_t, N> whole(const HeldFile& file) {
+    return std::span<const std::uint8_t, N>(file.bytes.data(), N);
+}
+
+void check_each_image(const HeldImages& held, Report& report) {
+    if (held[kTape].report.state == FileState::held) {
+        ImageReport& tape = report.images[kTape];
+        tape.structure = check_tape_structure(held[kTape].bytes, held[kTape].report.size);
+        Check warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size);
+        tape.warnings = std::move(warnings.faults);
+        tape.warning_count = warnings.fault_count;
+    }
+    if (held[kRaw].report.state == FileState::held) {
+        report.images[kRaw].structure =
+            check_raw_structure(held[kRaw].bytes, held[kRaw].report.size);
+    }
+    if (held[kD88].report.state == FileState::held) {
+        D88Structure d88 = check_d88_structure(held[kD88].bytes, held[kD88].report.size);
+        report.images[kD88].structure = std::move(d88.check);
+        report.images[kD88].write_protected = d88.write_protected;
+    }
+}
+
+void check_agreement(const HeldImages& held, Report& report) {
+    if (held[kRaw].report.state == FileState::held) {
+        Check& agreement = report.images[kRaw].agreement.emplace();
+        if (!of_right_size(held, kRaw)) {
+            agreement = skipped(printed("the file is not %zu bytes long", kRawDiskSize));
+        } else if (!of_right_size(held, kTape)) {
+            agreement = skipped(why_not_compared(held, kTape));
+        } else {
+            agreement = raw_agrees_with_tape(whole<kRawDiskSize>(held[kRaw]),
+                                             whole<kTapeImageSize>(held[kTape]));
+        }
+        agreement.with = kTapeFileName;
+    }
+    if (held[kD88].report.state == FileState::held) {
+        ImageReport& d88 = report.images[kD88];
+        if (!of_right_size(held, kD88)) {
+            const std::string why = printed("the file is not %zu bytes long", kD88ImageSize);
+            d88.agreement = skipped(why);
+            d88.agreement->with = kRawDiskFileName;
+            d88.fill = skipped(why);
+            return;
+        }
+        const auto image = whole<kD88ImageSize>(held[kD88]);
+        d88.fill = check_d88_fill(image);
+        if (of_right_size(held, kRaw)) {
+            d88.agreement = d88_agrees_with_raw(image, whole<kRawDiskSize>(held[kRaw]));
+        } else if (of_right_size(held, kTape)) {
+            d88.agreement = d88_agrees_with_tape(image, whole<kTapeImageSize>(held[kTape]));
+        } else {
+            d88.agreement =
+                skipped(why_not_compared(held, kRaw) + ", and " + why_not_compared(held, kTape));
+            d88.agreement->with = kRawDiskFileName;
+        }
+    }
+}
+
+// "a", "a or b", "a, b or c"
+std::string either(const std::vector<const char*>& names) {
+    std::string words;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) words += i + 1 == names.size() ? " or " : ", ";
+        words += names[i];
+    }
+    return words;
+}
+
+void check_up_to_date(const std::filesystem::path& dir, const HeldImages& held, Report& report) {
+    std::vector<const char*> absent;
+    std::vector<const char*> unreadable;
+    for (const FileReport& input : report.inputs) {
+        if (input.state == FileState::absent) absent.push_back(input.name);
+        if (input.state == FileState::unreadable) unreadable.push_back(input.name);
+    }
+    std::string why;
+    if (!absent.empty()) {
+        why = "no " + either(absent);
+    } else if (!unreadable.empty()) {
+        why = either(unreadable) + " cannot be read";
+    }
+
+    std::unique_ptr<MadeImages> made;
+    if (why.empty()) {
+        made = std::make_unique<MadeImages>();
+        const Made outcome = make_images(dir, *made);
+        if (outcome.outcome == MadeOutcome::unreadable) {
+            for (FileReport& input : report.inputs) {
+                if (input.name == outcome.file) {
+                    input.state = FileState::unreadable;
+                    input.problem = outcome.message;
+                }
+            }
+            why = printed("%s cannot be read", outcome.file);
+        } else if (outcome.outcome == MadeOutcome::bad_patch) {
+            report.patch_failure = outcome.message;
+        }
+    }
+
+    report.up_to_date = Result::passed;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i].report.state != FileState::held) continue;
+        Check& check = report.images[i].up_to_date;
+        if (!why.empty()) {
+            check = skipped(why);
+        } else if (!report.patch_failure.empty()) {
+            check.result = Result::failed;
+            check.summary =
+                printed("the inputs make no image, %s holds a bad record", kPatchFileName);
+        } else {
+            const auto made_image = [&]() -> std::span<const std::uint8_t> {
+                switch (kImageSpecs[i].kind) {
+                    case ImageKind::tape:
+                        return made->tape;
+                    case ImageKind::raw:
+                        return made->raw;
+                    case ImageKind::d88:
+                        break;
+                }
+                return made->d88;
+            }();
+            check = compare_with_made(kImageSpecs[i].kind, held[i].bytes, held[i].report.size,
+                                      made_image);
+        }
+        if (check.result == Result::failed) report.up_to_date = Result::failed;
+    }
+    if (!why.empty()) {
+        report.up_to_date = Result::skipped;
+        report.up_to_date_summary = why;
+    } else if (!report.patch_failure.empty()) {
+        report.up_to_date = Result::failed;
+        report.up_to_date_summary = report.patch_failure;
+    }
+}
+
+}  // namespace
+
+Report check_directory(const std::filesystem::path& dir, const std::string& shown) {
+    namespace fs = std::filesystem;
+    Report report;
+    report.directory = shown;
+    for (std::size_t i = 0; i < report.inputs.size(); ++i) report.inputs[i].name = kInputNames[i];
+    for (std::size_t i = 0; i < report.images.size(); ++i) {
+        report.images[i].file.name = kImageSpecs[i].name;
+    }
+
+    std::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (status.type() == fs::file_type::not_found) {
+        report.directory_problem = "no such directory";
+    } else if (error) {
+        report.directory_problem = "cannot look it up";
+    } else if (status.type() != fs::file_type::directory) {
+        report.directory_problem = "not a directory";
+    }
+    if (!report.directory_problem.empty()) return report;
+
+    HeldImages held;
+    bool any = false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] = hold_file(dir, kImageSpecs[i].name, kImageSpecs[i].size);
+        report.images[i].file = held[i].report;
+        if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
+        any = any || held[i].report.state != FileState::absent;
+    }
+    if (!any) {
+        report.directory_problem =
+            printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
+        return report;
+    }
+    for (std::size_t i = 0; i < report.inputs.size(); ++i) {
+        report.inputs[i] = look_up_file(dir, kInputNames[i]);
+    }
+
+    check_each_image(held, report);
+    check_agreement(held, report);
+    check_up_to_date(dir, held, report);
+    return report;
+}
+
+}  // namespace zolvane

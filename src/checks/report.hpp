@@ -1,0 +1,124 @@
+// What the checks find, as data: for each image its checks, each with its
+// faults named by their place, and the warnings; for the run, what could not
+// be read. Words and JSON are made from this alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zolvane {
+
+// The part of a file that a place lies in.
+enum class Area {
+    file,           // the file as a whole: its size
+    header,         // the tape image's header, or the D88 image's
+    payload,        // the tape image's payload
+    sector,         // a sector of the raw image
+    sector_header,  // a D88 sector record's header
+    sector_data,    // a D88 sector record's data
+    beyond,         // past the end of the image's layout
+};
+
+// Where a finding lies: always the file offset, and what lies there as far
+// as it applies.
+struct Place {
+    std::uint64_t offset = 0;
+    Area area = Area::file;
+    std::string field;                  // a named field: "write protect", "R"
+    std::optional<int> entry;           // a D88 track table entry
+    std::optional<int> track;           // disks: the track and record of the sector
+    std::optional<int> record;          //   (by its place in the file)
+    std::optional<std::uint64_t> byte;  // the byte in the sector header or data
+    std::optional<std::uint64_t> payload_offset;
+    std::optional<int> cell;  // a text screen cell, 40 to a row
+    bool attribute = false;   // the cell's attribute, not its code
+};
+
+struct Fault {
+    Place place;
+    std::string text;  // what lies there and what should, in words
+    std::optional<std::uint64_t> found;
+    std::optional<std::uint64_t> expected;
+};
+
+enum class Result { passed, failed, skipped };
+
+// Sectors on one track, records `first` to `last`.
+struct SectorRange {
+    int track;
+    int first;
+    int last;
+};
+
+// How many faults a check lists; the rest are counted.
+inline constexpr std::size_t kListedFaults = 10;
+// How many differences the up-to-date check lists.
+inline constexpr std::size_t kListedDifferences = 3;
+
+struct Check {
+    Result result = Result::passed;
+    std::string summary;            // beside the result: "1 of 80 sectors differs", a skip's reason
+    std::vector<Fault> faults;      // the first of them
+    std::uint64_t fault_count = 0;  // all of them; bytes where a check compares bytes
+    std::string with;               // agreement: the other image
+    std::optional<std::uint64_t> differing_sectors;
+    std::vector<SectorRange> sector_ranges;  // up to date: the differing sectors
+    bool header_differs = false;             // up to date: the D88 image's header
+};
+
+enum class FileState {
+    absent,
+    held,        // read as far as needed: its size and first bytes
+    unreadable,  // present, but it cannot be read: see `problem`
+};
+
+struct FileReport {
+    const char* name = nullptr;
+    FileState state = FileState::absent;
+    std::uint64_t size = 0;
+    std::string problem;
+};
+
+struct ImageReport {
+    FileReport file;
+    Check structure;
+    std::optional<Check> agreement;  // the raw and the D88 image
+    std::optional<Check> fill;       // the D88 image: records 96-639
+    Check up_to_date;
+    std::vector<Fault> warnings;  // the first kListedFaults
+    std::uint64_t warning_count = 0;
+    bool write_protected = false;  // the D88 image's flag is 0x10
+};
+
+struct Report {
+    std::string directory;          // as it was given
+    std::string directory_problem;  // why nothing could be checked
+    std::array<FileReport, 3> inputs;
+    std::array<ImageReport, 3> images;
+    std::string patch_failure;  // the tool's message for a bad patch file
+    Result up_to_date = Result::skipped;
+    std::string up_to_date_summary;
+};
+
+inline constexpr int kStatusPassed = 0;
+inline constexpr int kStatusFailed = 1;
+inline constexpr int kStatusTrouble = 2;
+
+// 2 when something could not be read or checked at all, else 1 when a check
+// failed, else 0. Warnings do not count.
+int exit_status(const Report& report);
+
+// Counts a fault of `check` and fails it; lists the fault that `make` gives
+// while fewer than `listed` are listed. `make` is called only then.
+template <typename Make>
+void add_fault(Check& check, Make make, std::size_t listed = kListedFaults) {
+    check.result = Result::failed;
+    ++check.fault_count;
+    if (check.faults.size() < listed) check.faults.push_back(make());
+}
+
+}  // namespace zolvane

@@ -1,0 +1,24 @@
+// The tape image against its format, and what its readers may make of it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "checks/report.hpp"
+
+namespace zolvane {
+
+// 20,496 bytes; bytes 0-9 0xD3 (the header mark); bytes 10-15 "MAIN" and
+// two zero bytes (the tape file name). `bytes` are the file's first bytes,
+// `size` its size.
+Check check_tape_structure(std::span<const std::uint8_t> bytes, std::uint64_t size);
+
+// Warnings, each a fault of the returned check, that do not fail it:
+// - the file meets the extended variant's test: its last four bytes, as a
+//   little-endian length N, have N + 2 within the file and "P6" at N (made
+//   only when `bytes` are the whole file);
+// - a run of 12 or more zero bytes followed by ten bytes 0xD3 starts after
+//   the header mark, where some readers split a tape.
+Check tape_warnings(std::span<const std::uint8_t> bytes, std::uint64_t size);
+
+}  // namespace zolvane

@@ -1,0 +1,179 @@
+#include "checks/up_to_date.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "checks/places.hpp"
+#include "checks/text.hpp"
+
+namespace zolvane {
+
+namespace {
+
+constexpr std::uint8_t kWriteProtected = 0x10;
+constexpr std::size_t kListedRanges = 8;
+
+using SectorMarks = std::array<bool, kDiskSectors>;
+
+// The sector of the disk that file offset `at` of an image lies in, or -1
+// for none (the tape image, the D88 image's header).
+int sector_of(ImageKind kind, std::size_t at) {
+    switch (kind) {
+        case ImageKind::tape:
+            return -1;
+        case ImageKind::raw:
+            return static_cast<int>(at / kSectorSize);
+        case ImageKind::d88:
+            break;
+    }
+    if (at < kD88HeaderSize) return -1;
+    return static_cast<int>((at - kD88HeaderSize) / kD88SectorRecordSize);
+}
+
+std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
+    std::vector<SectorRange> ranges;
+    for (int k = 0; k < kDiskSectors; ++k) {
+        if (!marks[static_cast<std::size_t>(k)]) continue;
+        const int track = k / kSectorsPerTrack;
+        const int record = k % kSectorsPerTrack + kFirstRecord;
+        if (!ranges.empty() && ranges.back().track == track && ranges.back().last == record - 1) {
+            ranges.back().last = record;
+        } else {
+            ranges.push_back({track, record, record});
+        }
+    }
+    return ranges;
+}
+
+bool whole_track(const SectorRange& range) {
+    return range.first == kFirstRecord && range.last == kFirstRecord + kSectorsPerTrack - 1;
+}
+
+}  // namespace
+
+std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size_t listed) {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const SectorRange& range = ranges[i];
+        // Whole tracks one after another read as one item.
+        std::size_t last = i;
+        while (whole_track(ranges[last]) && last + 1 < ranges.size() &&
+               whole_track(ranges[last + 1]) && ranges[last + 1].track == ranges[last].track + 1) {
+            ++last;
+        }
+        if (last > i) {
+            items.push_back(printed("tracks %d-%d", range.track, ranges[last].track));
+            i = last;
+        } else if (range.first == range.last) {
+            items.push_back(printed("track %d, record %d", range.track, range.first));
+        } else {
+            items.push_back(
+                printed("track %d, records %d-%d", range.track, range.first, range.last));
+        }
+    }
+    std::string words;
+    for (std::size_t i = 0; i < items.size() && i < listed; ++i) {
+        if (i > 0) words += "; ";
+        words += items[i];
+    }
+    if (items.size() > listed) words += printed("; and %zu more", items.size() - listed);
+    return words;
+}
+
+Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std::uint64_t size,
+                        std::span<const std::uint8_t> made) {
+    Check check;
+    const bool same_size = size == made.size();
+    if (same_size && held.size() == made.size() &&
+        std::memcmp(held.data(), made.data(), made.size()) == 0) {
+        check.summary = "matches its inputs";
+        return check;
+    }
+
+    SectorMarks marks{};
+    std::uint64_t bytes = 0;
+    const auto mark = [&](std::size_t at) {
+        const int sector = sector_of(kind, at);
+        if (sector < 0) {
+            check.header_differs = check.header_differs || kind == ImageKind::d88;
+        } else {
+            marks[static_cast<std::size_t>(sector)] = true;
+        }
+    };
+    const std::size_t common = std::min(held.size(), made.size());
+    constexpr std::size_t kBlock = 256;
+    for (std::size_t block = 0; block < common; block += kBlock) {
+        const std::size_t end = std::min(common, block + kBlock);
+        if (std::memcmp(held.data() + block, made.data() + block, end - block) == 0) continue;
+        for (std::size_t at = block; at < end; ++at) {
+            if (held[at] == made[at]) continue;
+            if (kind == ImageKind::d88 && at == kD88WriteProtectOffset &&
+                held[at] == kWriteProtected) {
+                continue;
+            }
+            ++bytes;
+            mark(at);
+            add_fault(
+                check,
+                [&] {
+                    return Fault{image_place(kind, at),
+                                 hex_byte(held[at]) + ", the inputs make " + hex_byte(made[at]),
+                                 held[at], made[at]};
+                },
+                kListedDifferences);
+        }
+    }
+    if (held.size() < made.size()) {  // the file ends early
+        bytes += made.size() - held.size();
+        for (std::size_t at = held.size(); at < made.size(); ++at) mark(at);
+        check.result = Result::failed;
+        check.fault_count += made.size() - held.size();
+        if (check.faults.size() < kListedDifferences) {
+            check.faults.push_back(
+                {image_place(kind, held.size()),
+                 printed("the file ends here, the inputs make %zu bytes", made.size()),
+                 {},
+                 {}});
+        }
+    }
+    if (bytes == 0 && same_size) {
+        check.summary = "matches its inputs";
+        return check;
+    }
+
+    check.result = Result::failed;
+    if (bytes > 0) {
+        check.summary = "differs from its inputs in " + counted(bytes, "byte");
+        if (kind != ImageKind::tape) {
+            check.sector_ranges = ranges_of(marks);
+            const auto sectors =
+                static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
+            check.differing_sectors = sectors;
+            check.summary += " and " + counted(sectors, "sector");
+            std::string where = check.header_differs ? "the header" : "";
+            if (!check.sector_ranges.empty()) {
+                if (!where.empty()) where += "; ";
+                where += sector_range_words(check.sector_ranges, kListedRanges);
+            }
+            if (!where.empty()) check.summary += ": " + where;
+        }
+    } else if (kind != ImageKind::tape) {
+        check.differing_sectors = 0;
+    }
+    if (!same_size) {
+        check.summary += bytes > 0 ? "; " : "differs from its inputs: ";
+        check.summary += printed("the file is %llu bytes long, the inputs make %zu",
+                                 static_cast<unsigned long long>(size), made.size());
+    }
+    if (size > made.size() && check.faults.size() < kListedDifferences) {
+        check.faults.push_back(
+            {image_place(kind, made.size()),
+             printed("the file goes on here, the inputs make %zu bytes", made.size()),
+             {},
+             {}});
+    }
+    return check;
+}
+
+}  // namespace zolvane

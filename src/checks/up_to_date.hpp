@@ -1,0 +1,26 @@
+// Whether an image file is the one its inputs make.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "checks/image_kinds.hpp"
+#include "checks/report.hpp"
+
+namespace zolvane {
+
+// Compares `held`, the first bytes of an image file of `size` bytes, with
+// `made`, the image that the inputs make, byte by byte. Passes when they are
+// the same; a D88 image's write-protect flag of 0x10 counts as the same,
+// since the flag is the medium's, not its contents. Otherwise its summary
+// gives the differing bytes and, for the disks, sectors (the D88 image's
+// header apart), with the sectors as ranges ("track 10, records 1-3") and
+// the size where it differs; it lists the first differences by place.
+Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std::uint64_t size,
+                        std::span<const std::uint8_t> made);
+
+// "track 10, records 1-3; tracks 12-39", at most `listed` of them and a
+// count of the rest.
+std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size_t listed);
+
+}  // namespace zolvane

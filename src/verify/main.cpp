@@ -1,0 +1,85 @@
+// zolvane-verify: checks the images that zolvane-images writes, and shows
+// the text screen they hold. It only reads: no file is created, changed or
+// removed. Everything goes to standard output, but a usage error.
+#include <cstdio>
+#include <span>
+#include <string>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "checks/check_directory.hpp"
+#include "io/process_guard.hpp"
+#include "verify/command_line.hpp"
+#include "verify/json_report.hpp"
+#include "verify/screen_command.hpp"
+#include "verify/words_report.hpp"
+
+namespace {
+
+using namespace zolvane;
+
+constexpr const char* kHelp =
+    "Checks the images that zolvane-images writes (zolvane2.p6, zolvane.dsk,\n"
+    "zolvane.d88) in DIR, by default the current directory: each against its\n"
+    "format, against each other, and, where zolvane.bin, patch.bin and\n"
+    "loader.bin are there too, against the images they make. It only reads.\n"
+    "\n"
+    "  --json        the findings as one JSON object\n"
+    "  --screen      show the text screen held in FILE (an image, or\n"
+    "                zolvane.bin with patch.bin beside it; by default\n"
+    "                zolvane2.p6), its characters in UTF-8\n"
+    "  --codes       with --screen: the character codes, in hexadecimal\n"
+    "  --attributes  with --screen: the attributes, in hexadecimal\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "\n"
+    "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
+    "2 it could not do its work.\n";
+
+// Writes `text` to `stream`; false if it does not reach it.
+bool put(std::FILE* stream, const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written;
+}
+
+int finish(const std::string& text, int status) {
+    if (put(stdout, text)) return status;
+    put(stderr, "zolvane-verify: cannot write to standard output\n");
+    return kStatusTrouble;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guard_process();
+#if defined(_WIN32)
+    // The same bytes as on every other system: UTF-8 and "\n", untranslated.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
+                                            static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+    const Command command = parse_command_line(args);
+    if (!command.error.empty()) {
+        put(stderr, "zolvane-verify: " + command.error + "\n" + kUsage);
+        return kStatusTrouble;
+    }
+    switch (command.mode) {
+        case Mode::help:
+            return finish(std::string(kUsage) + "\n" + kHelp, kStatusPassed);
+        case Mode::version:
+            return finish("zolvane-verify " ZOLVANE_VERSION "\n", kStatusPassed);
+        case Mode::screen: {
+            const ScreenShown shown = show_screen(command.operand, command.view);
+            return finish(shown.text, shown.status);
+        }
+        case Mode::check:
+            break;
+    }
+    const std::string dir = command.operand.empty() ? "." : command.operand;
+    const Report report = check_directory(dir, dir);
+    return finish(command.json ? json_report(report) : words_report(report), exit_status(report));
+}

@@ -1,0 +1,21 @@
+// zolvane-verify --screen: the finished text screen that a file holds.
+#pragma once
+
+#include <string>
+
+#include "checks/screen.hpp"
+
+namespace zolvane {
+
+struct ScreenShown {
+    int status;        // 0 shown; 1 the patch file is bad; 2 it could not be shown
+    std::string text;  // the screen, or the line that says why not
+};
+
+// The screen held in `file` (by default "zolvane2.p6"), which is one of the
+// images, told by its name's ending (.p6, .dsk, .d88) or else by its size;
+// or a program image (.bin), whose screen is made with "patch.bin" beside
+// it, as zolvane-images would make it.
+ScreenShown show_screen(const std::string& file, ScreenView view);
+
+}  // namespace zolvane

@@ -1,0 +1,95 @@
+#include "verify/words_report.hpp"
+
+#include "checks/places.hpp"
+#include "checks/text.hpp"
+#include "io/file_names.hpp"
+
+namespace zolvane {
+
+namespace {
+
+void line(std::string& text, const std::string& file, const std::string& words) {
+    text += file;
+    text += ": ";
+    text += words;
+    text += '\n';
+}
+
+std::string fault_words(const Fault& fault) {
+    const std::string place = place_words(fault.place);
+    return place.empty() ? fault.text : place + ": " + fault.text;
+}
+
+// The check's lines: its result, then its listed faults and a count of the
+// rest, in `unit`.
+void check_lines(std::string& text, const std::string& prefix, const Check& check,
+                 const char* unit) {
+    switch (check.result) {
+        case Result::passed:
+            line(text, prefix, "passed");
+            return;
+        case Result::skipped:
+            line(text, prefix, "skipped, " + check.summary);
+            return;
+        case Result::failed:
+            break;
+    }
+    line(
+        text, prefix,
+        "failed, " + (check.summary.empty() ? counted(check.fault_count, "fault") : check.summary));
+    for (const Fault& fault : check.faults) line(text, prefix, fault_words(fault));
+    if (check.fault_count > check.faults.size()) {
+        line(text, prefix,
+             printed("and %llu more %s",
+                     static_cast<unsigned long long>(check.fault_count - check.faults.size()),
+                     unit));
+    }
+}
+
+void image_lines(std::string& text, const ImageReport& image) {
+    const std::string name = image.file.name;
+    switch (image.file.state) {
+        case FileState::absent:
+            line(text, name, "absent");
+            return;
+        case FileState::unreadable:
+            line(text, name, "error: " + image.file.problem);
+            return;
+        case FileState::held:
+            break;
+    }
+    line(text, name,
+         counted(image.file.size, "byte") + (image.write_protected ? ", write-protected" : ""));
+    check_lines(text, name + ": structure", image.structure, "faults");
+    for (const Fault& warning : image.warnings)
+        line(text, name, "warning: " + fault_words(warning));
+    if (image.warning_count > image.warnings.size()) {
+        line(text, name,
+             printed("warning: and %llu more",
+                     static_cast<unsigned long long>(image.warning_count - image.warnings.size())));
+    }
+    if (image.agreement) {
+        check_lines(text, name + ": agreement with " + image.agreement->with, *image.agreement,
+                    "differing bytes");
+    }
+    if (image.fill) check_lines(text, name + ": fill", *image.fill, "bytes other than 0xFF");
+    check_lines(text, name + ": up to date", image.up_to_date, "differing bytes");
+}
+
+}  // namespace
+
+std::string words_report(const Report& report) {
+    std::string text;
+    if (!report.directory_problem.empty()) {
+        line(text, report.directory, "error: " + report.directory_problem);
+        return text;
+    }
+    for (const FileReport& input : report.inputs) {
+        if (input.state == FileState::unreadable) line(text, input.name, "error: " + input.problem);
+    }
+    if (!report.patch_failure.empty()) line(text, kPatchFileName, report.patch_failure);
+    for (const ImageReport& image : report.images) image_lines(text, image);
+    return text;
+}
+
+}  // namespace zolvane
