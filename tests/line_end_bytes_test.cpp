@@ -64,7 +64,7 @@ TEST(LineEndBytes, OutputsMatchTheDigestsOfTheLinuxBuild) {
     tool.put("loader.bin", line_end_run(300, 2));
     const auto result = tool.run();
     ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n");
+    EXPECT_EQ(result.out, test::kAllOutputs);
 
     const auto golden = golden_digests();
     ASSERT_EQ(golden.size(), 3u);

@@ -34,10 +34,7 @@ class RealReaders : public ::testing::Test {
         if (!installed("floptool") || !installed("imgtool")) {
             GTEST_SKIP() << "floptool and imgtool (Debian package mame-tools) are not installed";
         }
-        const std::filesystem::path examples = ZOLVANE_EXAMPLES_DIR;
-        for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
-            tool.put(name, test::read_file(examples / name));
-        }
+        tool.put_samples();
         ASSERT_EQ(tool.run().status, 0);
         raw = tool.get("zolvane.dsk");
         ASSERT_EQ(raw.size(), 24'576u);

@@ -24,8 +24,7 @@ namespace {
 using test::Bytes;
 namespace fs = std::filesystem;
 
-constexpr const char* kAllOutputs =
-    "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+using test::kAllOutputs;
 
 std::string text_of(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -37,8 +37,7 @@ class Run : public ::testing::Test {
     }
 };
 
-constexpr const char* kAllOutputs =
-    "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+using test::kAllOutputs;
 
 TEST_F(Run, WritesTheThreeOutputsInOrder) {
     put_inputs();

@@ -17,10 +17,9 @@ TEST(Samples, GeneratorReproducesTheCommittedInputs) {
         test::program_command(ZOLVANE_MAKE_SAMPLES_EXE) + " \"" + scratch.path.string() + '"';
     ASSERT_EQ(test::run_command(command), 0);
 
-    const std::filesystem::path committed = test::native_path(ZOLVANE_EXAMPLES_DIR);
-    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
+    for (const char* name : test::kInputNames) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(test::read_file(scratch.path / name), test::read_file(committed / name));
+        EXPECT_EQ(test::read_file(scratch.path / name), test::sample_input(name));
     }
 }
 
@@ -59,13 +58,10 @@ const char* const kSampleRows[25] = {
 
 TEST(Samples, RunShowsTheFinishedScreen) {
     test::ToolRun tool;
-    const std::filesystem::path examples = test::native_path(ZOLVANE_EXAMPLES_DIR);
-    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
-        tool.put(name, test::read_file(examples / name));
-    }
+    tool.put_samples();
     const auto result = tool.run();
     ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n");
+    EXPECT_EQ(result.out, test::kAllOutputs);
 
     // The characters are the last 1,024 bytes of the tape image and of the
     // raw image, and the data of the D88 image's records 92-95.

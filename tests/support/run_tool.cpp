@@ -125,6 +125,10 @@ void expect_no_process_in(const std::filesystem::path& dir) {
 #endif
 }
 
+Bytes sample_input(const char* name) {
+    return read_file(std::filesystem::path(native_path(ZOLVANE_EXAMPLES_DIR)) / name);
+}
+
 std::vector<std::string> file_names(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -50,6 +50,16 @@ std::vector<std::string> file_names(const std::filesystem::path& dir);
 // A test's own run: a scratch directory holding an empty "work" directory in
 // which the tool runs, and the places for its captured output. The test
 // fails if it leaves a process behind there.
+// What a run that wrote all three outputs prints.
+inline constexpr const char* kAllOutputs =
+    "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+
+// The inputs a run reads, as the bundled samples in examples/ name them.
+inline constexpr const char* kInputNames[] = {"zolvane.bin", "patch.bin", "loader.bin"};
+
+// The bundled sample input `name`, as committed.
+Bytes sample_input(const char* name);
+
 struct ToolRun {
     ScratchDir scratch;
     std::filesystem::path work = scratch.path / "work";
@@ -58,6 +68,10 @@ struct ToolRun {
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
     void put(const char* name, const Bytes& bytes) const { write_file(work / name, bytes); }
+    // Copies of the three bundled sample inputs.
+    void put_samples() const {
+        for (const char* name : kInputNames) put(name, sample_input(name));
+    }
     Bytes get(const char* name) const { return read_file(work / name); }
     bool has(const char* name) const { return std::filesystem::exists(work / name); }
     RunResult run(const std::vector<std::string>& args = {}) const { return run_tool(work, args); }
