@@ -181,6 +181,7 @@ make_fresh_machine() {
   fi
   if ! command -v debootstrap >/dev/null; then
     echo "Installing debootstrap"
+    apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap
   fi
   start=$SECONDS
