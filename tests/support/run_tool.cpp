@@ -17,6 +17,11 @@ namespace zolvane::test {
 
 namespace {
 
+#if defined(_WIN32)
+// cmd.exe's status when it could not start the program of a command line.
+constexpr int kProgramNotStarted = 9009;
+#endif
+
 std::string quoted(const std::string& text) {
     return '"' + text + '"';
 }
@@ -74,8 +79,9 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
 
     // The shell makes the capture files before it starts the tool: where
     // they are missing, the command line never ran. Wine under load now and
-    // then fails to start a process at all; that alone, and only once, is
-    // tried again.
+    // then fails to start a process at all, either the shell or, with the
+    // shell's status 9009 ("not recognised as a command"), the program the
+    // shell started; that alone, and only once, is tried again.
     const auto run_once = [&] {
         std::filesystem::remove(out_path);
         std::filesystem::remove(err_path);
@@ -85,11 +91,15 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
         std::filesystem::current_path(previous);
         return status;
     };
+    int status = 0;
     const auto never_ran = [&] {
+#if defined(_WIN32)
+        if (status == kProgramNotStarted) return true;
+#endif
         return (streams.out.empty() && !std::filesystem::exists(out_path)) ||
                (streams.err.empty() && !std::filesystem::exists(err_path));
     };
-    int status = run_once();
+    status = run_once();
     if (never_ran()) status = run_once();
     if (never_ran()) {
         throw std::runtime_error("the shell did not run the tool, twice (status " +
