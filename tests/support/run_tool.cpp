@@ -59,10 +59,19 @@ int run_command(const std::string& command) {
 #endif
 }
 
-RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args) {
-    const auto out_path = work.parent_path() / "stdout.txt";
-    const auto err_path = work.parent_path() / "stderr.txt";
-    std::string command = program_command(ZOLVANE_IMAGES_EXE);
+namespace {
+
+// Runs `program` with `args` in `work`, behind `prefix` (a command that
+// starts it, or nothing), and captures what it printed.
+RunResult run_in(const std::string& program, const std::filesystem::path& work,
+                 const std::vector<std::string>& args, const std::string& prefix,
+                 std::string (*lines)(const std::string&)) {
+    // Beside `work`, named after it: `work` may be a scratch directory itself,
+    // beside those of the tests that run at the same time.
+    const std::string outputs = work.filename().string();
+    const auto out_path = work.parent_path() / (outputs + ".stdout.txt");
+    const auto err_path = work.parent_path() / (outputs + ".stderr.txt");
+    std::string command = prefix + program_command(program);
     for (const auto& arg : args) command += ' ' + quoted(arg);
     command += " >" + quoted(out_path.string()) + " 2>" + quoted(err_path.string());
 
@@ -84,7 +93,25 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
                                  std::to_string(status) + "): " + command);
     }
 
-    return RunResult{status, unix_lines(read_text(out_path)), read_text(err_path)};
+    RunResult result{status, lines(read_text(out_path)), read_text(err_path)};
+    std::filesystem::remove(out_path);
+    std::filesystem::remove(err_path);
+    return result;
+}
+
+std::string as_written(const std::string& text) {
+    return text;
+}
+
+}  // namespace
+
+RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args) {
+    return run_in(ZOLVANE_IMAGES_EXE, work, args, {}, unix_lines);
+}
+
+RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args,
+                     const std::string& prefix) {
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, as_written);
 }
 
 std::vector<std::string> file_names(const std::filesystem::path& dir) {

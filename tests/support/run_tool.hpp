@@ -1,5 +1,5 @@
-// Runs the built zolvane-images in a directory of the test's choosing and
-// captures what it printed and how it ended.
+// Runs the built zolvane-images, or zolvane-verify, in a directory of the
+// test's choosing and captures what it printed and how it ended.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +28,12 @@ int run_command(const std::string& command);
 // error are captured in files outside `work`, so that the tool sees only the
 // files the test put there.
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args = {});
+
+// Runs zolvane-verify so, behind `prefix`, a command line that starts it
+// (such as one that takes rights away), if any. What it printed is kept
+// byte for byte: its output is the same on every platform, "\n" included.
+RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args = {},
+                     const std::string& prefix = {});
 
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
