@@ -150,7 +150,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
             const auto sectors =
                 static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
             check.differing_sectors = sectors;
-            check.summary += " and " + counted(sectors, "sector");
+            if (sectors > 0) check.summary += " and " + counted(sectors, "sector");
             std::string where = check.header_differs ? "the header" : "";
             if (!check.sector_ranges.empty()) {
                 if (!where.empty()) where += "; ";
