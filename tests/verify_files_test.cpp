@@ -167,11 +167,11 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             switch (row.bad) {
                 case Bad::empty:
                 case Bad::one_byte:
-                    test::write_file(path, test::slice(good, 0, row.size));
+                    test::write_file(path, test::slice(good, 0, static_cast<std::size_t>(size)));
                     break;
                 case Bad::one_short:
                     size = image.size - 1;
-                    test::write_file(path, test::slice(good, 0, size));
+                    test::write_file(path, test::slice(good, 0, good.size() - 1));
                     break;
                 case Bad::one_long:
                     size = image.size + 1;
