@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/check_directory.hpp"
 #include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
@@ -31,6 +32,7 @@
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
+#include "verify/words_report.hpp"
 
 namespace fs = std::filesystem;
 using namespace zolvane;
@@ -162,6 +164,66 @@ void bm_run_floor(benchmark::State& state) {
     }
 }
 
+// ---- the verifier ----
+
+// The directory of a good run, made once: the sample inputs and the tool's
+// outputs.
+fs::path verify_dir() {
+    fs::path dir = scratch_dir() / "verify";
+    if (!fs::exists(dir / "zolvane.d88")) {
+        copy_samples(dir);
+        InDirectory here(dir, true);
+        if (build_images() != 0) std::abort();
+    }
+    return dir;
+}
+
+// Every check of a good run's images, the images made from the inputs and
+// compared with them included, and the findings in words.
+void bm_verify(benchmark::State& state) {
+    InDirectory here(verify_dir());
+    for (auto _ : state) {
+        const Report report = check_directory(".", ".");
+        if (exit_status(report) != 0) std::abort();
+        benchmark::DoNotOptimize(words_report(report));
+    }
+}
+
+// Looks up the size of file `name`, then reads at most `room.size()` bytes
+// from its start into `room`, in one read.
+std::size_t read_into(const char* name, std::span<std::uint8_t> room) {
+    benchmark::DoNotOptimize(fs::file_size(name));
+    std::FILE* in = std::fopen(name, "rb");
+    if (in == nullptr) std::abort();
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    const std::size_t got = std::fread(room.data(), 1, room.size(), in);
+    std::fclose(in);
+    return got;
+}
+
+// The same six files read as far as the verifier reads them, and nothing
+// else: each file's size looked up first, as the verifier must judge it
+// before it reads (and report it), then each image whole into a room of its
+// own, as it must be held to be compared with the others, the program
+// image's bytes, the loader's sector, the patch file to its end.
+void bm_verify_floor(benchmark::State& state) {
+    static std::array<std::uint8_t, kTapeImageSize> tape;
+    static std::array<std::uint8_t, kRawDiskSize> raw;
+    static std::array<std::uint8_t, kD88ImageSize> d88;
+    static std::array<std::uint8_t, kProgramImageSize> program;
+    static std::array<std::uint8_t, kLoaderMaxSize> loader;
+    InDirectory here(verify_dir());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_into("zolvane.bin", program));
+        benchmark::DoNotOptimize(fs::file_size("patch.bin"));
+        benchmark::DoNotOptimize(read_whole("patch.bin"));
+        benchmark::DoNotOptimize(read_into("loader.bin", loader));
+        benchmark::DoNotOptimize(read_into("zolvane2.p6", tape));
+        benchmark::DoNotOptimize(read_into("zolvane.dsk", raw));
+        benchmark::DoNotOptimize(read_into("zolvane.d88", d88));
+    }
+}
+
 // ---- the patch reader ----
 
 void bm_apply_patch(benchmark::State& state) {
@@ -224,6 +286,8 @@ void patch_file_cases(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(bm_run)->Apply(whole_run_cases);
 BENCHMARK(bm_run_floor)->Apply(whole_run_cases);
+BENCHMARK(bm_verify)->Apply(whole_run_cases);
+BENCHMARK(bm_verify_floor)->Apply(whole_run_cases);
 BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
@@ -289,6 +353,7 @@ int main(int argc, char** argv) {
 
     const Pair pairs[] = {
         {"whole run", "bm_run", "bm_run_floor", 1.2},
+        {"verify, up to date", "bm_verify", "bm_verify_floor", 2.0},
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
         {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},

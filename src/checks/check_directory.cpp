@@ -1,6 +1,5 @@
 #include "checks/check_directory.hpp"
 
-#include <memory>
 #include <system_error>
 
 #include "checks/agreement.hpp"
@@ -117,7 +116,9 @@ std::string either(const std::vector<const char*>& names) {
     return words;
 }
 
-void check_up_to_date(const std::filesystem::path& dir, const HeldImages& held, Report& report) {
+// Makes the images from the inputs in `made`, where they are all there, and
+// gives why not where they are not (or sets the patch failure).
+std::string make_from_inputs(const std::filesystem::path& dir, Report& report, MadeImages& made) {
     std::vector<const char*> absent;
     std::vector<const char*> unreadable;
     for (const FileReport& input : report.inputs) {
@@ -131,10 +132,8 @@ void check_up_to_date(const std::filesystem::path& dir, const HeldImages& held, 
         why = either(unreadable) + " cannot be read";
     }
 
-    std::unique_ptr<MadeImages> made;
     if (why.empty()) {
-        made = std::make_unique<MadeImages>();
-        const Made outcome = make_images(dir, *made);
+        const Made outcome = make_images(dir, made);
         if (outcome.outcome == MadeOutcome::unreadable) {
             for (FileReport& input : report.inputs) {
                 if (input.name == outcome.file) {
@@ -147,7 +146,13 @@ void check_up_to_date(const std::filesystem::path& dir, const HeldImages& held, 
             report.patch_failure = outcome.message;
         }
     }
+    return why;
+}
 
+// Each image held against the one its inputs make, unless `why` says why
+// not.
+void check_up_to_date(const HeldImages& held, const MadeImages& made, const std::string& why,
+                      Report& report) {
     report.up_to_date = Result::passed;
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i].report.state != FileState::held) continue;
@@ -162,13 +167,13 @@ void check_up_to_date(const std::filesystem::path& dir, const HeldImages& held, 
             const auto made_image = [&]() -> std::span<const std::uint8_t> {
                 switch (kImageSpecs[i].kind) {
                     case ImageKind::tape:
-                        return made->tape;
+                        return made.tape;
                     case ImageKind::raw:
-                        return made->raw;
+                        return made.raw;
                     case ImageKind::d88:
                         break;
                 }
-                return made->d88;
+                return made.d88;
             }();
             check = compare_with_made(kImageSpecs[i].kind, held[i].bytes, held[i].report.size,
                                       made_image);
@@ -195,37 +200,51 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         report.images[i].file.name = kImageSpecs[i].name;
     }
 
-    std::error_code error;
-    const fs::file_status status = fs::status(dir, error);
-    if (status.type() == fs::file_type::not_found) {
-        report.directory_problem = "no such directory";
-    } else if (error) {
-        report.directory_problem = "cannot look it up";
-    } else if (status.type() != fs::file_type::directory) {
-        report.directory_problem = "not a directory";
-    }
-    if (!report.directory_problem.empty()) return report;
-
-    HeldImages held;
+    std::array<FileReport, 3> looked_up;
     bool any = false;
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        held[i] = hold_file(dir, kImageSpecs[i].name, kImageSpecs[i].size);
-        report.images[i].file = held[i].report;
-        if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
-        any = any || held[i].report.state != FileState::absent;
+    for (std::size_t i = 0; i < looked_up.size(); ++i) {
+        looked_up[i] = look_up_file(dir, kImageSpecs[i].name);
+        any = any || looked_up[i].state != FileState::absent;
     }
-    if (!any) {
-        report.directory_problem =
-            printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
+    if (!any) {  // no image, or no directory to hold one
+        std::error_code error;
+        const fs::file_status status = fs::status(dir, error);
+        if (status.type() == fs::file_type::not_found) {
+            report.directory_problem = "no such directory";
+        } else if (error) {
+            report.directory_problem = "cannot look it up";
+        } else if (status.type() != fs::file_type::directory) {
+            report.directory_problem = "not a directory";
+        } else {
+            report.directory_problem =
+                printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
+        }
         return report;
     }
     for (std::size_t i = 0; i < report.inputs.size(); ++i) {
         report.inputs[i] = look_up_file(dir, kInputNames[i]);
     }
 
+    // In static storage, the same for every run, each on a page of its own:
+    // the images that the inputs make (over 240 KB), then room for each
+    // image file. Made first, so that each image file, once read, meets its
+    // made one while both are still in the processor's cache.
+    alignas(4096) static MadeImages made;
+    const std::string why = make_from_inputs(dir, report, made);
+    alignas(4096) static TapeImage tape_room;
+    alignas(4096) static RawDisk raw_room;
+    alignas(4096) static D88Image d88_room;
+    const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
+    HeldImages held;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] = hold_looked_up(dir, looked_up[i], rooms[i]);
+        report.images[i].file = held[i].report;
+        if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
+    }
+
+    check_up_to_date(held, made, why, report);
     check_each_image(held, report);
     check_agreement(held, report);
-    check_up_to_date(dir, held, report);
     return report;
 }
 

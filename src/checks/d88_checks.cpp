@@ -136,11 +136,16 @@ D88Structure check_d88_structure(std::span<const std::uint8_t> bytes, std::uint6
         add_fault(result.check, [&] { return size_fault(size, kD88ImageSize); });
     }
     check_header(bytes, size, result);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kDiskSectors); ++k) {
+    static const auto wanted_headers = [] {
+        std::array<SectorHeader, kDiskSectors> headers{};
+        for (std::size_t k = 0; k < headers.size(); ++k) headers[k] = expected_sector_header(k);
+        return headers;
+    }();
+    for (std::size_t k = 0; k < wanted_headers.size(); ++k) {
         const std::size_t at = d88_record_offset(k);
         if (at >= bytes.size()) break;
         const auto held = bytes.subspan(at, std::min(kD88SectorHeaderSize, bytes.size() - at));
-        const SectorHeader want = expected_sector_header(k);
+        const SectorHeader& want = wanted_headers[k];
         if (held.size() == want.size() && std::memcmp(held.data(), want.data(), want.size()) == 0) {
             continue;
         }

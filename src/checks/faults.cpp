@@ -7,8 +7,8 @@ namespace zolvane {
 
 Fault size_fault(std::uint64_t size, std::uint64_t want) {
     return {end_place(size, want),
-            printed("the file is %llu bytes long, want %llu", static_cast<unsigned long long>(size),
-                    static_cast<unsigned long long>(want)),
+            "the file is " + counted(size, "byte") +
+                printed(" long, want %llu", static_cast<unsigned long long>(want)),
             size, want};
 }
 

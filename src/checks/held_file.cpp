@@ -10,7 +10,14 @@ FileReport look_up_file(const std::filesystem::path& dir, const char* name) {
     FileReport report;
     report.name = name;
     const fs::path path = dir / name;
+    // One lookup tells all: the size of a regular file, or why there is none.
     std::error_code error;
+    report.size = fs::file_size(path, error);
+    if (!error) {
+        report.state = FileState::held;
+        return report;
+    }
+    report.size = 0;
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) return report;
     report.state = FileState::unreadable;
@@ -22,38 +29,43 @@ FileReport look_up_file(const std::filesystem::path& dir, const char* name) {
         // A device or a pipe may never end, or never give a byte.
         report.problem = "not a regular file";
     } else {
-        report.size = fs::file_size(path, error);
-        if (error) {
-            report.problem = "cannot tell its size";
-        } else {
-            report.state = FileState::held;
-        }
+        report.problem = "cannot tell its size";
     }
     return report;
 }
 
-HeldFile hold_file(const std::filesystem::path& dir, const char* name, std::size_t limit) {
-    HeldFile file{look_up_file(dir, name), {}};
+HeldFile hold_file(const std::filesystem::path& dir, const char* name,
+                   std::span<std::uint8_t> room) {
+    return hold_looked_up(dir, look_up_file(dir, name), room);
+}
+
+HeldFile hold_looked_up(const std::filesystem::path& dir, const FileReport& looked_up,
+                        std::span<std::uint8_t> room) {
+    HeldFile file{looked_up, {}};
+    const char* name = file.report.name;
     if (file.report.state != FileState::held) return file;
-    const std::uint64_t wanted = file.report.size < limit ? file.report.size : limit;
+    const std::uint64_t wanted = file.report.size < room.size() ? file.report.size : room.size();
     std::FILE* in = std::fopen((dir / name).string().c_str(), "rb");
     if (in == nullptr) {
         file.report.state = FileState::unreadable;
         file.report.problem = "cannot open it for reading";
         return file;
     }
-    file.bytes.resize(static_cast<std::size_t>(wanted));
-    const std::size_t got = std::fread(file.bytes.data(), 1, file.bytes.size(), in);
+    const auto into = room.first(static_cast<std::size_t>(wanted));
+    // Unbuffered: the bytes go straight into the room, in one read.
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    const std::size_t got = std::fread(into.data(), 1, into.size(), in);
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);  // read only: nothing of it is lost on a failed close
     if (failed) {
         file.report.state = FileState::unreadable;
         file.report.problem = "cannot read it";
-    } else if (got != file.bytes.size()) {
+    } else if (got != into.size()) {
         file.report.state = FileState::unreadable;
         file.report.problem = "it became shorter while it was read";
+    } else {
+        file.bytes = into;
     }
-    if (file.report.state != FileState::held) file.bytes.clear();
     return file;
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <vector>
+#include <span>
 
 #include "checks/report.hpp"
 
@@ -14,7 +14,7 @@ namespace zolvane {
 
 struct HeldFile {
     FileReport report;
-    std::vector<std::uint8_t> bytes;  // its first bytes: all of it, or `limit` of them
+    std::span<const std::uint8_t> bytes;  // its first bytes: all of it, or as many as there is room
 };
 
 // Looks `name` in `dir` up: absent, or present but no regular file (a
@@ -22,8 +22,14 @@ struct HeldFile {
 FileReport look_up_file(const std::filesystem::path& dir, const char* name);
 
 // look_up_file(), then for a regular file opens it ("rb") and reads its first
-// bytes, at most `limit` of them. A file that cannot be opened or read, or
-// that is not as long as its size said, is unreadable, with the reason.
-HeldFile hold_file(const std::filesystem::path& dir, const char* name, std::size_t limit);
+// bytes into `room`, as many as it has. A file that cannot be opened or
+// read, or that is not as long as its size said, is unreadable, with the
+// reason, and holds no bytes.
+HeldFile hold_file(const std::filesystem::path& dir, const char* name,
+                   std::span<std::uint8_t> room);
+
+// hold_file() for a file already looked up, as `looked_up` tells.
+HeldFile hold_looked_up(const std::filesystem::path& dir, const FileReport& looked_up,
+                        std::span<std::uint8_t> room);
 
 }  // namespace zolvane

@@ -17,8 +17,12 @@ namespace {
 constexpr const char* kCannotOpen = "cannot open it for reading";
 constexpr const char* kCannotRead = "cannot read it";
 
+// Unbuffered: each of the readers asks for whole blocks, which go straight
+// into its storage.
 std::FILE* open_input(const std::filesystem::path& dir, const char* name) {
-    return std::fopen((dir / name).string().c_str(), "rb");
+    std::FILE* in = std::fopen((dir / name).string().c_str(), "rb");
+    if (in != nullptr) std::setvbuf(in, nullptr, _IONBF, 0);
+    return in;
 }
 
 Made made() {

@@ -1,5 +1,6 @@
 #include "checks/text.hpp"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -11,10 +12,14 @@ std::string printed(const char* format, ...) {
     va_start(args, format);
     std::va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    // Most texts fit a line; a longer one is printed again into room of its size.
+    std::array<char, 256> line{};
+    const int length = std::vsnprintf(line.data(), line.size(), format, args);
     va_end(args);
     std::string text;
-    if (length > 0) {
+    if (length > 0 && static_cast<std::size_t>(length) < line.size()) {
+        text.assign(line.data(), static_cast<std::size_t>(length));
+    } else if (length > 0) {
         std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
         std::vsnprintf(buffer.data(), buffer.size(), format, again);
         text.assign(buffer.data(), static_cast<std::size_t>(length));

@@ -6,8 +6,16 @@
 
 namespace zolvane {
 
+// The C library's formats are checked as its printf takes them: on MinGW
+// that is the standard one, which <cstdio> chooses there, not Windows' own.
+#if defined(__MINGW32__)
+#define ZOLVANE_PRINTF gnu_printf
+#else
+#define ZOLVANE_PRINTF printf
+#endif
+
 // What printf would print.
-[[gnu::format(printf, 1, 2)]] std::string printed(const char* format, ...);
+[[gnu::format(ZOLVANE_PRINTF, 1, 2)]] std::string printed(const char* format, ...);
 
 // "0x1A"
 std::string hex_byte(std::uint8_t value);

@@ -31,6 +31,12 @@ int sector_of(ImageKind kind, std::size_t at) {
     return static_cast<int>((at - kD88HeaderSize) / kD88SectorRecordSize);
 }
 
+// The file offset where the sector after `sector` starts.
+std::size_t next_sector_start(ImageKind kind, int sector) {
+    const auto next = static_cast<std::size_t>(sector) + 1;
+    return kind == ImageKind::raw ? next * kSectorSize : d88_record_offset(next);
+}
+
 std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
     std::vector<SectorRange> ranges;
     for (int k = 0; k < kDiskSectors; ++k) {
@@ -124,9 +130,13 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
                 kListedDifferences);
         }
     }
-    if (held.size() < made.size()) {  // the file ends early
+    if (held.size() < made.size()) {  // the file ends early: every sector behind its end
         bytes += made.size() - held.size();
-        for (std::size_t at = held.size(); at < made.size(); ++at) mark(at);
+        for (std::size_t at = held.size(); at < made.size() && kind != ImageKind::tape;) {
+            mark(at);
+            const int sector = sector_of(kind, at);
+            at = sector < 0 ? kD88HeaderSize : next_sector_start(kind, sector);
+        }
         check.result = Result::failed;
         check.fault_count += made.size() - held.size();
         if (check.faults.size() < kListedDifferences) {
@@ -150,7 +160,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
             const auto sectors =
                 static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
             check.differing_sectors = sectors;
-            check.summary += " and " + counted(sectors, "sector");
+            if (sectors > 0) check.summary += " and " + counted(sectors, "sector");
             std::string where = check.header_differs ? "the header" : "";
             if (!check.sector_ranges.empty()) {
                 if (!where.empty()) where += "; ";

@@ -84,11 +84,12 @@ void compose_d88_image(std::span<const std::uint8_t> sectors,
     const std::size_t copied = std::min(sectors.size() / kSectorSize, std::size_t{kDiskSectors});
     SectorAddress position{0, 0, kFirstRecord, kSizeCode};
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
-        const auto record = image.subspan(d88_record_offset(k), kD88SectorRecordSize);
+        // Fixed sizes, so that each copy and fill is made inline.
+        const auto record = image.subspan(d88_record_offset(k)).first<kD88SectorRecordSize>();
         put_sector_header(record.first<kD88SectorHeaderSize>(), position);
-        const auto data = record.subspan(kD88SectorHeaderSize);
+        const auto data = record.subspan<kD88SectorHeaderSize, kSectorSize>();
         if (k < copied) {
-            std::ranges::copy(sectors.subspan(k * kSectorSize, kSectorSize), data.begin());
+            std::ranges::copy(sectors.subspan(k * kSectorSize).first<kSectorSize>(), data.begin());
         } else {
             std::ranges::fill(data, kEmptySectorByte);
         }

@@ -75,7 +75,8 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     }
 
     const auto kind = static_cast<ImageKind>(*holder);
-    const HeldFile held = hold_file(dir, base.c_str(), spec_of(kind).size);
+    static D88Image room;  // room for the largest image
+    const HeldFile held = hold_file(dir, base.c_str(), std::span(room).first(spec_of(kind).size));
     if (held.report.state != FileState::held) return trouble(name, held.report.problem);
     const std::optional<FinishedScreen> screen = screen_of(kind, held.bytes);
     if (!screen) {

@@ -20,8 +20,8 @@ std::string fault_words(const Fault& fault) {
     return place.empty() ? fault.text : place + ": " + fault.text;
 }
 
-// The check's lines: its result, then its listed faults and a count of the
-// rest, in `unit`.
+// The check's lines: its result, then its listed faults and, where `unit`
+// names what it counts, a count of the rest.
 void check_lines(std::string& text, const std::string& prefix, const Check& check,
                  const char* unit) {
     switch (check.result) {
@@ -38,11 +38,8 @@ void check_lines(std::string& text, const std::string& prefix, const Check& chec
         text, prefix,
         "failed, " + (check.summary.empty() ? counted(check.fault_count, "fault") : check.summary));
     for (const Fault& fault : check.faults) line(text, prefix, fault_words(fault));
-    if (check.fault_count > check.faults.size()) {
-        line(text, prefix,
-             printed("and %llu more %s",
-                     static_cast<unsigned long long>(check.fault_count - check.faults.size()),
-                     unit));
+    if (unit != nullptr && check.fault_count > check.faults.size()) {
+        line(text, prefix, "and " + counted(check.fault_count - check.faults.size(), unit));
     }
 }
 
@@ -60,7 +57,7 @@ void image_lines(std::string& text, const ImageReport& image) {
     }
     line(text, name,
          counted(image.file.size, "byte") + (image.write_protected ? ", write-protected" : ""));
-    check_lines(text, name + ": structure", image.structure, "faults");
+    check_lines(text, name + ": structure", image.structure, "more fault");
     for (const Fault& warning : image.warnings)
         line(text, name, "warning: " + fault_words(warning));
     if (image.warning_count > image.warnings.size()) {
@@ -70,10 +67,10 @@ void image_lines(std::string& text, const ImageReport& image) {
     }
     if (image.agreement) {
         check_lines(text, name + ": agreement with " + image.agreement->with, *image.agreement,
-                    "differing bytes");
+                    nullptr);  // the summary counts the differing sectors
     }
-    if (image.fill) check_lines(text, name + ": fill", *image.fill, "bytes other than 0xFF");
-    check_lines(text, name + ": up to date", image.up_to_date, "differing bytes");
+    if (image.fill) check_lines(text, name + ": fill", *image.fill, nullptr);
+    check_lines(text, name + ": up to date", image.up_to_date, "more differing byte");
 }
 
 }  // namespace

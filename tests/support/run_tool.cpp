@@ -68,11 +68,20 @@ int run_command(const std::string& command) {
 #endif
 }
 
-RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args,
-                   const Streams& streams) {
-    const auto out_path = work.parent_path() / "stdout.txt";
-    const auto err_path = work.parent_path() / "stderr.txt";
-    std::string command = program_command(ZOLVANE_IMAGES_EXE);
+namespace {
+
+// Runs `program` with `args` in `work`, behind `prefix` (a command that
+// starts it, or nothing), with its standard streams sent as `streams` says
+// (captured where it says nothing), and gives what it printed there.
+RunResult run_in(const std::string& program, const std::filesystem::path& work,
+                 const std::vector<std::string>& args, const std::string& prefix,
+                 const Streams& streams, std::string (*lines)(const std::string&)) {
+    // Beside `work`, named after it: `work` may be a scratch directory itself,
+    // beside those of the tests that run at the same time.
+    const std::string outputs = work.filename().string();
+    const auto out_path = work.parent_path() / (outputs + ".stdout.txt");
+    const auto err_path = work.parent_path() / (outputs + ".stderr.txt");
+    std::string command = prefix + program_command(program);
     for (const auto& arg : args) command += ' ' + quoted(arg);
     command += streams.out.empty() ? " >" + quoted(out_path.string()) : " " + streams.out;
     command += streams.err.empty() ? " 2>" + quoted(err_path.string()) : " " + streams.err;
@@ -106,11 +115,30 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
                                  std::to_string(status) + "): " + command);
     }
 
-    const auto captured = [](bool sent_elsewhere, const std::filesystem::path& path) {
-        return sent_elsewhere ? std::string() : unix_lines(read_text(path));
+    const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
+        return sent_elsewhere ? std::string() : lines(read_text(path));
     };
-    return RunResult{status, captured(!streams.out.empty(), out_path),
+    RunResult result{status, captured(!streams.out.empty(), out_path),
                      captured(!streams.err.empty(), err_path)};
+    std::filesystem::remove(out_path);
+    std::filesystem::remove(err_path);
+    return result;
+}
+
+std::string as_written(const std::string& text) {
+    return text;
+}
+
+}  // namespace
+
+RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args,
+                   const Streams& streams) {
+    return run_in(ZOLVANE_IMAGES_EXE, work, args, {}, streams, unix_lines);
+}
+
+RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args,
+                     const std::string& prefix) {
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, {}, as_written);
 }
 
 void expect_no_process_in(const std::filesystem::path& dir) {

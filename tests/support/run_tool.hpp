@@ -1,5 +1,5 @@
-// Runs the built zolvane-images in a directory of the test's choosing and
-// captures what it printed and how it ended.
+// Runs the built zolvane-images, or zolvane-verify, in a directory of the
+// test's choosing and captures what it printed and how it ended.
 #pragma once
 
 #include <filesystem>
@@ -43,6 +43,12 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
 // `dir` (a run that a test left behind), and kills it. Linux only: elsewhere
 // it finds none.
 void expect_no_process_in(const std::filesystem::path& dir);
+
+// Runs zolvane-verify so, behind `prefix`, a command line that starts it
+// (such as one that takes rights away), if any. What it printed is kept
+// byte for byte: its output is the same on every platform, "\n" included.
+RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args = {},
+                     const std::string& prefix = {});
 
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);

@@ -1,0 +1,191 @@
+// Feeds arbitrary bytes to the checks of the images, as a D88 image, a tape
+// image and a raw image, and checks what they find against what a file of
+// that size can hold: every check either passes with no fault or fails with
+// at least one, lists no more faults than it may, and places each within
+// the bytes it was given (a size fault at the file's end). The sanitizers
+// catch any read outside them.
+//
+// So that small inputs reach deep into the large layouts, an input is one
+// of two kinds, by its first byte:
+// - bit 0 clear: the bytes after the first are the file;
+// - bit 0 set: the file is a good image (bits 1-2: tape, raw, D88) cut to
+//   the length that bytes 1-4 give (little-endian, modulo the image's size
+//   and two more; bytes past the image are zero), with the bytes after the
+//   ninth laid over it at the offset that bytes 5-8 give; it is compared
+//   with that good image only (a small file, with each of them).
+// Bit 3 set: the file is taken to be 4 GiB long, of which these are the
+// first bytes.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "checks/agreement.hpp"
+#include "checks/d88_checks.hpp"
+#include "checks/image_kinds.hpp"
+#include "checks/places.hpp"
+#include "checks/raw_checks.hpp"
+#include "checks/screen.hpp"
+#include "checks/tape_checks.hpp"
+#include "checks/up_to_date.hpp"
+#include "media/raw_disk.hpp"
+
+namespace {
+
+using namespace zolvane;
+
+struct GoodImages {
+    TapeImage tape;
+    RawDisk raw;
+    D88Image d88;
+};
+
+// Images made by the writers from a patterned program image and boot track.
+const GoodImages& good_images() {
+    static const GoodImages* images = [] {
+        auto* made = new GoodImages;
+        static ProgramImage program;
+        static BootTrack boot_track;
+        for (std::size_t i = 0; i < program.size(); ++i) {
+            program[i] = static_cast<std::uint8_t>(i * 31 + 5);
+        }
+        boot_track.fill(0xFF);
+        for (std::size_t i = 0; i < kLoaderMaxSize; ++i)
+            boot_track[i] = static_cast<std::uint8_t>(i);
+        compose_tape_image(payload_of(program), made->tape);
+        compose_raw_disk(boot_track, payload_of(program), made->raw);
+        compose_d88_image(made->raw, made->d88);
+        return made;
+    }();
+    return *images;
+}
+
+std::span<const std::uint8_t> good_image(ImageKind kind) {
+    switch (kind) {
+        case ImageKind::tape:
+            return good_images().tape;
+        case ImageKind::raw:
+            return good_images().raw;
+        case ImageKind::d88:
+            break;
+    }
+    return good_images().d88;
+}
+
+std::uint32_t le32(const std::uint8_t* bytes) {
+    return bytes[0] | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+// What every check keeps to: it fails exactly when it counts a fault (or,
+// comparing, when the size differs), lists no more than `listed`, and
+// places each fault about a byte below `bound` (a size fault at the file's
+// end).
+void require_sound(const Check& check, std::uint64_t size, std::uint64_t bound, std::size_t listed,
+                   bool size_counts = false) {
+    require((check.result == Result::failed) ==
+            (check.fault_count > 0 || (size_counts && size != bound)));
+    require(check.faults.size() <= listed);
+    for (const Fault& fault : check.faults) {
+        if (fault.place.area == Area::file) {
+            require(fault.place.offset <= size);
+        } else {
+            require(fault.place.offset < bound || (size_counts && fault.place.offset == bound));
+            require(!place_words(fault.place).empty());
+        }
+    }
+}
+
+// `compared`: the kinds of image whose good one the file is compared with.
+void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                std::span<const ImageKind> compared) {
+    const std::uint64_t held = bytes.size();
+    const D88Structure d88 = check_d88_structure(bytes, size);
+    require_sound(d88.check, size, held, kListedFaults);
+    if (held > kD88WriteProtectOffset) {
+        require(d88.write_protected == (bytes[kD88WriteProtectOffset] == 0x10));
+    }
+    require_sound(check_tape_structure(bytes, size), size, held, kListedFaults);
+    require_sound(tape_warnings(bytes, size), size, held, kListedFaults);
+    require_sound(check_raw_structure(bytes, size), size, held, kListedFaults);
+    for (const ImageKind kind : compared) {
+        const std::span<const std::uint8_t> made = good_image(kind);
+        const Check check =
+            compare_with_made(kind, bytes.first(std::min(bytes.size(), made.size())), size, made);
+        require_sound(check, size, made.size(), kListedDifferences, true);
+        const auto screen = screen_of(kind, bytes);
+        require(screen.has_value() || held < spec_of(kind).size);
+        if (screen) require(!screen_text(*screen, ScreenView::characters).empty());
+    }
+    const auto compared_with = [&](ImageKind kind) {
+        return std::find(compared.begin(), compared.end(), kind) != compared.end();
+    };
+    if (held == kD88ImageSize && compared_with(ImageKind::d88)) {
+        const D88Bytes whole(bytes.data(), kD88ImageSize);
+        require_sound(check_d88_fill(whole), size, held, 1);
+        require_sound(d88_agrees_with_raw(whole, good_images().raw), size, held, 1);
+        require_sound(d88_agrees_with_tape(whole, good_images().tape), size, held, 1);
+    }
+    if (held >= kTapeImageSize && compared_with(ImageKind::tape)) {
+        const TapeBytes tape(bytes.data(), kTapeImageSize);
+        require_sound(raw_agrees_with_tape(good_images().raw, tape), size, kRawDiskSize, 1);
+    }
+}
+
+// The good images pass every check: a check that faults them is wrong.
+bool good_images_pass() {
+    for (const ImageSpec& spec : kImageSpecs) {
+        const std::span<const std::uint8_t> image = good_image(spec.kind);
+        switch (spec.kind) {
+            case ImageKind::tape:
+                require(check_tape_structure(image, image.size()).fault_count == 0);
+                break;
+            case ImageKind::raw:
+                require(check_raw_structure(image, image.size()).fault_count == 0);
+                break;
+            case ImageKind::d88:
+                require(check_d88_structure(image, image.size()).check.fault_count == 0);
+                break;
+        }
+        require(compare_with_made(spec.kind, image, image.size(), image).result == Result::passed);
+    }
+    return true;
+}
+
+}  // namespace
+
+// libFuzzer calls this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
+    static const bool checked = good_images_pass();
+    (void)checked;
+    if (input_size == 0) return 0;
+    const std::uint8_t mode = input[0];
+    static std::vector<std::uint8_t> file;
+    constexpr ImageKind kEveryKind[] = {ImageKind::tape, ImageKind::raw, ImageKind::d88};
+    const auto kind = static_cast<ImageKind>(((mode >> 1) & 3) % 3);
+    std::span<const ImageKind> compared = kEveryKind;
+    if ((mode & 1) == 0 || input_size < 9) {
+        file.assign(input + 1, input + input_size);
+    } else {
+        compared = std::span(kEveryKind).subspan(static_cast<std::size_t>(kind), 1);
+        const std::span<const std::uint8_t> image = good_image(kind);
+        const std::size_t length = le32(input + 1) % (image.size() + 2);
+        file.assign(length, 0);
+        std::memcpy(file.data(), image.data(), std::min(length, image.size()));
+        const std::size_t at = le32(input + 5) % image.size();
+        for (std::size_t i = 9; i < input_size && at + i - 9 < length; ++i)
+            file[at + i - 9] = input[i];
+    }
+    const std::uint64_t size = (mode & 8) != 0 ? std::uint64_t{1} << 32 : file.size();
+    // At most the largest image's size, as the verifier holds a file.
+    check_file(std::span<const std::uint8_t>(file.data(), std::min(file.size(), kD88ImageSize)),
+               size, compared);
+    return 0;
+}

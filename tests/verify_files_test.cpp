@@ -1,0 +1,306 @@
+// zolvane-verify and the files it meets: it only reads; a bad image of any
+// size or kind is a finding or a trouble, never a crash; the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "support/good_run.hpp"
+#include "support/json.hpp"
+
+namespace zolvane {
+namespace {
+
+using test::Bytes;
+using test::Json;
+using test::operator+;
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: zolvane-verify [--json] [DIR]\n"
+    "       zolvane-verify --screen [--codes | --attributes] [FILE]\n";
+
+// A command line that starts a program without the rights by which root
+// reads and writes any file whatever its permissions (the tests run as root
+// in CI), so that permissions bind it as they bind a user; empty where the
+// tests do not run as root. Empty as well, with `usable` false, where root
+// cannot give these rights up.
+std::string without_root_rights(bool& usable) {
+    usable = true;
+#if defined(_WIN32)
+    return {};
+#else
+    if (geteuid() != 0) return {};
+    const std::string prefix = "setpriv --bounding-set -dac_override,-dac_read_search ";
+    // The probe: a file without read permission cannot be read so.
+    const test::ScratchDir probe;
+    const fs::path file = probe.path / "probe";
+    test::write_file(file, Bytes(1, 0));
+    fs::permissions(file, fs::perms::none);
+    usable = test::run_command(prefix + "cat '" + file.string() + "' >/dev/null 2>&1") != 0;
+    return usable ? prefix : std::string();
+#endif
+}
+
+// Every file in `dir`: its bytes and its modification time.
+std::map<std::string, std::pair<Bytes, fs::file_time_type>> snapshot(const fs::path& dir) {
+    std::map<std::string, std::pair<Bytes, fs::file_time_type>> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files[entry.path().filename().string()] = {test::read_file(entry.path()),
+                                                   fs::last_write_time(entry.path())};
+    }
+    return files;
+}
+
+// Takes the write permission from a directory and its files, and gives it
+// back when it goes, whatever the test's outcome, so that it can be removed.
+struct ReadOnly {
+    fs::path dir;
+    explicit ReadOnly(const fs::path& path) : dir(path) {
+        constexpr auto kRead =
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), kRead);
+#if !defined(_WIN32)  // a directory's read-only flag means nothing on Windows
+        fs::permissions(
+            dir, kRead | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+#endif
+    }
+    ~ReadOnly() {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        }
+    }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+};
+
+// Every kind of run in a read-only directory, over files without write
+// permission: each passes, and no file is made, changed or touched. As
+// root, the runs are made without root's rights over permissions (see
+// without_root_rights()), so that a write would fail there and show.
+TEST(VerifyFiles, OnlyReads) {
+    bool usable = false;
+    const std::string prefix = without_root_rights(usable);
+    if (!usable) GTEST_SKIP() << "root cannot give up its rights over permissions here";
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto before = snapshot(tool.work);
+    {
+        const ReadOnly read_only(tool.work);
+#if !defined(_WIN32)
+        // The permissions bind the runs: a write is refused.
+        EXPECT_NE(test::run_command(prefix + "sh -c \": >>'" +
+                                    (tool.work / "zolvane.d88").string() + "'\" 2>/dev/null"),
+                  0);
+        EXPECT_NE(test::run_command(prefix + "sh -c \": >'" + (tool.work / "new").string() +
+                                    "'\" 2>/dev/null"),
+                  0);
+#endif
+        const std::vector<std::string> runs[] = {
+            {},
+            {"--json"},
+            {"--screen"},
+            {"--screen", "--codes", "zolvane.d88"},
+            {"--screen", "--attributes", "zolvane.dsk"},
+            {"--screen", "zolvane.bin"},
+        };
+        for (const auto& args : runs) {
+            SCOPED_TRACE(args.empty() ? "" : args.back());
+            const auto result = test::run_verify(tool.work, args, prefix);
+            EXPECT_EQ(result.status, 0) << result.out;
+        }
+    }
+    const auto after = snapshot(tool.work);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, file] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(after.count(name), 1u);
+        EXPECT_EQ(after.at(name).first, file.first);
+        EXPECT_TRUE(after.at(name).second == file.second);
+    }
+}
+
+// A table per image: the image of a good run replaced by a bad one. What is
+// there is judged by its size and first bytes; what cannot be read is
+// trouble (status 2). Each case's line, and its JSON.
+TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
+    bool usable = false;
+    const std::string prefix = without_root_rights(usable);
+    struct Image {
+        const char* name;
+        std::uintmax_t size;
+    };
+    const Image images[] = {
+        {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+    enum class Bad { empty, one_byte, one_short, one_long, four_gib, directory, unreadable };
+    struct Row {
+        Bad bad;
+        const char* label;
+        std::uintmax_t size;  // 0: the image's size - 1, + 1 where it says so
+        int status;
+    };
+    constexpr std::uintmax_t kFourGiB = std::uintmax_t{1} << 32;
+    const Row rows[] = {
+        {Bad::empty, "empty", 0, 1},
+        {Bad::one_byte, "one byte", 1, 1},
+        {Bad::one_short, "one byte short", 0, 1},
+        {Bad::one_long, "one byte long", 0, 1},
+        {Bad::four_gib, "4 GiB, sparse", kFourGiB, 1},
+        {Bad::directory, "a directory", 0, 2},
+        {Bad::unreadable, "unreadable", 0, 2},
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    for (const Image& image : images) {
+        const fs::path path = tool.work / image.name;
+        const Bytes good = test::read_file(path);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(image.name) + ", " + row.label);
+            std::uintmax_t size = row.size;
+            std::string line;
+            switch (row.bad) {
+                case Bad::empty:
+                case Bad::one_byte:
+                    test::write_file(path, test::slice(good, 0, static_cast<std::size_t>(size)));
+                    break;
+                case Bad::one_short:
+                    size = image.size - 1;
+                    test::write_file(path, test::slice(good, 0, good.size() - 1));
+                    break;
+                case Bad::one_long:
+                    size = image.size + 1;
+                    test::write_file(path, good + Bytes{0x0A});
+                    break;
+                case Bad::four_gib:
+                    test::write_file(path, {});
+                    fs::resize_file(path, kFourGiB);
+                    break;
+                case Bad::directory:
+                    fs::remove(path);
+                    fs::create_directory(path);
+                    line = std::string(image.name) + ": error: a directory, not a file\n";
+                    break;
+                case Bad::unreadable:
+#if defined(_WIN32)
+                    continue;  // no permission keeps Wine's root from a file
+#else
+                    if (!usable) continue;
+                    fs::permissions(path, fs::perms::none);
+                    line = std::string(image.name) + ": error: cannot open it for reading\n";
+                    break;
+#endif
+            }
+            if (line.empty()) {
+                line = std::string(image.name) + ": structure: the file is " +
+                       std::to_string(size) + (size == 1 ? " byte" : " bytes") + " long, want " +
+                       std::to_string(image.size) + "\n";
+            }
+            const auto result = test::run_verify(tool.work, {}, prefix);
+            EXPECT_EQ(result.status, row.status);
+            EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+            const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
+            EXPECT_EQ(json["status"].as_int(), row.status);
+            const std::size_t index = static_cast<std::size_t>(&image - images);
+            const Json& reported = json["images"][index];
+            EXPECT_TRUE(reported["present"].boolean);
+            if (row.status == 1) {
+                EXPECT_EQ(static_cast<std::uintmax_t>(reported["size"].as_int()), size);
+                EXPECT_EQ(reported["structure"]["result"].as_string(), "failed");
+            } else {
+                EXPECT_TRUE(reported.has("error"));
+                EXPECT_FALSE(reported.has("structure"));
+            }
+
+            if (fs::is_directory(path)) fs::remove(path);
+            if (fs::exists(path)) fs::permissions(path, fs::perms::owner_all);
+            test::write_file(path, good);
+        }
+    }
+}
+
+// An input that cannot be read: trouble, and the images are not checked
+// against their inputs; the other checks are made all the same.
+TEST(VerifyFiles, InputThatCannotBeRead) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    fs::remove(tool.work / "loader.bin");
+    fs::create_directory(tool.work / "loader.bin");
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(test::lines_starting(result.out, "loader.bin"),
+              "loader.bin: error: a directory, not a file\n");
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: "),
+              "zolvane.d88: 174768 bytes\n"
+              "zolvane.d88: structure: passed\n"
+              "zolvane.d88: agreement with zolvane.dsk: passed\n"
+              "zolvane.d88: fill: passed\n"
+              "zolvane.d88: up to date: skipped, loader.bin cannot be read\n");
+}
+
+TEST(VerifyFiles, DirectoriesWithoutImages) {
+    test::ToolRun tool;
+    tool.put("zolvane.bin", Bytes(10, 0x0D));
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{}, ".: error: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {{"nowhere"}, "nowhere: error: no such directory\n"},
+        {{"zolvane.bin"}, "zolvane.bin: error: not a directory\n"},
+        {{"--", "-x"}, "-x: error: no such directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const auto result = test::run_verify(tool.work, c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json", "nowhere"}).out);
+    EXPECT_EQ(json["status"].as_int(), 2);
+    EXPECT_EQ(json["directory"].as_string(), "nowhere");
+    EXPECT_EQ(json["error"].as_string(), "no such directory");
+}
+
+TEST(VerifyCommandLine, HelpAndVersion) {
+    test::ToolRun tool;
+    const auto help = test::run_verify(tool.work, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, std::string(kUsage).size()), kUsage);
+    EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const auto version = test::run_verify(tool.work, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zolvane-verify " ZOLVANE_VERSION "\n");
+}
+
+// A usage error goes to standard error, with the usage, and nothing else is
+// done.
+TEST(VerifyCommandLine, UsageErrors) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-j"}, "unknown option -j"},
+        {{"one", "two"}, "more than one DIR or FILE: two"},
+        {{"--codes"}, "--codes and --attributes go with --screen"},
+        {{"--screen", "--codes", "--attributes"}, "--codes and --attributes exclude each other"},
+        {{"--json", "--screen"}, "--json shows the checks, not the screen"},
+    };
+    test::ToolRun tool;
+    for (const auto& [args, error] : cases) {
+        SCOPED_TRACE(error);
+        const auto result = test::run_verify(tool.work, args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "zolvane-verify: " + std::string(error) + "\n" + kUsage);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane

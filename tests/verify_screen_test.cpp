@@ -1,0 +1,191 @@
+// zolvane-verify --screen: the finished text screen, its characters in
+// UTF-8 as JIS X 0201, or its codes or attributes in hexadecimal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/good_run.hpp"
+
+namespace zolvane {
+namespace {
+
+using test::Bytes;
+using test::operator+;
+
+// The sample's finished screen as the README describes it, written out by
+// hand: rows 18 and 19 hold the former rows 19 and 21, row 21 is zero
+// bytes, which are no character (MIDDLE DOT, C2 B7), and the patch file's
+// word stands on row 23. Every row is 40 characters; the 24 cells after
+// row 24 are blanks.
+std::string sample_screen() {
+    const char* const rows[25] = {
+        "ZOLVANE",
+        "SAMPLE SCREEN",
+        "",
+        "CODES 01-1A ARE THE LETTERS A-Z.",
+        "",
+        "this line turns to lower case.",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "ROW 19 - MOVES UP ONE ROW",
+        "ROW 21 - MOVES UP TWO ROWS",
+        "ROW 20 - STAYS IN PLACE",
+        nullptr,
+        "",
+        "  PATCHED",
+        "PRESS SPACE TO START!",
+    };
+    std::string screen;
+    for (const char* row : rows) {
+        if (row == nullptr) {
+            for (int i = 0; i < 40; ++i) screen += "\xC2\xB7";
+        } else {
+            screen += row + std::string(40 - std::string(row).size(), ' ');
+        }
+        screen += '\n';
+    }
+    return screen + std::string(24, ' ') + '\n';
+}
+
+TEST(VerifyScreen, SampleScreenInUtf8FromEveryImageAndTheInputs) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const std::string expected = sample_screen();
+    for (const char* file : {"", "zolvane2.p6", "zolvane.dsk", "zolvane.d88", "zolvane.bin"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> args = {"--screen"};
+        if (file[0] != '\0') args.emplace_back(file);
+        const auto result = test::run_verify(tool.work, args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+    }
+    // A file in another directory; an image told by its size alone.
+    std::filesystem::copy_file(tool.work / "zolvane.d88", tool.scratch.path / "disk.image");
+    const auto by_size = test::run_verify(tool.scratch.path, {"--screen", "disk.image"});
+    EXPECT_EQ(by_size.status, 0);
+    EXPECT_EQ(by_size.out, expected);
+    const auto elsewhere = test::run_verify(tool.scratch.path, {"--screen", "work/zolvane.bin"});
+    EXPECT_EQ(elsewhere.out, expected);
+}
+
+TEST(VerifyScreen, CodesAndAttributesInHexadecimal) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto row_of = [](const std::string& cell, int count) {
+        std::string row = cell;
+        for (int i = 1; i < count; ++i) row += ' ' + cell;
+        return row + '\n';
+    };
+    const auto line = [](const std::string& text, int n) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+        return text.substr(at, text.find('\n', at) + 1 - at);
+    };
+
+    const auto codes = test::run_verify(tool.work, {"--screen", "--codes", "zolvane.d88"});
+    EXPECT_EQ(codes.status, 0);
+    // "ZOLVANE" in the target's codes, which are ASCII for letters, then blanks.
+    EXPECT_EQ(line(codes.out, 0), "5A 4F 4C 56 41 4E 45 " + row_of("20", 33));
+    EXPECT_EQ(line(codes.out, 21), row_of("00", 40));
+    EXPECT_EQ(line(codes.out, 25), row_of("20", 24));
+    EXPECT_EQ(line(codes.out, 26), "");
+
+    const auto attributes = test::run_verify(tool.work, {"--attributes", "--screen"});
+    EXPECT_EQ(attributes.status, 0);
+    EXPECT_EQ(line(attributes.out, 0), row_of("0F", 40));
+    EXPECT_EQ(line(attributes.out, 1), row_of("8F", 40));
+    EXPECT_EQ(line(attributes.out, 21), row_of("00", 40));
+    EXPECT_EQ(attributes.out.size(), 25 * (40 * 3) + 24 * 3);
+}
+
+// Codes at the edges of the character table, laid on row 0 by the patch
+// file in the target's codes: each shown as its character, in UTF-8 bytes
+// taken from the Unicode code charts.
+TEST(VerifyScreen, EdgesOfTheCharacterTable) {
+    struct Edge {
+        std::uint8_t code;
+        const char* utf8;
+    };
+    const Edge edges[] = {
+        {0x1F, "\xC2\xB7"},      // below the printable codes: MIDDLE DOT
+        {0x20, " "},             // SPACE
+        {0x5B, "["},             //
+        {0x5C, "\xC2\xA5"},      // YEN SIGN, U+00A5
+        {0x5D, "]"},             //
+        {0x7D, "}"},             //
+        {0x7E, "\xE2\x80\xBE"},  // OVERLINE, U+203E
+        {0x7F, "\xC2\xB7"},      // no character
+        {0xA0, "\xC2\xB7"},      //
+        {0xA1, "\xEF\xBD\xA1"},  // HALFWIDTH IDEOGRAPHIC FULL STOP, U+FF61
+        {0xDF, "\xEF\xBE\x9F"},  // HALFWIDTH KATAKANA SEMI-VOICED SOUND MARK, U+FF9F
+        {0xE0, "\xC2\xB7"},      //
+        {0xFF, "\xC2\xB7"},      //
+        {0x00, "\xC2\xB7"},      //
+    };
+    Bytes codes;
+    std::string shown;
+    for (const Edge& edge : edges) {
+        codes.push_back(edge.code);
+        shown += edge.utf8;
+    }
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    // Row 0's characters at image offset 0x4C07 on.
+    tool.put("patch.bin", tool.get("patch.bin") + test::patch_record(0x4C07, codes));
+    ASSERT_EQ(tool.run().status, 0);
+    for (const char* file : {"zolvane2.p6", "zolvane.bin"}) {
+        SCOPED_TRACE(file);
+        const auto result = test::run_verify(tool.work, {"--screen", file});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+                  shown + std::string(40 - codes.size(), ' '));
+    }
+}
+
+TEST(VerifyScreen, FilesWithoutAScreen) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+    };
+    tool.put("short.d88", test::slice(tool.get("zolvane.d88"), 0, 26'000));
+    tool.put("other.txt", Bytes(100, 0x41));
+    std::filesystem::create_directory(tool.work / "dir.p6");
+    const Case cases[] = {
+        {{"--screen", "nothing.p6"}, 2, "nothing.p6: error: no such file\n"},
+        {{"--screen", "short.d88"},
+         2,
+         "short.d88: error: ends before the screen does (26000 bytes)\n"},
+        {{"--screen", "other.txt"},
+         2,
+         "other.txt: error: cannot tell which image it is: name it .p6, .dsk, .d88 or .bin\n"},
+        {{"--screen", "dir.p6"}, 2, "dir.p6: error: a directory, not a file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const auto result = test::run_verify(tool.work, c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+    }
+    // A program image whose patch file is bad: the tool's message.
+    tool.put("patch.bin", {0x01, 0x00, 0x07});
+    const auto bad_patch = test::run_verify(tool.work, {"--screen", "zolvane.bin"});
+    EXPECT_EQ(bad_patch.status, 1);
+    EXPECT_EQ(bad_patch.out, "patch.bin: patch record at byte 0 of patch.bin is cut short\n");
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,557 @@
+// zolvane-verify on the images of a run: a good run passes every check, in
+// words and in JSON; a fault planted in one field is named by its place;
+// images that are not the ones their inputs make are named by their
+// differences; and the tape image's warnings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "checks/check_directory.hpp"
+#include "support/good_run.hpp"
+#include "support/json.hpp"
+#include "verify/json_report.hpp"
+#include "verify/words_report.hpp"
+
+namespace zolvane {
+namespace {
+
+using test::Bytes;
+using test::Json;
+using test::operator+;
+
+constexpr const char* kImages[] = {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"};
+
+// Every check of every image passed: each image's size, then its checks.
+constexpr const char* kGoodRun =
+    "zolvane2.p6: 20496 bytes\n"
+    "zolvane2.p6: structure: passed\n"
+    "zolvane2.p6: up to date: passed\n"
+    "zolvane.dsk: 24576 bytes\n"
+    "zolvane.dsk: structure: passed\n"
+    "zolvane.dsk: agreement with zolvane2.p6: passed\n"
+    "zolvane.dsk: up to date: passed\n"
+    "zolvane.d88: 174768 bytes\n"
+    "zolvane.d88: structure: passed\n"
+    "zolvane.d88: agreement with zolvane.dsk: passed\n"
+    "zolvane.d88: fill: passed\n"
+    "zolvane.d88: up to date: passed\n";
+
+std::string hex(std::uint8_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+// `bytes` laid over file `name` of the work directory at `offset`.
+void lay(const test::ToolRun& tool, const char* name, std::size_t offset, const Bytes& bytes) {
+    Bytes file = tool.get(name);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+    tool.put(name, file);
+}
+
+struct Checked {
+    int status;
+    std::string words;
+    Json json;
+};
+
+// The checks of the work directory, made in this process.
+Checked check_work(const test::ToolRun& tool) {
+    const Report report = check_directory(tool.work, ".");
+    return {exit_status(report), words_report(report), test::parse_json(json_report(report))};
+}
+
+TEST(Verify, GoodRunPassesEveryCheckInWords) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kGoodRun);
+    EXPECT_EQ(result.err, "");
+    // DIR given: the same findings, named by the files alone.
+    const auto from_above = test::run_verify(tool.scratch.path, {"work"});
+    EXPECT_EQ(from_above.status, 0);
+    EXPECT_EQ(from_above.out, kGoodRun);
+}
+
+TEST(Verify, GoodRunPassesEveryCheckInJson) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto result = test::run_verify(tool.scratch.path, {"--json", "work"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const Json json = test::parse_json(result.out);
+    EXPECT_EQ(json["directory"].as_string(), "work");
+    EXPECT_EQ(json["status"].as_int(), 0);
+    EXPECT_EQ(json["error"].kind, Json::Kind::null);
+    EXPECT_EQ(json["patch_failure"].kind, Json::Kind::null);
+    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "passed");
+
+    const std::pair<const char*, std::int64_t> inputs[] = {
+        {"zolvane.bin", 20'487}, {"patch.bin", 28}, {"loader.bin", 96}};
+    ASSERT_EQ(json["inputs"].array.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(inputs[i].first);
+        EXPECT_EQ(json["inputs"][i]["file"].as_string(), inputs[i].first);
+        EXPECT_TRUE(json["inputs"][i]["present"].boolean);
+        EXPECT_EQ(json["inputs"][i]["size"].as_int(), inputs[i].second);
+    }
+
+    const std::int64_t sizes[] = {20'496, 24'576, 174'768};
+    ASSERT_EQ(json["images"].array.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kImages[i]);
+        const Json& image = json["images"][i];
+        EXPECT_EQ(image["file"].as_string(), kImages[i]);
+        EXPECT_TRUE(image["present"].boolean);
+        EXPECT_EQ(image["size"].as_int(), sizes[i]);
+        for (const char* check : {"structure", "up_to_date"}) {
+            SCOPED_TRACE(check);
+            EXPECT_EQ(image[check]["result"].as_string(), "passed");
+            EXPECT_EQ(image[check]["fault_count"].as_int(), 0);
+            EXPECT_TRUE(image[check]["faults"].array.empty());
+        }
+        EXPECT_EQ(image["warning_count"].as_int(), 0);
+        EXPECT_TRUE(image["warnings"].array.empty());
+        EXPECT_EQ(image.has("agreement"), i > 0);
+        EXPECT_EQ(image.has("fill"), i == 2);
+    }
+    const Json& raw = json["images"][1];
+    EXPECT_EQ(raw["agreement"]["result"].as_string(), "passed");
+    EXPECT_EQ(raw["agreement"]["with"].as_string(), "zolvane2.p6");
+    EXPECT_EQ(raw["agreement"]["differing_sectors"].as_int(), 0);
+    const Json& d88 = json["images"][2];
+    EXPECT_EQ(d88["agreement"]["result"].as_string(), "passed");
+    EXPECT_EQ(d88["agreement"]["with"].as_string(), "zolvane.dsk");
+    EXPECT_EQ(d88["fill"]["result"].as_string(), "passed");
+    EXPECT_FALSE(d88["write_protected"].boolean);
+}
+
+// One field of a good run's image changed: each rule's fault, at its place.
+TEST(Verify, PlantedFaultsAreNamedByTheirPlace) {
+    struct Plant {
+        std::size_t image;  // in the order of kImages
+        std::size_t offset;
+        Bytes bytes;
+        const char* line;
+    };
+    // Sector record k at 688 + 272 k; track k / 16, record k % 16 + 1.
+    const Plant plants[] = {
+        {0, 9, {0xD2}, "zolvane2.p6: structure: byte 9 (header mark): 0xD2, want 0xD3"},
+        {0, 12, {'X'}, "zolvane2.p6: structure: byte 12 (tape file name): 0x58, want 0x49"},
+        {0, 15, {' '}, "zolvane2.p6: structure: byte 15 (tape file name): 0x20, want 0x00"},
+        {1,
+         256,
+         {0xFE},
+         "zolvane.dsk: structure: byte 256 (track 0, record 2, byte 0): 0xFE, want 0xFF"},
+        {1,
+         4'095,
+         {0x00},
+         "zolvane.dsk: structure: byte 4095 (track 0, record 16, byte 255): 0x00, want 0xFF"},
+        {2, 16, {'A'}, "zolvane.d88: structure: byte 16 (header, disk name): 0x41, want 0x00"},
+        {2, 17, {0x01}, "zolvane.d88: structure: byte 17 (header, reserved): 0x01, want 0x00"},
+        {2, 25, {0x80}, "zolvane.d88: structure: byte 25 (header, reserved): 0x80, want 0x00"},
+        {2,
+         26,
+         {0x01},
+         "zolvane.d88: structure: byte 26 (header, write protect): 0x01, want 0x00, or 0x10 "
+         "(write-protected)"},
+        {2, 27, {0x20}, "zolvane.d88: structure: byte 27 (header, media type): 0x20, want 0x00"},
+        {2,
+         28,
+         {0xB1, 0xAA, 0x02, 0x00},
+         "zolvane.d88: structure: byte 28 (header, disk size): 174769, want the file's size, "
+         "174768"},
+        {2,
+         32,
+         {0xB0, 0x02, 0x01, 0x00},
+         "zolvane.d88: structure: byte 32 (header, track table entry 0: track 0): 66224, want "
+         "688"},
+        {2,
+         40,
+         {0xAF, 0x13, 0x00, 0x00},
+         "zolvane.d88: structure: byte 40 (header, track table entry 2: track 1): 5039, want "
+         "5040"},
+        {2,
+         48,
+         {0xB0, 0x02, 0x00, 0x00},
+         "zolvane.d88: structure: byte 48 (header, track table entry 4: track 2): 688, want "
+         "9392, not after the track before it"},
+        {2,
+         344,
+         {0xB0, 0xAA, 0x02, 0x00},
+         "zolvane.d88: structure: byte 344 (header, track table entry 78: track 39): 174768, "
+         "want 170416, past the end of the file"},
+        {2,
+         36,
+         {0xB0, 0x02, 0x00, 0x00},
+         "zolvane.d88: structure: byte 36 (header, track table entry 1: track 0, side 1): 688, "
+         "want 0"},
+        {2,
+         352,
+         {0x01},
+         "zolvane.d88: structure: byte 352 (header, track table entry 80: cylinder 40): 1, want "
+         "0"},
+        {2,
+         687,
+         {0x01},
+         "zolvane.d88: structure: byte 684 (header, track table entry 163: cylinder 81, side "
+         "1): 16777216, want 0, past the end of the file"},
+        {2,
+         44'208,
+         {11},
+         "zolvane.d88: structure: byte 44208 (track 10, record 1, sector header, C): 11, want "
+         "10"},
+        {2,
+         174'497,
+         {1},
+         "zolvane.d88: structure: byte 174497 (track 39, record 16, sector header, H): 1, want "
+         "0"},
+        {2,
+         5'314,
+         {1},
+         "zolvane.d88: structure: byte 5314 (track 1, record 2, sector header, R): 1, want 2"},
+        {2,
+         691,
+         {2},
+         "zolvane.d88: structure: byte 691 (track 0, record 1, sector header, N): 2, want 1"},
+        {2,
+         1'508,
+         {0x00, 0x10},
+         "zolvane.d88: structure: byte 1508 (track 0, record 4, sector header, sector count): "
+         "4096, want 16"},
+        {2,
+         694,
+         {0x40},
+         "zolvane.d88: structure: byte 694 (track 0, record 1, sector header, density): 0x40, "
+         "want 0x00"},
+        {2,
+         695,
+         {0x10},
+         "zolvane.d88: structure: byte 695 (track 0, record 1, sector header, deleted mark): "
+         "0x10, want 0x00"},
+        {2,
+         696,
+         {0xA0},
+         "zolvane.d88: structure: byte 696 (track 0, record 1, sector header, status): 0xA0, "
+         "want 0x00"},
+        {2,
+         701,
+         {0x01},
+         "zolvane.d88: structure: byte 701 (track 0, record 1, sector header, reserved): 0x01, "
+         "want 0x00"},
+        {2,
+         174'510,
+         {0x01, 0x00},
+         "zolvane.d88: structure: byte 174510 (track 39, record 16, sector header, data size): "
+         "1, want 256"},
+        {2,
+         26'816,
+         {0x00},
+         "zolvane.d88: fill: byte 26816 (track 6, record 1, data byte 0): 0x00, want 0xFF"},
+        {2,
+         174'767,
+         {0xFE},
+         "zolvane.d88: fill: byte 174767 (track 39, record 16, data byte 255): 0xFE, want "
+         "0xFF"},
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    Bytes good[3];
+    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kImages[i]);
+
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.line);
+        for (std::size_t i = 0; i < 3; ++i) tool.put(kImages[i], good[i]);
+        ASSERT_NE(test::slice(good[plant.image], plant.offset, plant.bytes.size()), plant.bytes);
+        lay(tool, kImages[plant.image], plant.offset, plant.bytes);
+
+        const Checked checked = check_work(tool);
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.words.find(std::string(plant.line) + "\n"), std::string::npos)
+            << checked.words;
+        // The check's one fault, in JSON: its offset and its text.
+        const std::string line = plant.line;
+        const std::string check_name = line.substr(
+            line.find(": ") + 2, line.find(": ", line.find(": ") + 2) - line.find(": ") - 2);
+        const Json& check = checked.json["images"][plant.image][check_name];
+        EXPECT_EQ(check["result"].as_string(), "failed");
+        ASSERT_EQ(check["faults"].array.size(), 1u);
+        const Json& fault = check["faults"][0];
+        EXPECT_EQ(line.substr(line.find(check_name) + check_name.size() + 2),
+                  fault["place"].as_string() + ": " + fault["text"].as_string());
+        const std::size_t field_start = line.find("byte ") + 5;
+        EXPECT_EQ(fault["offset"].as_int(), std::stoll(line.substr(field_start)));
+        if (check_name == "structure") {
+            EXPECT_EQ(check["fault_count"].as_int(), 1);
+        }
+    }
+}
+
+// The place in numbers: a sector header's field and a screen cell.
+TEST(Verify, PlacesInJsonAreNumbers) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    lay(tool, "zolvane.d88", 5'314, {1});               // track 1, record 2: R
+    lay(tool, "zolvane2.p6", 16 + 0x4C00 + 45, {'X'});  // the code of cell 45
+    const Checked checked = check_work(tool);
+
+    const Json& r = checked.json["images"][2]["structure"]["faults"][0];
+    EXPECT_EQ(r["area"].as_string(), "sector header");
+    EXPECT_EQ(r["field"].as_string(), "R");
+    EXPECT_EQ(r["track"].as_int(), 1);
+    EXPECT_EQ(r["record"].as_int(), 2);
+    EXPECT_EQ(r["byte"].as_int(), 2);
+    EXPECT_EQ(r["found"].as_int(), 1);
+    EXPECT_EQ(r["expected"].as_int(), 2);
+
+    const Json& cell = checked.json["images"][0]["up_to_date"]["faults"][0];
+    EXPECT_EQ(cell["offset"].as_int(), 16 + 0x4C00 + 45);
+    EXPECT_EQ(cell["area"].as_string(), "payload");
+    EXPECT_EQ(cell["payload_offset"].as_int(), 0x4C00 + 45);
+    EXPECT_EQ(cell["cell"].as_int(), 45);
+    EXPECT_EQ(cell["row"].as_int(), 1);
+    EXPECT_EQ(cell["column"].as_int(), 5);
+    EXPECT_EQ(cell["part"].as_string(), "code");
+    EXPECT_EQ(cell["found"].as_int(), 'X');
+}
+
+// The images against each other: the first difference by its place in the
+// image checked, with the other's byte, and the count of differing sectors.
+TEST(Verify, AgreementNamesTheFirstDifferenceAndCountsSectors) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const Bytes tape = tool.get("zolvane2.p6");
+    const Bytes raw = tool.get("zolvane.dsk");
+    const Bytes d88 = tool.get("zolvane.d88");
+
+    // Payload 0x0100 and 0x4FFF changed on tape: two of the raw image's sectors.
+    lay(tool, "zolvane2.p6", 272, {static_cast<std::uint8_t>(tape[272] ^ 0x0A)});
+    lay(tool, "zolvane2.p6", 20'495, {static_cast<std::uint8_t>(tape[20'495] ^ 0x1A)});
+    Checked checked = check_work(tool);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(test::lines_starting(checked.words, "zolvane.dsk: agreement"),
+              "zolvane.dsk: agreement with zolvane2.p6: failed, 2 of 80 sectors differ\n"
+              "zolvane.dsk: agreement with zolvane2.p6: byte 4352 (track 1, record 2, byte 0; "
+              "payload 0x0100): " +
+                  hex(raw[4'352]) + ", zolvane2.p6 has " + hex(tape[272] ^ 0x0A) +
+                  " at byte 272\n");
+    EXPECT_EQ(checked.json["images"][1]["agreement"]["differing_sectors"].as_int(), 2);
+    EXPECT_EQ(checked.json["images"][1]["agreement"]["fault_count"].as_int(), 2);  // bytes
+    tool.put("zolvane2.p6", tape);
+
+    // Record 5's data byte 7 (file offset 688 + 272 * 5 + 16 + 7) is raw byte 1,287.
+    lay(tool, "zolvane.d88", 2'071, {static_cast<std::uint8_t>(d88[2'071] ^ 0x55)});
+    checked = check_work(tool);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(test::lines_starting(checked.words, "zolvane.d88: agreement"),
+              "zolvane.d88: agreement with zolvane.dsk: failed, 1 of 96 sectors differs\n"
+              "zolvane.d88: agreement with zolvane.dsk: byte 2071 (track 0, record 6, data byte "
+              "7): " +
+                  hex(d88[2'071] ^ 0x55) + ", zolvane.dsk has " + hex(raw[1'287]) +
+                  " at byte 1287\n");
+
+    // Without the raw image the D88 image is compared with the tape image.
+    std::filesystem::remove(tool.work / "zolvane.dsk");
+    checked = check_work(tool);
+    EXPECT_EQ(test::lines_starting(checked.words, "zolvane.d88: agreement"),
+              "zolvane.d88: agreement with zolvane2.p6: passed\n");
+    EXPECT_NE(checked.words.find("zolvane.dsk: absent\n"), std::string::npos);
+}
+
+// The flag of a write-protected disk is no fault, and no difference from
+// what the inputs make: the medium's, not the contents.
+TEST(Verify, WriteProtectedDiskIsReportedNotFaulted) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    lay(tool, "zolvane.d88", 26, {0x10});
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88"),
+              "zolvane.d88: 174768 bytes, write-protected\n"
+              "zolvane.d88: structure: passed\n"
+              "zolvane.d88: agreement with zolvane.dsk: passed\n"
+              "zolvane.d88: fill: passed\n"
+              "zolvane.d88: up to date: passed\n");
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+    EXPECT_TRUE(json["images"][2]["write_protected"].boolean);
+}
+
+// A patch file changed after the run: every image differs from what the
+// inputs now make in the one byte, named by its screen cell.
+TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    // The character of cell 45 (row 1, column 5: the E of SAMPLE) is at
+    // image offset 0x4C07 + 45, payload offset 0x4C2D.
+    tool.put("patch.bin", tool.get("patch.bin") + test::patch_record(0x4C07 + 45, {'X'}));
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: up to date"),
+              "zolvane2.p6: up to date: failed, differs from its inputs in 1 byte\n"
+              "zolvane2.p6: up to date: byte 19517 (payload 0x4C2D; screen cell 45, row 1, "
+              "column 5, code): 0x45, the inputs make 0x58\n");
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: up to date"),
+              "zolvane.dsk: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
+              "track 5, record 13\n"
+              "zolvane.dsk: up to date: byte 23597 (track 5, record 13, byte 45; payload 0x4C2D; "
+              "screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n");
+    // Record 92 (track 5, record 13) at 688 + 272 * 92; its data 16 bytes in.
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date"),
+              "zolvane.d88: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
+              "track 5, record 13\n"
+              "zolvane.d88: up to date: byte 25773 (track 5, record 13, data byte 45; payload "
+              "0x4C2D; screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n");
+    // The images still agree with each other.
+    EXPECT_NE(result.out.find("zolvane.d88: agreement with zolvane.dsk: passed\n"),
+              std::string::npos);
+}
+
+// What an emulator leaves after writing to the disk: the differing sectors
+// as ranges.
+TEST(Verify, RewrittenSectorsAreListedAsRanges) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto data_of = [](std::size_t k) { return 688 + 272 * k + 16; };
+    for (std::size_t k = 160; k < 163; ++k) lay(tool, "zolvane.d88", data_of(k), Bytes(256, 0));
+    auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date"),
+              "zolvane.d88: up to date: failed, differs from its inputs in 768 bytes and 3 "
+              "sectors: track 10, records 1-3\n"
+              "zolvane.d88: up to date: byte 44224 (track 10, record 1, data byte 0): 0x00, the "
+              "inputs make 0xFF\n"
+              "zolvane.d88: up to date: byte 44225 (track 10, record 1, data byte 1): 0x00, the "
+              "inputs make 0xFF\n"
+              "zolvane.d88: up to date: byte 44226 (track 10, record 1, data byte 2): 0x00, the "
+              "inputs make 0xFF\n"
+              "zolvane.d88: up to date: and 765 more differing bytes\n");
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+    const Json& up_to_date = json["images"][2]["up_to_date"];
+    EXPECT_EQ(up_to_date["fault_count"].as_int(), 768);
+    EXPECT_EQ(up_to_date["differing_sectors"].as_int(), 3);
+    ASSERT_EQ(up_to_date["sector_ranges"].array.size(), 1u);
+    EXPECT_EQ(up_to_date["sector_ranges"][0]["track"].as_int(), 10);
+    EXPECT_EQ(up_to_date["sector_ranges"][0]["first_record"].as_int(), 1);
+    EXPECT_EQ(up_to_date["sector_ranges"][0]["last_record"].as_int(), 3);
+    EXPECT_FALSE(up_to_date["header_differs"].boolean);
+
+    // Two whole tracks one after the other read as one range; a lone record
+    // as itself; the header apart from the sectors.
+    for (std::size_t k = 192; k < 224; ++k) lay(tool, "zolvane.d88", data_of(k), Bytes(1, 0));
+    lay(tool, "zolvane.d88", data_of(639) + 255, {0x00});
+    lay(tool, "zolvane.d88", 16, {'A'});
+    result = test::run_verify(tool.work);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date: failed"),
+              "zolvane.d88: up to date: failed, differs from its inputs in 802 bytes and 36 "
+              "sectors: the header; track 10, records 1-3; tracks 12-13; track 39, record 16\n");
+}
+
+TEST(Verify, WithoutTheInputsTheUpToDateCheckIsSkipped) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    std::filesystem::remove(tool.work / "loader.bin");
+    auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: up to date"),
+              "zolvane.dsk: up to date: skipped, no loader.bin\n");
+
+    std::filesystem::remove(tool.work / "zolvane.bin");
+    std::filesystem::remove(tool.work / "patch.bin");
+    result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: up to date"),
+              "zolvane2.p6: up to date: skipped, no zolvane.bin, patch.bin or loader.bin\n");
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "skipped");
+    EXPECT_EQ(json["images"][2]["up_to_date"]["result"].as_string(), "skipped");
+    EXPECT_FALSE(json["inputs"][0]["present"].boolean);
+}
+
+// A bad patch file: the tool's own message after "patch.bin: ", and the
+// images are not up to date.
+TEST(Verify, BadPatchFileGivesTheToolsMessage) {
+    const Bytes bad_patches[] = {
+        test::patch_record(7, {1, 2}) + test::patch_record(20'486, {1, 2}),  // beyond the image
+        Bytes{0x02, 0x00, 0x07, 0x00, 0x1A},                                 // cut short
+    };
+    for (const Bytes& patch : bad_patches) {
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        tool.put("patch.bin", patch);
+        const test::RunResult tool_run = tool.run();
+        ASSERT_EQ(tool_run.status, 1);
+        SCOPED_TRACE(tool_run.out);
+
+        const auto result = test::run_verify(tool.work);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(test::lines_starting(result.out, "patch.bin: "), "patch.bin: " + tool_run.out);
+        EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date"),
+                  "zolvane.d88: up to date: failed, the inputs make no image, patch.bin holds a "
+                  "bad record\n");
+        const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+        EXPECT_EQ(json["status"].as_int(), 1);
+        EXPECT_EQ(json["patch_failure"].as_string() + "\n", tool_run.out);
+        EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+    }
+}
+
+// The tape readers' warnings, each from an image that the tool made from
+// inputs patched to meet it: they do not change the status.
+TEST(Verify, TapeWarnings) {
+    struct Case {
+        const char* name;
+        Bytes patch;
+        const char* warnings;
+    };
+    // Payload offset p is image offset p + 7 and tape offset p + 16.
+    const auto payload = [](std::size_t p, const Bytes& bytes) {
+        return test::patch_record(static_cast<unsigned>(p + 7), bytes);
+    };
+    const Bytes zeros12(12, 0x00);
+    const Bytes marks10(10, 0xD3);
+    const Case cases[] = {
+        {"extended variant: the last four bytes give 100, \"P6\" at 100",
+         payload(84, {'P', '6'}) + payload(0x4FFC, {100, 0, 0, 0}),
+         "zolvane2.p6: warning: byte 20492 (payload 0x4FFC; screen cell 1020, row 25, column 20, "
+         "code): the last four bytes give the length 100 and bytes 100-101 are \"P6\": readers "
+         "of the extended tape format take the file for one\n"},
+        {"extended variant: \"P6\" just before the length",
+         payload(20'474, {'P', '6'}) + payload(0x4FFC, {0x0A, 0x50, 0, 0}),
+         "zolvane2.p6: warning: byte 20492 (payload 0x4FFC; screen cell 1020, row 25, column 20, "
+         "code): the last four bytes give the length 20490 and bytes 20490-20491 are \"P6\": "
+         "readers of the extended tape format take the file for one\n"},
+        {"no variant: \"P7\" at 100", payload(84, {'P', '7'}) + payload(0x4FFC, {100, 0, 0, 0}),
+         ""},
+        {"no variant: a length beyond the file",
+         payload(84, {'P', '6'}) + payload(0x4FFC, {100, 0, 1, 0}), ""},
+        {"split: 12 zero bytes and ten 0xD3 in the payload",
+         payload(0x100, zeros12) + payload(0x10C, marks10),
+         "zolvane2.p6: warning: byte 272 (payload 0x0100): 12 zero bytes, then ten bytes 0xD3 "
+         "at byte 284: some readers split the tape there\n"},
+        {"split: from the name's two zero bytes",
+         payload(0, Bytes(10, 0x00)) + payload(10, marks10),
+         "zolvane2.p6: warning: byte 14 (tape file name): 12 zero bytes, then ten bytes 0xD3 at "
+         "byte 26: some readers split the tape there\n"},
+        {"no split: 11 zero bytes", payload(0x101, Bytes(11, 0x00)) + payload(0x10C, marks10), ""},
+        {"no split: nine bytes 0xD3",
+         payload(0x100, zeros12) + payload(0x10C, Bytes(9, 0xD3)) + payload(0x115, {0xD2}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        tool.put("patch.bin", tool.get("patch.bin") + c.patch);
+        ASSERT_EQ(tool.run().status, 0);
+        const auto result = test::run_verify(tool.work);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: warning: "), c.warnings);
+        const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+        EXPECT_EQ(json["status"].as_int(), 0);
+        EXPECT_EQ(json["images"][0]["warning_count"].as_int(), c.warnings[0] == '\0' ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane
