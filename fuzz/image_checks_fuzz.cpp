@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
         const std::span<const std::uint8_t> image = good_image(kind);
         const std::size_t length = le32(input + 1) % (image.size() + 2);
         file.assign(length, 0);
-        std::memcpy(file.data(), image.data(), std::min(length, image.size()));
+        if (length > 0) std::memcpy(file.data(), image.data(), std::min(length, image.size()));
         const std::size_t at = le32(input + 5) % image.size();
         for (std::size_t i = 9; i < input_size && at + i - 9 < length; ++i)
             file[at + i - 9] = input[i];
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     // block of exactly that size on the heap, so that a read beyond it shows.
     const std::size_t held = std::min(file.size(), kD88ImageSize);
     const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[held > 0 ? held : 1]);
-    std::memcpy(bytes.get(), file.data(), held);
+    if (held > 0) std::memcpy(bytes.get(), file.data(), held);
     check_file(std::span<const std::uint8_t>(bytes.get(), held), size, compared);
     return 0;
 }
