@@ -2,8 +2,8 @@
 // image and a raw image, and checks what they find against what a file of
 // that size can hold: every check either passes with no fault or fails with
 // at least one, lists no more faults than it may, and places each within
-// the bytes it was given (a size fault at the file's end). The sanitizers
-// catch any read outside them.
+// the bytes it was given (a size fault at the file's end). The bytes lie in
+// a block of their own size, so the sanitizers catch any read outside them.
 //
 // So that small inputs reach deep into the large layouts, an input is one
 // of two kinds, by its first byte:
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "checks/agreement.hpp"
@@ -178,14 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
         const std::span<const std::uint8_t> image = good_image(kind);
         const std::size_t length = le32(input + 1) % (image.size() + 2);
         file.assign(length, 0);
-        std::memcpy(file.data(), image.data(), std::min(length, image.size()));
+        if (length > 0) std::memcpy(file.data(), image.data(), std::min(length, image.size()));
         const std::size_t at = le32(input + 5) % image.size();
         for (std::size_t i = 9; i < input_size && at + i - 9 < length; ++i)
             file[at + i - 9] = input[i];
     }
     const std::uint64_t size = (mode & 8) != 0 ? std::uint64_t{1} << 32 : file.size();
-    // At most the largest image's size, as the verifier holds a file.
-    check_file(std::span<const std::uint8_t>(file.data(), std::min(file.size(), kD88ImageSize)),
-               size, compared);
+    // At most the largest image's size, as the verifier holds a file, in a
+    // block of exactly that size on the heap, so that a read beyond it shows.
+    const std::size_t held = std::min(file.size(), kD88ImageSize);
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[held > 0 ? held : 1]);
+    if (held > 0) std::memcpy(bytes.get(), file.data(), held);
+    check_file(std::span<const std::uint8_t>(bytes.get(), held), size, compared);
     return 0;
 }

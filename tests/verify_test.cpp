@@ -360,6 +360,26 @@ TEST(Verify, AgreementNamesTheFirstDifferenceAndCountsSectors) {
     EXPECT_NE(checked.words.find("zolvane.dsk: absent\n"), std::string::npos);
 }
 
+// A directory's name is any bytes: in JSON it is escaped, and made valid
+// UTF-8, so that a strict parser takes it and gives the name back.
+TEST(Verify, JsonStringsAreEscapedAndValidUtf8) {
+    const std::pair<std::string, std::string> names[] = {
+        {"quote\" and \\ and /", "quote\" and \\ and /"},
+        {"tab\tline\nend\x01", "tab\tline\nend\x01"},
+        {"caf\xC3\xA9 \xEF\xBD\xA1", "caf\xC3\xA9 \xEF\xBD\xA1"},      // UTF-8 kept
+        {"bad \xFF, cut \xC3", "bad \xEF\xBF\xBD, cut \xEF\xBF\xBD"},  // U+FFFD for each
+        {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(name);
+        const Report report =
+            check_directory(test::native_path(ZOLVANE_SCRATCH_ROOT "/none"), name);
+        const Json json = test::parse_json(json_report(report));
+        EXPECT_EQ(json["directory"].as_string(), shown);
+        EXPECT_EQ(json["status"].as_int(), 2);
+    }
+}
+
 // The flag of a write-protected disk is no fault, and no difference from
 // what the inputs make: the medium's, not the contents.
 TEST(Verify, WriteProtectedDiskIsReportedNotFaulted) {

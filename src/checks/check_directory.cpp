@@ -225,15 +225,17 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         report.inputs[i] = look_up_file(dir, kInputNames[i]);
     }
 
-    // In static storage, the same for every run, each on a page of its own:
-    // the images that the inputs make (over 240 KB), then room for each
-    // image file. Made first, so that each image file, once read, meets its
-    // made one while both are still in the processor's cache.
-    alignas(4096) static MadeImages made;
+    // In static storage, the same for every run, each aligned for the vector
+    // loads that compare it: the images that the inputs make (over 240 KB),
+    // then room for each image file. Made first, so that each image file,
+    // once read, meets its made one while both are still in the processor's
+    // cache. (No alignment beyond 32 bytes: the address sanitizer guards no
+    // object aligned wider.)
+    alignas(32) static MadeImages made;
     const std::string why = make_from_inputs(dir, report, made);
-    alignas(4096) static TapeImage tape_room;
-    alignas(4096) static RawDisk raw_room;
-    alignas(4096) static D88Image d88_room;
+    alignas(32) static TapeImage tape_room;
+    alignas(32) static RawDisk raw_room;
+    alignas(32) static D88Image d88_room;
     const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
     HeldImages held;
     for (std::size_t i = 0; i < held.size(); ++i) {
