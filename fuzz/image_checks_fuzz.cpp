@@ -121,7 +121,7 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
             compare_with_made(kind, bytes.first(std::min(bytes.size(), made.size())), size, made);
         require_sound(check, size, made.size(), kListedDifferences, true);
         const auto screen = screen_of(kind, bytes);
-        require(screen.has_value() || held < spec_of(kind).size);
+        require(screen.has_value() || held < image_file_of(kind).size);
         if (screen) require(!screen_text(*screen, ScreenView::characters).empty());
     }
     const auto compared_with = [&](ImageKind kind) {
@@ -141,9 +141,9 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
 
 // The good images pass every check: a check that faults them is wrong.
 bool good_images_pass() {
-    for (const ImageSpec& spec : kImageSpecs) {
-        const std::span<const std::uint8_t> image = good_image(spec.kind);
-        switch (spec.kind) {
+    for (const ImageFile& image_file : kImageFiles) {
+        const std::span<const std::uint8_t> image = good_image(image_file.kind);
+        switch (image_file.kind) {
             case ImageKind::tape:
                 require(check_tape_structure(image, image.size()).fault_count == 0);
                 break;
@@ -154,7 +154,8 @@ bool good_images_pass() {
                 require(check_d88_structure(image, image.size()).check.fault_count == 0);
                 break;
         }
-        require(compare_with_made(spec.kind, image, image.size(), image).result == Result::passed);
+        require(compare_with_made(image_file.kind, image, image.size(), image).result ==
+                Result::passed);
     }
     return true;
 }

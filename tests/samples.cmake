@@ -38,6 +38,21 @@ function(files_in dir output_var)
   set(${output_var} "${names}" PARENT_SCOPE)
 endfunction()
 
+# Unpacks `archive`, which CPack has just made in WORK/package, into
+# WORK/unpacked, where it must hold one directory named `top`, and sets
+# `tree_var` to that directory. `what` names the archive in the failures.
+function(unpack_package archive top what tree_var)
+  if(NOT EXISTS ${archive})
+    file(GLOB made ${WORK}/package/*)
+    message(FATAL_ERROR "no ${archive}; cpack made: ${made}")
+  endif()
+  file(MAKE_DIRECTORY ${WORK}/unpacked)
+  run_checked(_ ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${WORK}/unpacked)
+  files_in(${WORK}/unpacked found)
+  expect_equal("the ${what}'s top directory" "${found}" "${top}")
+  set(${tree_var} ${WORK}/unpacked/${top} PARENT_SCOPE)
+endfunction()
+
 # Makes `dir` afresh with copies of the sample inputs and runs each of the
 # programs (their paths, in order, each behind the emulator if one is
 # given) there with no arguments; each must end with status 0. Their

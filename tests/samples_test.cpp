@@ -23,39 +23,6 @@ TEST(Samples, GeneratorReproducesTheCommittedInputs) {
     }
 }
 
-// The finished screen's characters, row by row, written out by hand from
-// the sample's text: letters, digits and punctuation in the target's codes
-// read as ASCII, the image's blank as a space. Row 5 is in lower case, the
-// former rows 19 and 21 stand on rows 18 and 19, row 21 is 40 zero bytes
-// and the patch file's word stands on row 23 from column 2.
-const char* const kSampleRows[25] = {
-    "ZOLVANE",
-    "SAMPLE SCREEN",
-    "",
-    "CODES 01-1A ARE THE LETTERS A-Z.",
-    "",
-    "this line turns to lower case.",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "ROW 19 - MOVES UP ONE ROW",  // row 18
-    "ROW 21 - MOVES UP TWO ROWS",
-    "ROW 20 - STAYS IN PLACE",
-    nullptr,  // cleared
-    "",
-    "  PATCHED",  // row 23
-    "PRESS SPACE TO START!",
-};
-
 TEST(Samples, RunShowsTheFinishedScreen) {
     test::ToolRun tool;
     tool.put_samples();
@@ -84,8 +51,9 @@ TEST(Samples, RunShowsTheFinishedScreen) {
                            characters.begin() + static_cast<std::ptrdiff_t>(first + count));
     };
     for (std::size_t row = 0; row < 25; ++row) {
-        std::string expected =
-            kSampleRows[row] == nullptr ? std::string(40, '\0') : std::string(kSampleRows[row]);
+        std::string expected = test::kSampleScreenRows[row] == nullptr
+                                   ? std::string(40, '\0')
+                                   : std::string(test::kSampleScreenRows[row]);
         expected.resize(40, ' ');
         EXPECT_EQ(shown(40 * row, 40), expected) << "row " << row;
     }

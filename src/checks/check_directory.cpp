@@ -29,12 +29,12 @@ Check skipped(std::string why) {
 }
 
 bool of_right_size(const HeldImages& held, std::size_t i) {
-    return held[i].report.state == FileState::held && held[i].report.size == kImageSpecs[i].size;
+    return held[i].report.state == FileState::held && held[i].report.size == kImageFiles[i].size;
 }
 
 // Why image `i` cannot be compared with another.
 std::string why_not_compared(const HeldImages& held, std::size_t i) {
-    const char* name = kImageSpecs[i].name;
+    const char* name = kImageFiles[i].name;
     switch (held[i].report.state) {
         case FileState::absent:
             return printed("no %s", name);
@@ -43,7 +43,7 @@ std::string why_not_compared(const HeldImages& held, std::size_t i) {
         case FileState::held:
             break;
     }
-    return printed("%s is not %zu bytes long", name, kImageSpecs[i].size);
+    return printed("%s is not %zu bytes long", name, kImageFiles[i].size);
 }
 
 template <std::size_t N>
@@ -165,7 +165,7 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
                 printed("the inputs make no image, %s holds a bad record", kPatchFileName);
         } else {
             const auto made_image = [&]() -> std::span<const std::uint8_t> {
-                switch (kImageSpecs[i].kind) {
+                switch (kImageFiles[i].kind) {
                     case ImageKind::tape:
                         return made.tape;
                     case ImageKind::raw:
@@ -175,7 +175,7 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
                 }
                 return made.d88;
             }();
-            check = compare_with_made(kImageSpecs[i].kind, held[i].bytes, held[i].report.size,
+            check = compare_with_made(kImageFiles[i].kind, held[i].bytes, held[i].report.size,
                                       made_image);
         }
         if (check.result == Result::failed) report.up_to_date = Result::failed;
@@ -197,13 +197,13 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     report.directory = shown;
     for (std::size_t i = 0; i < report.inputs.size(); ++i) report.inputs[i].name = kInputNames[i];
     for (std::size_t i = 0; i < report.images.size(); ++i) {
-        report.images[i].file.name = kImageSpecs[i].name;
+        report.images[i].file.name = kImageFiles[i].name;
     }
 
     std::array<FileReport, 3> looked_up;
     bool any = false;
     for (std::size_t i = 0; i < looked_up.size(); ++i) {
-        looked_up[i] = look_up_file(dir, kImageSpecs[i].name);
+        looked_up[i] = look_up_file(dir, kImageFiles[i].name);
         any = any || looked_up[i].state != FileState::absent;
     }
     if (!any) {  // no image, or no directory to hold one

@@ -139,20 +139,6 @@ std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept) {
     return out;
 }
 
-std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name) {
-    const std::size_t got = read_up_to(in, dest);
-    if (got < dest.size()) check_read(in, name);
-    return got;
-}
-
-std::size_t read_up_to(std::FILE* in, std::span<std::uint8_t> dest) {
-    return std::fread(dest.data(), 1, dest.size(), in);
-}
-
-void check_read(std::FILE* in, const char* name) {
-    if (std::ferror(in)) fail_read(name);
-}
-
 void write_block(std::FILE* out, std::span<const std::uint8_t> bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), out);
 }

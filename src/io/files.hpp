@@ -13,7 +13,7 @@
 namespace zolvane {
 
 // Opens an existing file for reading ("rb"); fails with "cannot open NAME for
-// reading" if it cannot.
+// reading" if it cannot. Takes no identity: for a reader outside a run.
 std::FILE* open_input(const char* name);
 
 // Opens the input of `role` ("rb") and takes its identity from the open
@@ -39,19 +39,6 @@ std::FILE* open_input_early(RunFiles& files, Role role);
 // them. Only then is the file cut to nothing. Fails with "cannot open NAME
 // for writing" if the open, the identity or the cut fails.
 std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept);
-
-// Reads up to dest.size() bytes into dest as one block read and returns how
-// many came. A short count is the end of the file; a read error fails with
-// "cannot read NAME".
-std::size_t read_block(std::FILE* in, std::span<std::uint8_t> dest, const char* name);
-
-// read_block() in two steps, for a reader that has output of its own to
-// finish before it fails: read_up_to() reads up to dest.size() bytes as one
-// block read and returns how many came, a short count being the end of the
-// file or a read error; check_read() then fails with "cannot read NAME" if
-// any read of `in` failed.
-std::size_t read_up_to(std::FILE* in, std::span<std::uint8_t> dest);
-void check_read(std::FILE* in, const char* name);
 
 // Writes `bytes` to `out` as one block write. A failure shows at
 // close_output().

@@ -50,12 +50,9 @@ static_assert(kD88TrackSize == 0x1100);
 static_assert(kD88ImageSize == 174'768);
 
 // Fields of a sector header, by offset.
-inline constexpr std::size_t kSectorCountOffset = 4;  // 16-bit: sectors in the track
-inline constexpr std::size_t kDensityOffset = 6;
-inline constexpr std::size_t kDeletedMarkOffset = 7;
-inline constexpr std::size_t kStatusOffset = 8;
-inline constexpr std::size_t kSectorReservedOffset = 9;  // 5 bytes
-inline constexpr std::size_t kDataSizeOffset = 14;       // 16-bit
+inline constexpr std::size_t kSectorCountOffset = 4;  // 16-bit: sectors in the track;
+// then density, deleted mark, status and five reserved bytes, all 0
+inline constexpr std::size_t kDataSizeOffset = 14;  // 16-bit
 
 using D88Image = std::array<std::uint8_t, kD88ImageSize>;
 

@@ -29,8 +29,8 @@ std::optional<Holder> holder_by_name(const std::filesystem::path& path) {
 }
 
 std::optional<Holder> holder_by_size(std::uint64_t size) {
-    for (const ImageSpec& spec : kImageSpecs) {
-        if (spec.size == size) return static_cast<Holder>(spec.kind);
+    for (const ImageFile& image_file : kImageFiles) {
+        if (image_file.size == size) return static_cast<Holder>(image_file.kind);
     }
     return std::nullopt;
 }
@@ -76,7 +76,8 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
 
     const auto kind = static_cast<ImageKind>(*holder);
     static D88Image room;  // room for the largest image
-    const HeldFile held = hold_file(dir, base.c_str(), std::span(room).first(spec_of(kind).size));
+    const HeldFile held =
+        hold_file(dir, base.c_str(), std::span(room).first(image_file_of(kind).size));
     if (held.report.state != FileState::held) return trouble(name, held.report.problem);
     const std::optional<FinishedScreen> screen = screen_of(kind, held.bytes);
     if (!screen) {

@@ -63,6 +63,40 @@ inline constexpr const char* kAllOutputs =
 // The inputs a run reads, as the bundled samples in examples/ name them.
 inline constexpr const char* kInputNames[] = {"zolvane.bin", "patch.bin", "loader.bin"};
 
+// The finished screen's characters, row by row, written out by hand from
+// the sample's text: letters, digits and punctuation in the target's codes
+// read as ASCII, the image's blank as a space. Row 5 is in lower case, the
+// former rows 19 and 21 stand on rows 18 and 19, row 21 is 40 zero bytes
+// and the patch file's word stands on row 23 from column 2. A row is
+// shorter than its 40 cells where blanks end it; nullptr is the cleared row.
+inline constexpr const char* kSampleScreenRows[25] = {
+    "ZOLVANE",
+    "SAMPLE SCREEN",
+    "",
+    "CODES 01-1A ARE THE LETTERS A-Z.",
+    "",
+    "this line turns to lower case.",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "ROW 19 - MOVES UP ONE ROW",  // row 18
+    "ROW 21 - MOVES UP TWO ROWS",
+    "ROW 20 - STAYS IN PLACE",
+    nullptr,  // cleared
+    "",
+    "  PATCHED",  // row 23
+    "PRESS SPACE TO START!",
+};
+
 // The bundled sample input `name`, as committed.
 Bytes sample_input(const char* name);
 
