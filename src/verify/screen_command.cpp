@@ -10,6 +10,7 @@
 #include "checks/report.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "verify/json_writer.hpp"
 
 namespace zolvane {
 
@@ -36,7 +37,7 @@ std::optional<Holder> holder_by_size(std::uint64_t size) {
 }
 
 ScreenShown trouble(const std::string& file, const std::string& why) {
-    return {kStatusTrouble, file + ": error: " + why + "\n"};
+    return {kStatusTrouble, shown_name(file) + ": error: " + why + "\n"};
 }
 
 // The screen of `opened`, the file `name` in `dir`, whose name is `path`.
