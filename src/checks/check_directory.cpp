@@ -53,11 +53,11 @@ std::span<const std::uint8_t, N> whole(const HeldFile& file) {
     return std::span<const std::uint8_t, N>(file.bytes.data(), N);
 }
 
-void check_each_image(const HeldImages& held, Report& report) {
+// `warnings`: the tape image's, found while it was open.
+void check_each_image(const HeldImages& held, Check warnings, Report& report) {
     if (held[kTape].report.state == FileState::held) {
         ImageReport& tape = report.images[kTape];
         tape.structure = check_tape_structure(held[kTape].bytes, held[kTape].report.size);
-        Check warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size);
         tape.warnings = std::move(warnings.faults);
         tape.warning_count = warnings.fault_count;
     }
@@ -285,15 +285,25 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     alignas(32) static D88Image d88_room;
     const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
     HeldImages held;
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = hold_opened(images[i], rooms[i]);
+    // The tape's warnings look at the whole file, past the bytes held too.
+    std::optional<Check> warnings;
+    if (held[kTape].report.state == FileState::held) {
+        warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size, images[kTape].stream);
+        if (!warnings) {
+            held[kTape].report.state = FileState::unreadable;
+            held[kTape].report.problem = "cannot read it";
+            held[kTape].bytes = {};
+        }
+    }
+    close_all();
     for (std::size_t i = 0; i < held.size(); ++i) {
-        held[i] = hold_opened(images[i], rooms[i]);
         report.images[i].file = held[i].report;
         if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
     }
-    close_all();
 
     check_up_to_date(held, made, why, clash, report);
-    check_each_image(held, report);
+    check_each_image(held, warnings ? std::move(*warnings) : Check{}, report);
     check_agreement(held, report);
     return report;
 }

@@ -1,5 +1,6 @@
 #include "checks/held_file.hpp"
 
+#include <cerrno>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -47,6 +48,14 @@ bool wait_from_now_on(int /*fd*/) {
     return true;
 }
 
+bool seek(std::FILE* in, std::uint64_t offset) {
+    return _fseeki64(in, static_cast<long long>(offset), SEEK_SET) == 0;
+}
+
+std::uint64_t next_data_of(int /*fd*/, std::uint64_t offset, std::uint64_t /*size*/) {
+    return offset;
+}
+
 void close_descriptor(int fd) {
     _close(fd);
 }
@@ -81,6 +90,24 @@ bool wait_from_now_on(int fd) {
 
 void close_descriptor(int fd) {
     close(fd);
+}
+
+bool seek(std::FILE* in, std::uint64_t offset) {
+    return fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::uint64_t next_data_of(int fd, std::uint64_t offset, std::uint64_t size) {
+#if defined(SEEK_DATA)
+    const off_t data = lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+    if (data != -1)
+        return static_cast<std::uint64_t>(data) > offset ? static_cast<std::uint64_t>(data)
+                                                         : offset;
+    if (errno == ENXIO) return size;
+#else
+    static_cast<void>(fd);
+    static_cast<void>(size);
+#endif
+    return offset;
 }
 
 std::FILE* stream_of(int fd) {
@@ -189,6 +216,20 @@ HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room) {
         held.bytes = into;
     }
     return held;
+}
+
+bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into) {
+    return seek(in, offset) && std::fread(into.data(), 1, into.size(), in) == into.size();
+}
+
+std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size) {
+    if (offset >= size) return offset;
+#if defined(_WIN32)
+    const std::uint64_t next = next_data_of(_fileno(in), offset, size);
+#else
+    const std::uint64_t next = next_data_of(fileno(in), offset, size);
+#endif
+    return next < size ? next : size;
 }
 
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,

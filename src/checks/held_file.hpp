@@ -45,6 +45,16 @@ struct HeldFile {
 // holds no bytes. Leaves the stream open.
 HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room);
 
+// Reads bytes [offset, offset + into.size()) of the open file `in` into
+// `into`; false unless all of them are read.
+bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into);
+
+// Where the next bytes that the file system holds for `in` start, at or
+// after `offset`: before it, a hole of a sparse file, which reads as zero
+// bytes; `size` where only a hole follows. `offset` where the system
+// cannot tell.
+std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size);
+
 // open_checked(), hold_opened() and close_checked() in one.
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,
                    std::span<std::uint8_t> room);
