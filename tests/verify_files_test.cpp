@@ -295,7 +295,8 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
         {"patch.bin", Stand::zero_device, screen_bin, "./patch.bin: error: not a regular file\n"},
         {"patch.bin", Stand::link_to_nothing, screen_bin,
          "./patch.bin: error: a link to nothing\n"},
-        {"patch.bin", Stand::directory, screen_bin, "./patch.bin: error: a directory, not a file\n"},
+        {"patch.bin", Stand::directory, screen_bin,
+         "./patch.bin: error: a directory, not a file\n"},
     };
     const std::string limit = "timeout 30 ";
     for (const Case& c : cases) {
