@@ -235,7 +235,7 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,
                    std::span<std::uint8_t> room) {
     OpenedFile file = open_checked(dir, name);
-    const HeldFile held = hold_opened(file, room);
+    HeldFile held = hold_opened(file, room);
     close_checked(file);
     return held;
 }

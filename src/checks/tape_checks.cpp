@@ -55,12 +55,11 @@ bool warn_of_variant(std::span<const std::uint8_t> bytes, std::uint64_t size, st
     if (!bytes_at(bytes, in, length, mark)) return false;
     if (mark[0] != 'P' || mark[1] != '6') return true;
     add_fault(warnings, [&] {
+        const unsigned long long mark_at = length;
         return Fault{tape_place(last),
                      printed("the last four bytes give the length %llu and bytes %llu-%llu are "
                              "\"P6\": readers of the extended tape format take the file for one",
-                             static_cast<unsigned long long>(length),
-                             static_cast<unsigned long long>(length),
-                             static_cast<unsigned long long>(length + 1)),
+                             mark_at, mark_at, mark_at + 1),
                      length,
                      {}};
     });

@@ -100,7 +100,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     const std::string base = path.filename().string();
 
     OpenedFile opened = open_checked(dir, base.c_str());
-    const ScreenShown shown = show_opened(name, dir, opened, path, view);
+    ScreenShown shown = show_opened(name, dir, opened, path, view);
     close_checked(opened);
     return shown;
 }
