@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 
 #include <csignal>
@@ -140,6 +142,76 @@ RunResult run_verify(const std::filesystem::path& work, const std::vector<std::s
                      const std::string& prefix) {
     return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, {}, as_written);
 }
+
+#if defined(_WIN32)
+
+namespace {
+
+// The Unix path of a path on Wine's drive Z:, which is the Unix root.
+std::string unix_path(const std::filesystem::path& path) {
+    std::string text = path.string();
+    if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams) {
+    const std::string outputs = work.filename().string();
+    const auto beside = [&](const char* ending) { return work.parent_path() / (outputs + ending); };
+    const auto out_path = beside(".stdout.txt");
+    const auto err_path = beside(".stderr.txt");
+    const auto script = beside(".sh");
+    const auto part = beside(".status.part");
+    const auto status_path = beside(".status");
+    std::filesystem::remove(status_path);
+    // Each stream the case leaves alone goes to a pipe, which the tool does
+    // not take for a file: standard output to the inner cat, standard error
+    // by descriptor 4 to the outer one. Wine gives the starter no handle to
+    // wait on a Unix process with, so the shell leaves its status in a file
+    // of its own, named at the very end.
+    const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
+                             shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
+                             (streams.err.empty() ? "2>&4" : streams.err);
+    const std::string text = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n{ { " + tool +
+                             "; echo $? >" + shell_quoted(unix_path(part)) + "; } | cat >" +
+                             shell_quoted(unix_path(out_path)) + "; } 4>&1 | cat >" +
+                             shell_quoted(unix_path(err_path)) + "\nmv " +
+                             shell_quoted(unix_path(part)) + ' ' +
+                             shell_quoted(unix_path(status_path)) + '\n';
+    write_file(script, Bytes(text.begin(), text.end()));
+
+    std::wstring command = L"/bin/sh \"" + std::filesystem::path(unix_path(script)).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &process) == 0) {
+        throw std::runtime_error("cannot start /bin/sh under Wine");
+    }
+    constexpr int kWaits = 2400;  // of 50 ms: two minutes
+    for (int i = 0; i < kWaits && !std::filesystem::exists(status_path); ++i) Sleep(50);
+    if (!std::filesystem::exists(status_path)) {
+        throw std::runtime_error("the POSIX shell left no status: " + text);
+    }
+    const int status = std::stoi(read_text(status_path));
+    const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
+        return sent_elsewhere ? std::string() : unix_lines(read_text(path));
+    };
+    RunResult result{status, captured(!streams.out.empty(), out_path),
+                     captured(!streams.err.empty(), err_path)};
+    for (const auto& path : {out_path, err_path, script, status_path}) std::filesystem::remove(path);
+    return result;
+}
+
+#endif
 
 void expect_no_process_in(const std::filesystem::path& dir) {
 #if defined(__linux__)
