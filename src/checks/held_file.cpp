@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <system_error>
 
+#include "checks/path_name.hpp"
+
 namespace zolvane {
 
 FileReport look_up_file(const std::filesystem::path& dir, const char* name) {
     namespace fs = std::filesystem;
     FileReport report;
     report.name = name;
-    const fs::path path = dir / name;
+    const fs::path path = dir / path_of(name);
     // One lookup tells all: the size of a regular file, or why there is none.
     std::error_code error;
     report.size = fs::file_size(path, error);
@@ -45,7 +47,7 @@ HeldFile hold_looked_up(const std::filesystem::path& dir, const FileReport& look
     const char* name = file.report.name;
     if (file.report.state != FileState::held) return file;
     const std::uint64_t wanted = file.report.size < room.size() ? file.report.size : room.size();
-    std::FILE* in = std::fopen((dir / name).string().c_str(), "rb");
+    std::FILE* in = std::fopen((dir / path_of(name)).string().c_str(), "rb");
     if (in == nullptr) {
         file.report.state = FileState::unreadable;
         file.report.problem = "cannot open it for reading";

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "checks/path_name.hpp"
 #include "convert/patch_file.hpp"
 #include "convert/program_image.hpp"
 #include "io/file_names.hpp"
@@ -20,7 +21,7 @@ constexpr const char* kCannotRead = "cannot read it";
 // Unbuffered: each of the readers asks for whole blocks, which go straight
 // into its storage.
 std::FILE* open_input(const std::filesystem::path& dir, const char* name) {
-    std::FILE* in = std::fopen((dir / name).string().c_str(), "rb");
+    std::FILE* in = std::fopen((dir / path_of(name)).string().c_str(), "rb");
     if (in != nullptr) std::setvbuf(in, nullptr, _IONBF, 0);
     return in;
 }

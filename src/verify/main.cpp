@@ -11,6 +11,7 @@
 #endif
 
 #include "checks/check_directory.hpp"
+#include "checks/path_name.hpp"
 #include "io/process_guard.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
@@ -80,6 +81,6 @@ int main(int argc, char** argv) {
             break;
     }
     const std::string dir = command.operand.empty() ? "." : command.operand;
-    const Report report = check_directory(dir, dir);
+    const Report report = check_directory(path_of(dir), dir);
     return finish(command.json ? json_report(report) : words_report(report), exit_status(report));
 }
