@@ -40,12 +40,14 @@ TEST(Names, DirectoriesAndFilesOutsideTheAnsiCodePage) {
         EXPECT_EQ(words.out.find("failed"), std::string::npos) << words.out;
 
         // The screen of an image in the directory, of the program image with
-        // the patch file beside it, and of an image named so itself.
+        // the patch file beside it, and of an image and a program image named
+        // so themselves.
         const std::string screen = test::run_verify(work, {"--screen"}).out;
         ASSERT_EQ(screen.rfind("ZOLVANE", 0), 0u) << screen;
         std::filesystem::copy_file(work / "zolvane2.p6", work / path_of(name + ".p6"));
+        std::filesystem::copy_file(work / "zolvane.bin", work / path_of(name + ".bin"));
         for (const std::string& file : {name + "/zolvane2.p6", name + "/zolvane.bin",
-                                       name + "/" + name + ".p6"}) {
+                                       name + "/" + name + ".p6", name + "/" + name + ".bin"}) {
             SCOPED_TRACE(file);
             const auto shown = test::run_verify(scratch.path, {"--screen", file});
             EXPECT_EQ(shown.status, 0);
