@@ -161,30 +161,18 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace
-
-RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams) {
-    const std::string outputs = work.filename().string();
-    const auto beside = [&](const char* ending) { return work.parent_path() / (outputs + ending); };
-    const auto out_path = beside(".stdout.txt");
-    const auto err_path = beside(".stderr.txt");
-    const auto script = beside(".sh");
-    const auto part = beside(".status.part");
-    const auto status_path = beside(".status");
+// Runs `commands` by /bin/sh under Wine, in a subshell, and gives their
+// status. Wine gives the starter no handle to wait on a Unix process with,
+// so the shell leaves the status in a file beside `work`, named at the very
+// end, and the file's name is waited for.
+int run_posix_shell(const std::filesystem::path& work, const std::string& commands) {
+    const std::string base = work.filename().string();
+    const auto script = work.parent_path() / (base + ".sh");
+    const auto part = work.parent_path() / (base + ".status.part");
+    const auto status_path = work.parent_path() / (base + ".status");
     std::filesystem::remove(status_path);
-    // Each stream the case leaves alone goes to a pipe, which the tool does
-    // not take for a file: standard output to the inner cat, standard error
-    // by descriptor 4 to the outer one. Wine gives the starter no handle to
-    // wait on a Unix process with, so the shell leaves its status in a file
-    // of its own, named at the very end.
-    const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
-                             shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
-                             (streams.err.empty() ? "2>&4" : streams.err);
-    const std::string text = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n{ { " + tool +
-                             "; echo $? >" + shell_quoted(unix_path(part)) + "; } | cat >" +
-                             shell_quoted(unix_path(out_path)) + "; } 4>&1 | cat >" +
-                             shell_quoted(unix_path(err_path)) + "\nmv " +
-                             shell_quoted(unix_path(part)) + ' ' +
+    const std::string text = "(\n" + commands + "\n)\necho $? >" + shell_quoted(unix_path(part)) +
+                             "\nmv " + shell_quoted(unix_path(part)) + ' ' +
                              shell_quoted(unix_path(status_path)) + '\n';
     write_file(script, Bytes(text.begin(), text.end()));
 
@@ -202,13 +190,54 @@ RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Str
         throw std::runtime_error("the POSIX shell left no status: " + text);
     }
     const int status = std::stoi(read_text(status_path));
+    std::filesystem::remove(script);
+    std::filesystem::remove(status_path);
+    return status;
+}
+
+}  // namespace
+
+RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams) {
+    const std::string base = work.filename().string();
+    const auto out_path = work.parent_path() / (base + ".stdout.txt");
+    const auto err_path = work.parent_path() / (base + ".stderr.txt");
+    const auto tool_status = work.parent_path() / (base + ".tool-status");
+    // Each stream the case leaves alone goes to a pipe, which the tool does
+    // not take for a file: standard output to the inner cat, standard error
+    // by descriptor 4 to the outer one.
+    const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
+                             shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
+                             (streams.err.empty() ? "2>&4" : streams.err);
+    const int status = run_posix_shell(
+        work, "cd " + shell_quoted(unix_path(work)) + " || exit 1\n{ { " + tool + "; echo $? >" +
+                  shell_quoted(unix_path(tool_status)) + "; } | cat >" +
+                  shell_quoted(unix_path(out_path)) + "; } 4>&1 | cat >" +
+                  shell_quoted(unix_path(err_path)) + "\nexit \"$(cat " +
+                  shell_quoted(unix_path(tool_status)) + ")\"");
     const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
         return sent_elsewhere ? std::string() : unix_lines(read_text(path));
     };
     RunResult result{status, captured(!streams.out.empty(), out_path),
                      captured(!streams.err.empty(), err_path)};
-    for (const auto& path : {out_path, err_path, script, status_path}) std::filesystem::remove(path);
+    for (const auto& path : {out_path, err_path, tool_status}) std::filesystem::remove(path);
     return result;
+}
+
+RunResult run_verify_on_console(const std::filesystem::path& work,
+                                const std::vector<std::string>& args) {
+    const std::string base = work.filename().string();
+    const auto typescript = work.parent_path() / (base + ".typescript");
+    std::string verify = shell_quoted(ZOLVANE_WINE_RUN) + ' ' + shell_quoted(ZOLVANE_VERIFY_EXE);
+    for (const auto& arg : args) verify += ' ' + shell_quoted(arg);
+    // script runs the command line it is given by the shell, quoted once more.
+    const int status = run_posix_shell(work, "cd " + shell_quoted(unix_path(work)) +
+                                                 " || exit 1\nscript -qec " + shell_quoted(verify) +
+                                                 ' ' + shell_quoted(unix_path(typescript)) +
+                                                 " </dev/null >/dev/null");
+    std::string shown = read_text(typescript);
+    shown.erase(0, shown.find('\n') + 1);  // script's own first line
+    std::filesystem::remove(typescript);
+    return {status, shown, {}};
 }
 
 #endif
