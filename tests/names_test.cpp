@@ -16,9 +16,9 @@ namespace {
 
 TEST(Names, DirectoriesAndFilesOutsideTheAnsiCodePage) {
     const char* names[] = {
-        "caf\xC3\xA9",                                                   // café: in CP 1252
+        "caf\xC3\xA9",  // café: in CP 1252
         "\xEF\xBD\xBF\xEF\xBE\x9E\xEF\xBE\x99\xEF\xBE\x8A\xEF\xBE\x9E\xEF\xBE\x88",  // ｿﾞﾙﾊﾞﾈ
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                          // 日本語
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                                      // 日本語
     };
     for (const std::string name : names) {
         SCOPED_TRACE(name);
@@ -47,7 +47,7 @@ TEST(Names, DirectoriesAndFilesOutsideTheAnsiCodePage) {
         std::filesystem::copy_file(work / "zolvane2.p6", work / path_of(name + ".p6"));
         std::filesystem::copy_file(work / "zolvane.bin", work / path_of(name + ".bin"));
         for (const std::string& file : {name + "/zolvane2.p6", name + "/zolvane.bin",
-                                       name + "/" + name + ".p6", name + "/" + name + ".bin"}) {
+                                        name + "/" + name + ".p6", name + "/" + name + ".bin"}) {
             SCOPED_TRACE(file);
             const auto shown = test::run_verify(scratch.path, {"--screen", file});
             EXPECT_EQ(shown.status, 0);

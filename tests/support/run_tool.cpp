@@ -176,12 +176,13 @@ int run_posix_shell(const std::filesystem::path& work, const std::string& comman
                              shell_quoted(unix_path(status_path)) + '\n';
     write_file(script, Bytes(text.begin(), text.end()));
 
-    std::wstring command = L"/bin/sh \"" + std::filesystem::path(unix_path(script)).wstring() + L"\"";
+    std::wstring command =
+        L"/bin/sh \"" + std::filesystem::path(unix_path(script)).wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process) == 0) {
+    if (CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process) == 0) {
         throw std::runtime_error("cannot start /bin/sh under Wine");
     }
     constexpr int kWaits = 2400;  // of 50 ms: two minutes
@@ -208,12 +209,12 @@ RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Str
     const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
                              shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
                              (streams.err.empty() ? "2>&4" : streams.err);
-    const int status = run_posix_shell(
-        work, "cd " + shell_quoted(unix_path(work)) + " || exit 1\n{ { " + tool + "; echo $? >" +
-                  shell_quoted(unix_path(tool_status)) + "; } | cat >" +
-                  shell_quoted(unix_path(out_path)) + "; } 4>&1 | cat >" +
-                  shell_quoted(unix_path(err_path)) + "\nexit \"$(cat " +
-                  shell_quoted(unix_path(tool_status)) + ")\"");
+    std::string commands = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n";
+    commands += "{ { " + tool + "; echo $? >" + shell_quoted(unix_path(tool_status)) + "; }";
+    commands += " | cat >" + shell_quoted(unix_path(out_path)) + "; }";
+    commands += " 4>&1 | cat >" + shell_quoted(unix_path(err_path)) + "\n";
+    commands += "exit \"$(cat " + shell_quoted(unix_path(tool_status)) + ")\"";
+    const int status = run_posix_shell(work, commands);
     const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
         return sent_elsewhere ? std::string() : unix_lines(read_text(path));
     };
@@ -230,10 +231,10 @@ RunResult run_verify_on_console(const std::filesystem::path& work,
     std::string verify = shell_quoted(ZOLVANE_WINE_RUN) + ' ' + shell_quoted(ZOLVANE_VERIFY_EXE);
     for (const auto& arg : args) verify += ' ' + shell_quoted(arg);
     // script runs the command line it is given by the shell, quoted once more.
-    const int status = run_posix_shell(work, "cd " + shell_quoted(unix_path(work)) +
-                                                 " || exit 1\nscript -qec " + shell_quoted(verify) +
-                                                 ' ' + shell_quoted(unix_path(typescript)) +
-                                                 " </dev/null >/dev/null");
+    std::string commands = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n";
+    commands += "script -qec " + shell_quoted(verify) + ' ' + shell_quoted(unix_path(typescript));
+    commands += " </dev/null >/dev/null";
+    const int status = run_posix_shell(work, commands);
     std::string shown = read_text(typescript);
     shown.erase(0, shown.find('\n') + 1);  // script's own first line
     std::filesystem::remove(typescript);
