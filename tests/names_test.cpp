@@ -46,8 +46,13 @@ TEST(Names, DirectoriesAndFilesOutsideTheAnsiCodePage) {
         ASSERT_EQ(screen.rfind("ZOLVANE", 0), 0u) << screen;
         std::filesystem::copy_file(work / "zolvane2.p6", work / path_of(name + ".p6"));
         std::filesystem::copy_file(work / "zolvane.bin", work / path_of(name + ".bin"));
-        for (const std::string& file : {name + "/zolvane2.p6", name + "/zolvane.bin",
-                                        name + "/" + name + ".p6", name + "/" + name + ".bin"}) {
+        const auto in_dir = [&](const std::string& file) {
+            std::string path = name;
+            path += '/';
+            return path += file;
+        };
+        for (const std::string& file : {in_dir("zolvane2.p6"), in_dir("zolvane.bin"),
+                                        in_dir(name + ".p6"), in_dir(name + ".bin")}) {
             SCOPED_TRACE(file);
             const auto shown = test::run_verify(scratch.path, {"--screen", file});
             EXPECT_EQ(shown.status, 0);
