@@ -278,6 +278,21 @@ class Failure : public Run {
         }
     }
 
+    // Every input as put, every earlier output as it was (but `emptied`, which
+    // is empty), and no other file.
+    void expect_every_file_kept(const std::string& emptied) const {
+        EXPECT_EQ(tool.get("zolvane.bin"), image);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+        EXPECT_EQ(tool.get("loader.bin"), loader);
+        for (const Output& output : kOutputs) {
+            SCOPED_TRACE(output.name);
+            EXPECT_EQ(tool.get(output.name), output.name == emptied ? Bytes{} : kEarlier);
+        }
+        EXPECT_EQ(test::file_names(tool.work),
+                  (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane.d88", "zolvane.dsk",
+                         "zolvane2.p6"}));
+    }
+
     void run_case(const FailureCase& c) const {
         const auto result = tool.run();
         EXPECT_EQ(result.status, 1);
@@ -374,19 +389,45 @@ TEST_F(Failure, StandardStreamsOnTheRunsOwnFiles) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(tool.get("zolvane.bin"), image);
-        EXPECT_EQ(tool.get("patch.bin"), patch);
-        EXPECT_EQ(tool.get("loader.bin"), loader);
-        for (const Output& output : kOutputs) {
-            SCOPED_TRACE(output.name);
-            EXPECT_EQ(tool.get(output.name),
-                      std::string(output.name) == c.emptied ? Bytes{} : kEarlier);
-        }
-        EXPECT_EQ(test::file_names(tool.work),
-                  (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane.d88", "zolvane.dsk",
-                         "zolvane2.p6"}));
+        expect_every_file_kept(c.emptied);
     }
 }
+
+#if defined(_WIN32)
+// Started by a POSIX shell under Wine, a redirection reaches the tool as a
+// file the system will not name: it may be any file, the run's own among
+// them, so the run stops as above, whatever file it is.
+TEST_F(Failure, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
+    struct Case {
+        test::Streams streams;
+        const char* out = "";
+        const char* err = "";
+        const char* emptied = "";  // by the shell
+    };
+    const Case cases[] = {
+        {{">>zolvane.bin", ""}, "", "cannot tell which file standard output is\n", ""},
+        {{">>loader.bin", ""}, "", "cannot tell which file standard output is\n", ""},
+        {{">zolvane2.p6", ""}, "", "cannot tell which file standard output is\n", "zolvane2.p6"},
+        {{">>zolvane.d88", ""}, "", "cannot tell which file standard output is\n", ""},
+        {{">>../elsewhere.txt", ""}, "", "cannot tell which file standard output is\n", ""},
+        {{"", "2>>patch.bin"}, "cannot tell which file standard error is\n", "", ""},
+        {{"", "2>>zolvane.dsk"}, "cannot tell which file standard error is\n", "", ""},
+        // Both such files: said on neither.
+        {{">>zolvane.d88", "2>>loader.bin"}, "", "", ""},
+        {{">>patch.bin", "2>&1"}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.streams.out + " " + c.streams.err);
+        put_inputs();
+        put_earlier_outputs("");
+        const auto result = test::run_tool_from_posix_shell(tool.work, c.streams);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        expect_every_file_kept(c.emptied);
+    }
+}
+#endif
 
 // An output hard-linked to one of the run's own files is refused once open,
 // before it is cut; the file keeps its bytes. (A link of either kind, on

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "checks/path_name.hpp"
+
 namespace zolvane {
 
 namespace {
@@ -154,7 +156,7 @@ void tell_why_not_opened(const std::filesystem::path& path, FileReport& report) 
 OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
     OpenedFile file;
     file.report.name = name;
-    const std::filesystem::path path = dir / name;
+    const std::filesystem::path path = dir / path_of(name);
     const int fd = open_descriptor(path);
     if (fd == -1) {
         tell_why_not_opened(path, file.report);

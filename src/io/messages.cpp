@@ -39,6 +39,10 @@ void fail_standard_output_same_file(const char* name, bool quiet)
     { if (!quiet) std::fprintf(stderr, "standard output is the same file as %s\n", name); stop(); }
 void fail_standard_error_same_file(const char* name)
     { std::printf("standard error is the same file as %s\n", name); stop(); }
+void fail_standard_output_unknown(bool quiet)
+    { if (!quiet) std::fprintf(stderr, "cannot tell which file standard output is\n"); stop(); }
+void fail_standard_error_unknown()
+    { std::printf("cannot tell which file standard error is\n"); stop(); }
 void fail_patch_does_not_fit(long long offset, const char* name)
     { MessageLine line; format_patch_does_not_fit(line, offset, name); stop_with(line); }
 void fail_patch_cut_short(long long offset, const char* name)

@@ -30,6 +30,12 @@ void report_output(const char* name);
 [[noreturn]] void fail_standard_output_same_file(const char* name, bool quiet);
 // Standard error is `name`, one of the run's files; standard output is not.
 [[noreturn]] void fail_standard_error_same_file(const char* name);
+// Standard output is a file the system will not identify: it may be one of
+// the run's files, so it is written nothing; said on standard error, unless
+// `quiet` (standard error may be one too).
+[[noreturn]] void fail_standard_output_unknown(bool quiet);
+// Standard error is such a file; standard output is not.
+[[noreturn]] void fail_standard_error_unknown();
 // `offset` is where the record starts in the patch file, counted from 0.
 [[noreturn]] void fail_patch_does_not_fit(long long offset, const char* name);
 [[noreturn]] void fail_patch_cut_short(long long offset, const char* name);

@@ -9,18 +9,13 @@ namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-FileId identity_of_stream(int fd) {
-    OpenFile file;
-    return inspect_descriptor(fd, file) ? file.id : FileId{};
-}
-
 }  // namespace
 
 void start_run(RunFiles& files) {
     files = RunFiles{};
-    files.standard_output = identity_of_stream(kStandardOutput);
-    files.standard_error = identity_of_stream(kStandardError);
-    if (files.standard_output.kind == FileKind::none &&
+    const bool output_told = inspect_stream(kStandardOutput, files.standard_output);
+    const bool error_told = inspect_stream(kStandardError, files.standard_error);
+    if (output_told && error_told && files.standard_output.kind == FileKind::none &&
         files.standard_error.kind == FileKind::none) {
         return;
     }
@@ -31,7 +26,11 @@ void start_run(RunFiles& files) {
         if (output_is == nullptr && same_file(id, files.standard_output)) output_is = name_of(role);
         if (error_is == nullptr && same_file(id, files.standard_error)) error_is = name_of(role);
     }
-    if (output_is != nullptr) fail_standard_output_same_file(output_is, error_is != nullptr);
+    // Nothing is said on a stream that is, or may be, one of the run's files.
+    const bool error_unsafe = !error_told || error_is != nullptr;
+    if (output_is != nullptr) fail_standard_output_same_file(output_is, error_unsafe);
+    if (!output_told) fail_standard_output_unknown(error_unsafe);
+    if (!error_told) fail_standard_error_unknown();
     if (error_is != nullptr) fail_standard_error_same_file(error_is);
 }
 

@@ -70,8 +70,11 @@ struct RunFiles {
 // run's files that exist now (looked up by name), fails with "standard
 // output is the same file as NAME" on standard error, or "standard error is
 // the same file as NAME" on standard output; said on neither when both are
-// run files. Nothing is then written to any of them. Looks nothing up when
-// neither has an identity (a terminal, /dev/null).
+// run files. A stream that is a file the system will not identify (see
+// inspect_stream()) fails likewise, with "cannot tell which file standard
+// output is" (or "... standard error is"). Nothing is then written to any of
+// them. Looks nothing up when neither has an identity (a terminal,
+// /dev/null).
 void start_run(RunFiles& files);
 
 // What a file just opened is the same file as, if anything: the first of

@@ -35,6 +35,27 @@ bool inspect_descriptor(int fd, OpenFile& file) {
     return inspect_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), file);
 }
 
+bool inspect_stream(int fd, FileId& id) {
+    id = {};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    OpenFile file;
+    if (inspect_handle(handle, file)) {
+        id = file.id;
+        return true;
+    }
+    // A pipe, or a stream that is not open, is no file to write onto.
+    if (GetFileType(handle) != FILE_TYPE_DISK) return true;
+    // A file the handle does not identify may still be reached by a handle
+    // of its own.
+    const HANDLE again = ReOpenFile(handle, FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (again == INVALID_HANDLE_VALUE) return false;
+    const bool told = inspect_handle(again, file);
+    CloseHandle(again);
+    id = file.id;
+    return told;
+}
+
 FileId identity_of_name(const char* name) {
     // Opened for its attributes alone, sharing everything, so that the look
     // disturbs no one who has the file open.
@@ -77,6 +98,15 @@ bool inspect_descriptor(int fd, OpenFile& file) {
     if (fstat(fd, &found) != 0) return false;
     file = open_file_of(found);
     return true;
+}
+
+// The standard descriptors are open (guard_process()): a failing fstat()
+// tells nothing of what the file is.
+bool inspect_stream(int fd, FileId& id) {
+    OpenFile file;
+    const bool told = inspect_descriptor(fd, file);
+    id = file.id;
+    return told;
 }
 
 FileId identity_of_name(const char* name) {

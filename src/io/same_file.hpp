@@ -49,6 +49,13 @@ FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number
 // (a closed descriptor, a failing file system).
 bool inspect_descriptor(int fd, OpenFile& file);
 
+// The identity of standard stream `fd`, into `id`: none for a terminal, a
+// device, a pipe or a stream that is not open. False for a file whose
+// identity the system will not tell (Wine hands a POSIX shell's redirection
+// to a Windows program as a bare handle that it cannot name): it may be any
+// file, one of the run's own among them.
+bool inspect_stream(int fd, FileId& id);
+
 // The identity of the file that `name` leads to now; none if it leads
 // nowhere or cannot be looked up. A reason to refuse at most, never one to
 // write: that is decided on the open file.

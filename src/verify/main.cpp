@@ -8,9 +8,13 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+#include <climits>
 #endif
 
 #include "checks/check_directory.hpp"
+#include "checks/path_name.hpp"
 #include "io/process_guard.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
@@ -39,8 +43,42 @@ constexpr const char* kHelp =
     "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
     "2 it could not do its work.\n";
 
-// Writes `text` to `stream`; false if it does not reach it.
+#if defined(_WIN32)
+// Writes UTF-8 `text` to `console` as UTF-16, the console's own characters:
+// its bytes would show as characters of the console's code page (932 on a
+// Japanese system, 437 or 850 elsewhere), not as the katakana and the yen
+// sign they are. False if it does not all reach the console.
+bool put_on_console(HANDLE console, const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() > INT_MAX) return false;
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    if (length <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length) != length) {
+        return false;
+    }
+    for (std::size_t at = 0; at < wide.size();) {
+        DWORD written = 0;
+        if (WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
+                          nullptr) == 0 ||
+            written == 0) {
+            return false;
+        }
+        at += written;
+    }
+    return true;
+}
+#endif
+
+// Writes `text` to `stream`; false if it does not reach it. Written to a
+// file or a pipe, the bytes are the same on every system.
 bool put(std::FILE* stream, const std::string& text) {
+#if defined(_WIN32)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode) != 0) return put_on_console(handle, text);
+#endif
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
 }
@@ -80,6 +118,6 @@ int main(int argc, char** argv) {
             break;
     }
     const std::string dir = command.operand.empty() ? "." : command.operand;
-    const Report report = check_directory(dir, dir);
+    const Report report = check_directory(path_of(dir), dir);
     return finish(command.json ? json_report(report) : words_report(report), exit_status(report));
 }

@@ -7,6 +7,7 @@
 
 #include "checks/held_file.hpp"
 #include "checks/made_images.hpp"
+#include "checks/path_name.hpp"
 #include "checks/report.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
@@ -94,7 +95,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
                   static_cast<int>(Holder::raw) == static_cast<int>(ImageKind::raw) &&
                   static_cast<int>(Holder::d88) == static_cast<int>(ImageKind::d88));
     const std::string name = file.empty() ? kTapeFileName : file;
-    const std::filesystem::path path = name;
+    const std::filesystem::path path = path_of(name);
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     const std::string base = path.filename().string();

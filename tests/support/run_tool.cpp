@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 
 #include <csignal>
@@ -140,6 +142,106 @@ RunResult run_verify(const std::filesystem::path& work, const std::vector<std::s
                      const std::string& prefix) {
     return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, {}, as_written);
 }
+
+#if defined(_WIN32)
+
+namespace {
+
+// The Unix path of a path on Wine's drive Z:, which is the Unix root.
+std::string unix_path(const std::filesystem::path& path) {
+    std::string text = path.string();
+    if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs `commands` by /bin/sh under Wine, in a subshell, and gives their
+// status. Wine gives the starter no handle to wait on a Unix process with,
+// so the shell leaves the status in a file beside `work`, named at the very
+// end, and the file's name is waited for.
+int run_posix_shell(const std::filesystem::path& work, const std::string& commands) {
+    const std::string base = work.filename().string();
+    const auto script = work.parent_path() / (base + ".sh");
+    const auto part = work.parent_path() / (base + ".status.part");
+    const auto status_path = work.parent_path() / (base + ".status");
+    std::filesystem::remove(status_path);
+    const std::string text = "(\n" + commands + "\n)\necho $? >" + shell_quoted(unix_path(part)) +
+                             "\nmv " + shell_quoted(unix_path(part)) + ' ' +
+                             shell_quoted(unix_path(status_path)) + '\n';
+    write_file(script, Bytes(text.begin(), text.end()));
+
+    std::wstring command =
+        L"/bin/sh \"" + std::filesystem::path(unix_path(script)).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process) == 0) {
+        throw std::runtime_error("cannot start /bin/sh under Wine");
+    }
+    constexpr int kWaits = 2400;  // of 50 ms: two minutes
+    for (int i = 0; i < kWaits && !std::filesystem::exists(status_path); ++i) Sleep(50);
+    if (!std::filesystem::exists(status_path)) {
+        throw std::runtime_error("the POSIX shell left no status: " + text);
+    }
+    const int status = std::stoi(read_text(status_path));
+    std::filesystem::remove(script);
+    std::filesystem::remove(status_path);
+    return status;
+}
+
+}  // namespace
+
+RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams) {
+    const std::string base = work.filename().string();
+    const auto out_path = work.parent_path() / (base + ".stdout.txt");
+    const auto err_path = work.parent_path() / (base + ".stderr.txt");
+    const auto tool_status = work.parent_path() / (base + ".tool-status");
+    // Each stream the case leaves alone goes to a pipe, which the tool does
+    // not take for a file: standard output to the inner cat, standard error
+    // by descriptor 4 to the outer one.
+    const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
+                             shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
+                             (streams.err.empty() ? "2>&4" : streams.err);
+    std::string commands = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n";
+    commands += "{ { " + tool + "; echo $? >" + shell_quoted(unix_path(tool_status)) + "; }";
+    commands += " | cat >" + shell_quoted(unix_path(out_path)) + "; }";
+    commands += " 4>&1 | cat >" + shell_quoted(unix_path(err_path)) + "\n";
+    commands += "exit \"$(cat " + shell_quoted(unix_path(tool_status)) + ")\"";
+    const int status = run_posix_shell(work, commands);
+    const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
+        return sent_elsewhere ? std::string() : unix_lines(read_text(path));
+    };
+    RunResult result{status, captured(!streams.out.empty(), out_path),
+                     captured(!streams.err.empty(), err_path)};
+    for (const auto& path : {out_path, err_path, tool_status}) std::filesystem::remove(path);
+    return result;
+}
+
+RunResult run_verify_on_console(const std::filesystem::path& work,
+                                const std::vector<std::string>& args) {
+    const std::string base = work.filename().string();
+    const auto typescript = work.parent_path() / (base + ".typescript");
+    std::string verify = shell_quoted(ZOLVANE_WINE_RUN) + ' ' + shell_quoted(ZOLVANE_VERIFY_EXE);
+    for (const auto& arg : args) verify += ' ' + shell_quoted(arg);
+    // script runs the command line it is given by the shell, quoted once more.
+    std::string commands = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n";
+    commands += "script -qec " + shell_quoted(verify) + ' ' + shell_quoted(unix_path(typescript));
+    commands += " </dev/null >/dev/null";
+    const int status = run_posix_shell(work, commands);
+    std::string shown = read_text(typescript);
+    shown.erase(0, shown.find('\n') + 1);  // script's own first line
+    std::filesystem::remove(typescript);
+    return {status, shown, {}};
+}
+
+#endif
 
 void expect_no_process_in(const std::filesystem::path& dir) {
 #if defined(__linux__)

@@ -39,6 +39,23 @@ struct Streams {
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args = {},
                    const Streams& streams = {});
 
+#if defined(_WIN32)
+// run_tool(), but the tool started by a POSIX shell under Wine, as
+// `wine zolvane-images.exe >>zolvane.bin` in a shell starts it: Wine hands
+// the program such a redirection as a bare handle of a file that it cannot
+// name. `streams` are the shell's redirections; a stream they leave alone is
+// captured through a pipe.
+RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams);
+
+// zolvane-verify with `args`, run in `work` with a console for its standard
+// streams: started by `script` from a POSIX shell, on a pseudo-terminal,
+// which Wine makes the program's console. `out` is what the terminal was
+// sent, as `script` keeps it: the characters shown in UTF-8 (the terminal's
+// encoding), among its control sequences.
+RunResult run_verify_on_console(const std::filesystem::path& work,
+                                const std::vector<std::string>& args);
+#endif
+
 // Fails the running test for every process whose current directory lies in
 // `dir` (a run that a test left behind), and kills it. Linux only: elsewhere
 // it finds none.
