@@ -36,7 +36,7 @@ static_assert(kD88TrackSize == 0x1100);
 static_assert(kD88ImageSize == 174'768);
 
 inline constexpr std::uint8_t kD88NotProtected = 0x00;
-inline constexpr std::uint8_t kD88WriteProtected = 0x10;  // what a user's tool may set
+inline constexpr std::uint8_t kD88WriteProtected = 0x10;  // as a user may set it
 inline constexpr std::uint8_t kD88MediaType2D = 0x00;
 inline constexpr std::uint8_t kEmptySectorByte = 0xFF;  // every data byte of a sector not copied
 
