@@ -113,7 +113,7 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
         require(d88.write_protected == (bytes[kD88WriteProtectOffset] == 0x10));
     }
     require_sound(check_tape_structure(bytes, size), size, held, kListedFaults);
-    require_sound(tape_warnings(bytes, size), size, held, kListedFaults);
+    require_sound(*tape_warnings(bytes, size, nullptr), size, held, kListedFaults);
     require_sound(check_raw_structure(bytes, size), size, held, kListedFaults);
     for (const ImageKind kind : compared) {
         const std::span<const std::uint8_t> made = good_image(kind);

@@ -243,6 +243,175 @@ TEST(VerifyFiles, InputThatCannotBeRead) {
               "zolvane.d88: up to date: skipped, loader.bin cannot be read\n");
 }
 
+#if !defined(_WIN32)
+// What a name may lead to in place of a file, for the tests below: each
+// case makes `name` in `dir` so.
+enum class Stand { fifo, zero_device, link_to_nothing, directory };
+
+void make_stand_in(const fs::path& dir, const char* name, Stand stand) {
+    const fs::path path = dir / name;
+    fs::remove(path);
+    switch (stand) {
+        case Stand::fifo:
+            ASSERT_EQ(test::run_command("mkfifo '" + path.string() + "'"), 0);
+            break;
+        case Stand::zero_device:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Stand::link_to_nothing:
+            fs::create_symlink("nothing-here", path);
+            break;
+        case Stand::directory:
+            fs::create_directory(path);
+            break;
+    }
+}
+
+// A pipe, a device that never ends or a link to nothing in place of an
+// image or an input, in the checks and behind --screen: each is told for
+// what it is, at once (a run that waited or read for ever would be stopped
+// by the time limit), and is trouble.
+TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
+    struct Case {
+        const char* name;
+        Stand stand;
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const std::vector<std::string> check;
+    const std::vector<std::string> screen_d88 = {"--screen", "zolvane.d88"};
+    const std::vector<std::string> screen_bin = {"--screen", "zolvane.bin"};
+    const Case cases[] = {
+        {"zolvane.d88", Stand::fifo, check, "zolvane.d88: error: not a regular file\n"},
+        {"zolvane.d88", Stand::zero_device, check, "zolvane.d88: error: not a regular file\n"},
+        {"zolvane.d88", Stand::link_to_nothing, check, "zolvane.d88: error: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, check, "patch.bin: error: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, check, "patch.bin: error: not a regular file\n"},
+        {"patch.bin", Stand::link_to_nothing, check, "patch.bin: error: a link to nothing\n"},
+        {"zolvane.d88", Stand::fifo, screen_d88, "zolvane.d88: error: not a regular file\n"},
+        {"zolvane.d88", Stand::link_to_nothing, screen_d88,
+         "zolvane.d88: error: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, screen_bin, "./patch.bin: error: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, screen_bin, "./patch.bin: error: not a regular file\n"},
+        {"patch.bin", Stand::link_to_nothing, screen_bin,
+         "./patch.bin: error: a link to nothing\n"},
+        {"patch.bin", Stand::directory, screen_bin,
+         "./patch.bin: error: a directory, not a file\n"},
+    };
+    const std::string limit = "timeout 30 ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + (c.args.empty() ? std::string() : " " + c.args[0]));
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        make_stand_in(tool.work, c.name, c.stand);
+        const auto result = test::run_verify(tool.work, c.args, limit);
+        EXPECT_EQ(result.status, 2);
+        if (c.args.empty()) {
+            EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ": error"), c.line);
+            const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, limit).out);
+            EXPECT_EQ(json["status"].as_int(), 2);
+            const Json& file = c.name[0] == 'p' ? json["inputs"][1] : json["images"][2];
+            EXPECT_EQ(file["file"].as_string(), c.name);
+            EXPECT_TRUE(file["present"].boolean);
+            EXPECT_EQ(file["error"].as_string() + "\n",
+                      std::string(c.line).substr(std::string(c.line).find("error: ") + 7));
+        } else {
+            EXPECT_EQ(result.out, c.line);
+        }
+    }
+}
+
+// A file that holds more than its size said (a file of /proc: size 0, and
+// text to read) is caught by the read one byte past its size, and cannot
+// be read: not judged by the size alone as an empty image.
+TEST(VerifyFiles, FileLongerThanItsSizeSaid) {
+    if (!fs::exists("/proc/version")) GTEST_SKIP() << "no /proc here";
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    fs::remove(tool.work / "zolvane.dsk");
+    fs::create_symlink("/proc/version", tool.work / "zolvane.dsk");
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: "),
+              "zolvane.dsk: error: it became longer while it was read\n");
+    const auto screen = test::run_verify(tool.work, {"--screen", "zolvane.dsk"});
+    EXPECT_EQ(screen.status, 2);
+    EXPECT_EQ(screen.out, "zolvane.dsk: error: it became longer while it was read\n");
+}
+
+// Where zolvane-images would refuse the directory, an image being the same
+// file as an input, through a link or a second name, the up-to-date check
+// fails with the tool's own words, although the bytes would match.
+TEST(VerifyFiles, ImageThatIsTheSameFileAsAnInput) {
+    const bool symbolic_links[] = {true, false};
+    for (const bool symbolic : symbolic_links) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        fs::remove(tool.work / "zolvane.dsk");
+        fs::remove(tool.work / "zolvane.d88");
+        fs::remove(tool.work / "loader.bin");
+        if (symbolic) {
+            fs::create_symlink("zolvane2.p6", tool.work / "loader.bin");
+        } else {
+            fs::create_hard_link(tool.work / "zolvane2.p6", tool.work / "loader.bin");
+        }
+        const auto result = test::run_verify(tool.work);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out,
+                  "zolvane2.p6: 20496 bytes\n"
+                  "zolvane2.p6: structure: passed\n"
+                  "zolvane2.p6: up to date: failed, zolvane-images makes no image here, "
+                  "zolvane2.p6 is the same file as loader.bin\n"
+                  "zolvane.dsk: absent\n"
+                  "zolvane.d88: absent\n");
+        const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+        EXPECT_EQ(json["status"].as_int(), 1);
+        EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+        EXPECT_EQ(json["up_to_date"]["summary"].as_string(),
+                  "zolvane2.p6 is the same file as loader.bin");
+        // The tool says so itself, and writes nothing.
+        const auto tool_run = tool.run();
+        EXPECT_EQ(tool_run.status, 1);
+        EXPECT_EQ(tool_run.out, "zolvane2.p6 is the same file as loader.bin\n");
+    }
+}
+
+// A directory that cannot be searched, a loop of links or one without the
+// permission, is the directory's error, as one that does not exist.
+TEST(VerifyFiles, DirectoryThatCannotBeSearched) {
+    bool usable = false;
+    const std::string prefix = without_root_rights(usable);
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    fs::create_symlink("loop", tool.scratch.path / "loop");
+    const fs::path closed = tool.scratch.path / "closed";
+    fs::create_directory(closed);
+    fs::copy_file(tool.work / "zolvane.d88", closed / "zolvane.d88");
+    struct Case {
+        const char* dir;
+        const char* error;
+        bool by_permission;
+    };
+    const Case cases[] = {{"loop", "cannot look it up", false},
+                          {"closed", "cannot search it", true}};
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_write);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        if (c.by_permission && !usable) continue;  // root searches any directory
+        const auto result = test::run_verify(tool.scratch.path, {c.dir}, prefix);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, c.dir + std::string(": error: ") + c.error + "\n");
+        const Json json =
+            test::parse_json(test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix).out);
+        EXPECT_EQ(json["status"].as_int(), 2);
+        EXPECT_EQ(json["error"].as_string(), c.error);
+        EXPECT_FALSE(json.has("images"));
+    }
+    fs::permissions(closed, fs::perms::owner_all);
+}
+#endif
+
 TEST(VerifyFiles, DirectoriesWithoutImages) {
     test::ToolRun tool;
     tool.put("zolvane.bin", Bytes(10, 0x0D));
@@ -269,6 +438,29 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     EXPECT_EQ(json["error"].as_string(), "no such directory");
 }
 
+#if !defined(_WIN32)  // a line end or a byte beyond the code page in a Windows command line
+// A name of any bytes is shown as the JSON shows it, one line of UTF-8:
+// control characters escaped, U+FFFD for each byte that is not UTF-8, the
+// rest as it is.
+TEST(VerifyFiles, NamesInTheWordsAreOneLineOfUtf8) {
+    test::ToolRun tool;
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"new\nline"}, "new\\nline: error: no such directory\n"},
+        {{"line\nend\tand\x01"}, "line\\nend\\tand\\u0001: error: no such directory\n"},
+        {{"bad \xFF, caf\xC3\xA9 \xC3"},
+         "bad \xEF\xBF\xBD, caf\xC3\xA9 \xEF\xBF\xBD: error: no such directory\n"},
+        {{"--screen", "two\nlines.p6"}, "two\\nlines.p6: error: no such file\n"},
+        {{"--screen", "bad\xFE.d88"}, "bad\xEF\xBF\xBD.d88: error: no such file\n"},
+    };
+    for (const auto& [args, out] : cases) {
+        SCOPED_TRACE(out);
+        const auto result = test::run_verify(tool.work, args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, out);
+    }
+}
+#endif
+
 TEST(VerifyCommandLine, HelpAndVersion) {
     test::ToolRun tool;
     const auto help = test::run_verify(tool.work, {"--help"});
@@ -291,6 +483,9 @@ TEST(VerifyCommandLine, UsageErrors) {
         {{"--codes"}, "--codes and --attributes go with --screen"},
         {{"--screen", "--codes", "--attributes"}, "--codes and --attributes exclude each other"},
         {{"--json", "--screen"}, "--json shows the checks, not the screen"},
+        {{""}, "an empty DIR or FILE names nothing"},
+        {{"--json", ""}, "an empty DIR or FILE names nothing"},
+        {{"--screen", ""}, "an empty DIR or FILE names nothing"},
     };
     test::ToolRun tool;
     for (const auto& [args, error] : cases) {

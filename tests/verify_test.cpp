@@ -573,5 +573,102 @@ TEST(Verify, TapeWarnings) {
     }
 }
 
+// A tape longer than its image is looked at to its end: the last four
+// bytes and the two at the length they give, and runs that lie past the
+// image's end, cross it, cross a block that is read, or lie in a hole of a
+// sparse file. The tape then fails its structure, and is still warned of.
+TEST(Verify, TapeWarningsPastTheImage) {
+    struct Case {
+        const char* name;
+        Bytes tail;                 // after the tool's tape
+        std::uintmax_t hole_up_to;  // then a hole up to here, if not 0
+        Bytes end;                  // then these
+        std::size_t zeros_at_end;   // zero bytes laid over the tape's last ones
+        const char* warnings;
+    };
+    const Bytes zeros12(12, 0x00);
+    const Bytes marks10(10, 0xD3);
+    const Case cases[] = {
+        {"extended variant: the length and \"P6\" past the image",
+         Bytes(100, 0x11) + Bytes{'P', '6', 0x11, 0x11, 0x74, 0x50, 0x00, 0x00},
+         0,
+         {},
+         0,
+         "zolvane2.p6: warning: byte 20600 (beyond the image): the last four bytes give the "
+         "length 20596 and bytes 20596-20597 are \"P6\": readers of the extended tape format "
+         "take the file for one\n"},
+        {"extended variant: \"P6\" past the image, the length beyond the file",
+         Bytes(100, 0x11) + Bytes{'P', '6', 0x11, 0x11, 0x74, 0x51, 0x00, 0x00},
+         0,
+         {},
+         0,
+         ""},
+        {"split past the image",
+         Bytes(40, 0x11) + zeros12 + marks10 + Bytes(3, 0x11),
+         0,
+         {},
+         0,
+         "zolvane2.p6: warning: byte 20536 (beyond the image): 12 zero bytes, then ten bytes "
+         "0xD3 at byte 20548: some readers split the tape there\n"},
+        {"split across the image's end",
+         Bytes(6, 0x00) + marks10,
+         0,
+         {},
+         6,
+         "zolvane2.p6: warning: byte 20490 (payload 0x4FFA; screen cell 1018, row 25, column 18, "
+         "code): 12 zero bytes, then ten bytes 0xD3 at byte 20502: some readers split the tape "
+         "there\n"},
+        // What lies past the image is read in blocks of 65,536 bytes, the
+        // first from byte 20496 on: the next starts at byte 86032.
+        {"split: the zero bytes across a block read",
+         Bytes(65'529, 0x11) + zeros12 + marks10 + Bytes{0x11},
+         0,
+         {},
+         0,
+         "zolvane2.p6: warning: byte 86025 (beyond the image): 12 zero bytes, then ten bytes "
+         "0xD3 at byte 86037: some readers split the tape there\n"},
+        {"split: the marks across a block read",
+         Bytes(65'521, 0x11) + zeros12 + marks10 + Bytes{0x11},
+         0,
+         {},
+         0,
+         "zolvane2.p6: warning: byte 86017 (beyond the image): 12 zero bytes, then ten bytes "
+         "0xD3 at byte 86029: some readers split the tape there\n"},
+        {"no split: nine marks past the image",
+         zeros12 + Bytes(9, 0xD3) + Bytes{0xD2},
+         0,
+         {},
+         0,
+         ""},
+        {"split after a hole",
+         {},
+         1'048'576,
+         marks10,
+         0,
+         "zolvane2.p6: warning: byte 20496 (beyond the image): 1028080 zero bytes, then ten "
+         "bytes 0xD3 at byte 1048576: some readers split the tape there\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes tape = tool.get("zolvane2.p6");
+        std::fill(tape.end() - static_cast<std::ptrdiff_t>(c.zeros_at_end), tape.end(), 0);
+        tool.put("zolvane2.p6", tape + c.tail);
+        const std::filesystem::path path = tool.work / "zolvane2.p6";
+        if (c.hole_up_to != 0) std::filesystem::resize_file(path, c.hole_up_to);
+        if (!c.end.empty()) {
+            std::FILE* file = std::fopen(path.string().c_str(), "ab");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(std::fwrite(c.end.data(), 1, c.end.size(), file), c.end.size());
+            EXPECT_EQ(std::fclose(file), 0);
+        }
+        const auto result = test::run_verify(tool.work);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: warning: "), c.warnings);
+        EXPECT_NE(result.out.find("zolvane2.p6: structure: the file is "), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace zolvane

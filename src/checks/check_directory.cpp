@@ -10,6 +10,8 @@
 #include "checks/tape_checks.hpp"
 #include "checks/text.hpp"
 #include "checks/up_to_date.hpp"
+#include "io/messages.hpp"
+#include "io/same_file.hpp"
 
 namespace zolvane {
 
@@ -51,11 +53,11 @@ std::span<const std::uint8_t, N> whole(const HeldFile& file) {
     return std::span<const std::uint8_t, N>(file.bytes.data(), N);
 }
 
-void check_each_image(const HeldImages& held, Report& report) {
+// `warnings`: the tape image's, found while it was open.
+void check_each_image(const HeldImages& held, Check warnings, Report& report) {
     if (held[kTape].report.state == FileState::held) {
         ImageReport& tape = report.images[kTape];
         tape.structure = check_tape_structure(held[kTape].bytes, held[kTape].report.size);
-        Check warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size);
         tape.warnings = std::move(warnings.faults);
         tape.warning_count = warnings.fault_count;
     }
@@ -116,9 +118,10 @@ std::string either(const std::vector<const char*>& names) {
     return words;
 }
 
-// Makes the images from the inputs in `made`, where they are all there, and
-// gives why not where they are not (or sets the patch failure).
-std::string make_from_inputs(const std::filesystem::path& dir, Report& report, MadeImages& made) {
+// Makes the images from the opened inputs in `made`, where they are all
+// there, and gives why not where they are not (or sets the patch failure).
+std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& report,
+                             MadeImages& made) {
     std::vector<const char*> absent;
     std::vector<const char*> unreadable;
     for (const FileReport& input : report.inputs) {
@@ -133,7 +136,8 @@ std::string make_from_inputs(const std::filesystem::path& dir, Report& report, M
     }
 
     if (why.empty()) {
-        const Made outcome = make_images(dir, made);
+        const Made outcome =
+            make_images({inputs[0].stream, inputs[1].stream, inputs[2].stream}, made);
         if (outcome.outcome == MadeOutcome::unreadable) {
             for (FileReport& input : report.inputs) {
                 if (input.name == outcome.file) {
@@ -149,10 +153,33 @@ std::string make_from_inputs(const std::filesystem::path& dir, Report& report, M
     return why;
 }
 
+// What the tool would refuse here, as it says it, or nothing: an image that
+// is the same file as an input or an image written before it, which the
+// tool would write onto (its first such clash, in the order it opens them).
+std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
+                           const std::array<OpenedFile, 3>& images) {
+    std::array<char, kMessageLineSize> line{};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i].stream == nullptr) continue;
+        const OpenedFile* clash = nullptr;
+        for (const OpenedFile& input : inputs) {
+            if (clash == nullptr && same_file(images[i].id, input.id)) clash = &input;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (clash == nullptr && same_file(images[i].id, images[j].id)) clash = &images[j];
+        }
+        if (clash != nullptr) {
+            format_same_file(line, images[i].report.name, clash->report.name);
+            return line.data();
+        }
+    }
+    return {};
+}
+
 // Each image held against the one its inputs make, unless `why` says why
 // not.
 void check_up_to_date(const HeldImages& held, const MadeImages& made, const std::string& why,
-                      Report& report) {
+                      const std::string& clash, Report& report) {
     report.up_to_date = Result::passed;
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i].report.state != FileState::held) continue;
@@ -163,6 +190,9 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
             check.result = Result::failed;
             check.summary =
                 printed("the inputs make no image, %s holds a bad record", kPatchFileName);
+        } else if (!clash.empty()) {
+            check.result = Result::failed;
+            check.summary = "zolvane-images makes no image here, " + clash;
         } else {
             const auto made_image = [&]() -> std::span<const std::uint8_t> {
                 switch (kImageFiles[i].kind) {
@@ -186,13 +216,30 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
     } else if (!report.patch_failure.empty()) {
         report.up_to_date = Result::failed;
         report.up_to_date_summary = report.patch_failure;
+    } else if (!clash.empty()) {
+        report.up_to_date = Result::failed;
+        report.up_to_date_summary = clash;
     }
+}
+
+// Why nothing in `dir` can be checked, or nothing: it is no directory, or
+// it cannot be searched (a loop of links, no permission).
+std::string directory_problem(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (status.type() == fs::file_type::not_found) return "no such directory";
+    if (error) return "cannot look it up";
+    if (status.type() != fs::file_type::directory) return "not a directory";
+    // Looking a name up in it needs the right to search it.
+    const fs::file_status searched = fs::status(dir / ".", error);
+    if (error || searched.type() != fs::file_type::directory) return "cannot search it";
+    return {};
 }
 
 }  // namespace
 
 Report check_directory(const std::filesystem::path& dir, const std::string& shown) {
-    namespace fs = std::filesystem;
     Report report;
     report.directory = shown;
     for (std::size_t i = 0; i < report.inputs.size(); ++i) report.inputs[i].name = kInputNames[i];
@@ -200,29 +247,28 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         report.images[i].file.name = kImageFiles[i].name;
     }
 
-    std::array<FileReport, 3> looked_up;
+    report.directory_problem = directory_problem(dir);
+    if (!report.directory_problem.empty()) return report;
+    // Each file is judged as it is once open, and read from that open file.
+    std::array<OpenedFile, 3> images;
+    std::array<OpenedFile, 3> inputs;
+    const auto close_all = [&] {
+        for (OpenedFile& file : images) close_checked(file);
+        for (OpenedFile& file : inputs) close_checked(file);
+    };
     bool any = false;
-    for (std::size_t i = 0; i < looked_up.size(); ++i) {
-        looked_up[i] = look_up_file(dir, kImageFiles[i].name);
-        any = any || looked_up[i].state != FileState::absent;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        images[i] = open_checked(dir, kImageFiles[i].name);
+        any = any || images[i].report.state != FileState::absent;
     }
-    if (!any) {  // no image, or no directory to hold one
-        std::error_code error;
-        const fs::file_status status = fs::status(dir, error);
-        if (status.type() == fs::file_type::not_found) {
-            report.directory_problem = "no such directory";
-        } else if (error) {
-            report.directory_problem = "cannot look it up";
-        } else if (status.type() != fs::file_type::directory) {
-            report.directory_problem = "not a directory";
-        } else {
-            report.directory_problem =
-                printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
-        }
+    if (!any) {
+        report.directory_problem =
+            printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
         return report;
     }
-    for (std::size_t i = 0; i < report.inputs.size(); ++i) {
-        report.inputs[i] = look_up_file(dir, kInputNames[i]);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i] = open_checked(dir, kInputNames[i]);
+        report.inputs[i] = inputs[i].report;
     }
 
     // In static storage, the same for every run, each aligned for the vector
@@ -232,20 +278,32 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     // cache. (No alignment beyond 32 bytes: the address sanitizer guards no
     // object aligned wider.)
     alignas(32) static MadeImages made;
-    const std::string why = make_from_inputs(dir, report, made);
+    const std::string why = make_from_inputs(inputs, report, made);
+    const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
     alignas(32) static TapeImage tape_room;
     alignas(32) static RawDisk raw_room;
     alignas(32) static D88Image d88_room;
     const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
     HeldImages held;
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = hold_opened(images[i], rooms[i]);
+    // The tape's warnings look at the whole file, past the bytes held too.
+    std::optional<Check> warnings;
+    if (held[kTape].report.state == FileState::held) {
+        warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size, images[kTape].stream);
+        if (!warnings) {
+            held[kTape].report.state = FileState::unreadable;
+            held[kTape].report.problem = "cannot read it";
+            held[kTape].bytes = {};
+        }
+    }
+    close_all();
     for (std::size_t i = 0; i < held.size(); ++i) {
-        held[i] = hold_looked_up(dir, looked_up[i], rooms[i]);
         report.images[i].file = held[i].report;
         if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
     }
 
-    check_up_to_date(held, made, why, report);
-    check_each_image(held, report);
+    check_up_to_date(held, made, why, clash, report);
+    check_each_image(held, warnings ? std::move(*warnings) : Check{}, report);
     check_agreement(held, report);
     return report;
 }

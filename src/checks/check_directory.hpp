@@ -14,8 +14,13 @@ namespace zolvane {
 // - when "zolvane.bin", "patch.bin" and "loader.bin" are there too, each
 //   image present against the one they make;
 // - the tape image for what its readers warn of.
-// Reads every file "rb" and never more of it than an image's size (the
-// patch file through the tool's own reader); writes nothing.
+// Where the tool would refuse the directory (an image that is the same file
+// as an input or an earlier image), the images are not up to date.
+// Opens every file without waiting and judges it as the open file is (see
+// open_checked()); reads of an image no more than its size and one byte
+// past it, but for the tape's warnings, which read the whole file a block
+// at a time; reads the patch file to its end, through the tool's own
+// reader. Writes nothing.
 Report check_directory(const std::filesystem::path& dir, const std::string& shown);
 
 }  // namespace zolvane

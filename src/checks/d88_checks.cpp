@@ -75,12 +75,16 @@ void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88St
     if (held(kD88DiskSizeOffset, 4)) {
         const std::uint64_t stated = le32(bytes.data() + kD88DiskSizeOffset);
         if (stated != size) {
+            // A header that holds the image's own size is right: the file is
+            // what falls short of it, or runs on past it.
             add_fault(check, [&] {
-                return Fault{d88_place(kD88DiskSizeOffset),
-                             printed("%llu, want the file's size, %llu",
-                                     static_cast<unsigned long long>(stated),
-                                     static_cast<unsigned long long>(size)),
-                             stated, size};
+                return Fault{
+                    d88_place(kD88DiskSizeOffset),
+                    printed(stated == kD88ImageSize ? "%llu, but the file is %llu bytes long"
+                                                    : "%llu, want the file's size, %llu",
+                            static_cast<unsigned long long>(stated),
+                            static_cast<unsigned long long>(size)),
+                    stated, size};
             });
         }
     }
@@ -90,7 +94,16 @@ void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88St
         if (!held(at, kD88TrackTableEntrySize)) break;
         const std::uint64_t found = le32(bytes.data() + at);
         const std::uint64_t want = expected_entry(entry);
-        if (found != want) {
+        if (found == want && found != 0 && found >= size) {
+            // The offset the layout wants, in a file cut short before it.
+            add_fault(check, [&] {
+                return Fault{d88_place(at),
+                             printed("%llu, past the end of the file",
+                                     static_cast<unsigned long long>(found)),
+                             found,
+                             {}};
+            });
+        } else if (found != want) {
             std::string more;
             if (found != 0 && found >= size) {
                 more = ", past the end of the file";

@@ -1,35 +1,62 @@
-// A file looked up and read as far as a check needs it: its kind and size
-// are judged first, and no more than an image's size is ever read, so a
-// file of any size or kind costs at most that much memory.
+// A file opened and read as far as a check needs it: its kind and size are
+// judged from the open file first, and no more than an image's size (and
+// one byte past it) is ever read, so a file of any size or kind costs at
+// most that much memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 
 #include "checks/report.hpp"
+#include "io/same_file.hpp"
 
 namespace zolvane {
+
+// A file of a directory, opened for reading. Held: a regular file, its size
+// and identity as the open file tells them, and `stream` open on it,
+// unbuffered. Otherwise absent, or unreadable with the reason (a directory,
+// a device or a pipe, a link to nothing, no permission), and no stream.
+struct OpenedFile {
+    FileReport report;
+    std::FILE* stream = nullptr;
+    FileId id;
+};
+
+// Opens `name` in `dir` without waiting: a pipe or a device that would
+// block the open is let go as soon as it is seen not to be a regular file.
+OpenedFile open_checked(const std::filesystem::path& dir, const char* name);
+
+// Closes the stream of `file`, if it has one. Read only: nothing of it is
+// lost on a failed close.
+void close_checked(OpenedFile& file);
 
 struct HeldFile {
     FileReport report;
     std::span<const std::uint8_t> bytes;  // its first bytes: all of it, or as many as there is room
 };
 
-// Looks `name` in `dir` up: absent, or present but no regular file (a
-// directory, a device), or a regular file of some size. Reads nothing.
-FileReport look_up_file(const std::filesystem::path& dir, const char* name);
+// Reads the first bytes of `file`, which open_checked() gave, into `room`,
+// as many as it has; where that is all of it, one byte more, to see a file
+// that grew since its size was taken. A file that cannot be read, or that
+// is not as long as its size said, is unreadable, with the reason, and
+// holds no bytes. Leaves the stream open.
+HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room);
 
-// look_up_file(), then for a regular file opens it ("rb") and reads its first
-// bytes into `room`, as many as it has. A file that cannot be opened or
-// read, or that is not as long as its size said, is unreadable, with the
-// reason, and holds no bytes.
+// Reads bytes [offset, offset + into.size()) of the open file `in` into
+// `into`; false unless all of them are read.
+bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into);
+
+// Where the next bytes that the file system holds for `in` start, at or
+// after `offset`: before it, a hole of a sparse file, which reads as zero
+// bytes; `size` where only a hole follows. `offset` where the system
+// cannot tell.
+std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size);
+
+// open_checked(), hold_opened() and close_checked() in one.
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,
                    std::span<std::uint8_t> room);
-
-// hold_file() for a file already looked up, as `looked_up` tells.
-HeldFile hold_looked_up(const std::filesystem::path& dir, const FileReport& looked_up,
-                        std::span<std::uint8_t> room);
 
 }  // namespace zolvane

@@ -14,16 +14,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr const char* kCannotOpen = "cannot open it for reading";
 constexpr const char* kCannotRead = "cannot read it";
-
-// Unbuffered: each of the readers asks for whole blocks, which go straight
-// into its storage.
-std::FILE* open_input(const std::filesystem::path& dir, const char* name) {
-    std::FILE* in = std::fopen((dir / name).string().c_str(), "rb");
-    if (in != nullptr) std::setvbuf(in, nullptr, _IONBF, 0);
-    return in;
-}
 
 Made made() {
     return {MadeOutcome::made, nullptr, {}};
@@ -35,19 +26,11 @@ Made unreadable(const char* name, const char* why) {
 
 }  // namespace
 
-Made make_program_image(const std::filesystem::path& dir, const char* program,
-                        ProgramImage& image) {
-    std::FILE* in = open_input(dir, program);
-    if (in == nullptr) return unreadable(program, kCannotOpen);
-    const bool loaded = load_program_image(in, image);
-    std::fclose(in);
-    if (!loaded) return unreadable(program, kCannotRead);
+Made make_program_image(const InputStreams& inputs, const char* program, ProgramImage& image) {
+    if (!load_program_image(inputs.program, image)) return unreadable(program, kCannotRead);
     finish_text_screen(image);
 
-    std::FILE* patch = open_input(dir, kPatchFileName);
-    if (patch == nullptr) return unreadable(kPatchFileName, kCannotOpen);
-    const PatchResult result = apply_patch_records(patch, image);
-    std::fclose(patch);
+    const PatchResult result = apply_patch_records(inputs.patch, image);
     std::array<char, kMessageLineSize> line{};
     switch (result.outcome) {
         case PatchOutcome::applied:
@@ -64,15 +47,13 @@ Made make_program_image(const std::filesystem::path& dir, const char* program,
     return {MadeOutcome::bad_patch, kPatchFileName, line.data()};
 }
 
-Made make_images(const std::filesystem::path& dir, MadeImages& made_images) {
-    Made program = make_program_image(dir, kProgramFileName, made_images.program);
+Made make_images(const InputStreams& inputs, MadeImages& made_images) {
+    Made program = make_program_image(inputs, kProgramFileName, made_images.program);
     if (program.outcome != MadeOutcome::made) return program;
 
-    std::FILE* loader = open_input(dir, kLoaderFileName);
-    if (loader == nullptr) return unreadable(kLoaderFileName, kCannotOpen);
-    const bool loaded = load_boot_track(loader, made_images.boot_track);
-    std::fclose(loader);
-    if (!loaded) return unreadable(kLoaderFileName, kCannotRead);
+    if (!load_boot_track(inputs.loader, made_images.boot_track)) {
+        return unreadable(kLoaderFileName, kCannotRead);
+    }
 
     const PayloadView payload = payload_of(made_images.program);
     compose_tape_image(payload, made_images.tape);

@@ -4,7 +4,7 @@
 // three images composed.
 #pragma once
 
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
 #include "layout/working_storage.hpp"
@@ -23,7 +23,7 @@ struct MadeImages {
 
 enum class MadeOutcome {
     made,
-    unreadable,  // an input cannot be opened or read
+    unreadable,  // an input cannot be read
     bad_patch,   // the patch file holds a bad record: the tool makes no image
 };
 
@@ -33,11 +33,19 @@ struct Made {
     std::string message;  // why it cannot be read, or the tool's message for the bad record
 };
 
-// The program image from `program` and "patch.bin" in `dir`, finished and
-// patched; the tool's own steps in its own order.
-Made make_program_image(const std::filesystem::path& dir, const char* program, ProgramImage& image);
+// The inputs, each opened (see open_checked()) and read from its start.
+struct InputStreams {
+    std::FILE* program;  // "zolvane.bin", or the program image named so
+    std::FILE* patch;
+    std::FILE* loader;
+};
 
-// All of `made` from "zolvane.bin", "patch.bin" and "loader.bin" in `dir`.
-Made make_images(const std::filesystem::path& dir, MadeImages& made);
+// The program image from `inputs.program`, of the name `program`, and the
+// patch file, finished and patched; the tool's own steps in its own order.
+// The patch file is read to its end, as the tool reads it.
+Made make_program_image(const InputStreams& inputs, const char* program, ProgramImage& image);
+
+// All of `made` from the three inputs.
+Made make_images(const InputStreams& inputs, MadeImages& made);
 
 }  // namespace zolvane

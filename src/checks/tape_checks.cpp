@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "checks/faults.hpp"
+#include "checks/held_file.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "media/tape_image.hpp"
@@ -23,54 +24,139 @@ constexpr std::size_t kSplitZeros = 12;
 constexpr std::size_t kSplitMarks = 10;
 constexpr std::uint8_t kMarkByte = 0xD3;
 
-std::uint64_t le32_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint64_t{bytes[at]} | std::uint64_t{bytes[at + 1]} << 8 |
-           std::uint64_t{bytes[at + 2]} << 16 | std::uint64_t{bytes[at + 3]} << 24;
+// The block in which what lies past the bytes held is read.
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+std::uint64_t le32(std::span<const std::uint8_t, 4> bytes) {
+    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
+           std::uint64_t{bytes[3]} << 24;
 }
 
-void warn_of_variant(std::span<const std::uint8_t> bytes, std::uint64_t size, Check& warnings) {
-    if (bytes.size() != size || size < 4) return;
-    const std::size_t last = bytes.size() - 4;
-    const std::uint64_t length = le32_at(bytes, last);
-    if (length + 2 > size) return;
-    const auto mark = static_cast<std::size_t>(length);  // within the bytes held
-    if (bytes[mark] != 'P' || bytes[mark + 1] != '6') return;
+// Bytes [at, at + into.size()) of the file: from the bytes held where they
+// lie there, else from `in`.
+bool bytes_at(std::span<const std::uint8_t> bytes, std::FILE* in, std::uint64_t at,
+              std::span<std::uint8_t> into) {
+    if (at + into.size() <= bytes.size()) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
+        return true;
+    }
+    return in != nullptr && read_at(in, at, into);
+}
+
+bool warn_of_variant(std::span<const std::uint8_t> bytes, std::uint64_t size, std::FILE* in,
+                     Check& warnings) {
+    if (size < 4 || (in == nullptr && bytes.size() != size)) return true;
+    const std::uint64_t last = size - 4;
+    std::array<std::uint8_t, 4> length_bytes{};
+    if (!bytes_at(bytes, in, last, length_bytes)) return false;
+    const std::uint64_t length = le32(length_bytes);
+    if (length + 2 > size) return true;
+    std::array<std::uint8_t, 2> mark{};
+    if (!bytes_at(bytes, in, length, mark)) return false;
+    if (mark[0] != 'P' || mark[1] != '6') return true;
     add_fault(warnings, [&] {
+        const unsigned long long mark_at = length;
         return Fault{tape_place(last),
-                     printed("the last four bytes give the length %zu and bytes %zu-%zu are "
+                     printed("the last four bytes give the length %llu and bytes %llu-%llu are "
                              "\"P6\": readers of the extended tape format take the file for one",
-                             mark, mark, mark + 1),
+                             mark_at, mark_at, mark_at + 1),
                      length,
+                     {}};
+    });
+    return true;
+}
+
+// The runs of zero bytes met so far, byte after byte, across blocks.
+struct SplitScan {
+    std::uint64_t zeros = 0;      // in the run that goes on at the last byte
+    std::uint64_t run_start = 0;  // where that run started
+    // A run of kSplitZeros or more that ended, and the marks met since.
+    bool after_run = false;
+    std::uint64_t ended_start = 0;
+    std::uint64_t ended_zeros = 0;
+    std::uint64_t marks = 0;
+};
+
+void warn_of_split(const SplitScan& scan, Check& warnings) {
+    add_fault(warnings, [&] {
+        const std::uint64_t end = scan.ended_start + scan.ended_zeros;
+        return Fault{tape_place(scan.ended_start),
+                     counted(scan.ended_zeros, "zero byte") +
+                         printed(", then ten bytes 0xD3 at byte %llu: some readers split "
+                                 "the tape there",
+                                 static_cast<unsigned long long>(end)),
+                     scan.ended_zeros,
                      {}};
     });
 }
 
-void warn_of_splits(std::span<const std::uint8_t> bytes, Check& warnings) {
-    const std::size_t size = bytes.size();
-    std::size_t at = kTapeMarkSize;
-    while (at < size) {
-        const void* zero = std::memchr(bytes.data() + at, 0, size - at);
-        if (zero == nullptr) return;
-        const std::size_t start =
-            static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
-        std::size_t end = start;
-        while (end < size && bytes[end] == 0) ++end;
-        if (end - start >= kSplitZeros && size - end >= kSplitMarks &&
-            std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(end + kSplitMarks),
-                        [](std::uint8_t byte) { return byte == kMarkByte; })) {
-            add_fault(warnings, [&] {
-                return Fault{tape_place(start),
-                             counted(end - start, "zero byte") +
-                                 printed(", then ten bytes 0xD3 at byte %llu: some readers split "
-                                         "the tape there",
-                                         static_cast<unsigned long long>(end)),
-                             end - start,
-                             {}};
-            });
+// `count` zero bytes from `at` on.
+void scan_zeros(SplitScan& scan, std::uint64_t at, std::uint64_t count) {
+    if (count == 0) return;
+    if (scan.zeros == 0) scan.run_start = at;
+    scan.zeros += count;
+    scan.after_run = false;
+}
+
+// The bytes of `block`, which lie from `at` on in the file.
+void scan_block(SplitScan& scan, std::span<const std::uint8_t> block, std::uint64_t at,
+                Check& warnings) {
+    std::size_t i = 0;
+    while (i < block.size()) {
+        if (block[i] == 0) {
+            std::size_t end = i;
+            while (end < block.size() && block[end] == 0) ++end;
+            scan_zeros(scan, at + i, end - i);
+            i = end;
+            continue;
         }
-        at = end;
+        if (scan.zeros >= kSplitZeros) {
+            scan.after_run = true;
+            scan.ended_start = scan.run_start;
+            scan.ended_zeros = scan.zeros;
+            scan.marks = 0;
+        }
+        scan.zeros = 0;
+        if (scan.after_run) {
+            if (block[i] == kMarkByte) {
+                ++scan.marks;
+                if (scan.marks == kSplitMarks) {
+                    warn_of_split(scan, warnings);
+                    scan.after_run = false;
+                }
+            } else {
+                scan.after_run = false;
+            }
+            ++i;
+            continue;
+        }
+        // Nothing to look for up to the next zero byte.
+        const void* zero = std::memchr(block.data() + i, 0, block.size() - i);
+        i = zero == nullptr
+                ? block.size()
+                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - block.data());
     }
+}
+
+// What lies past the bytes held, to the file's end, a block at a time; a
+// hole of a sparse file adds to a run of zero bytes unread.
+bool scan_rest(SplitScan& scan, std::uint64_t from, std::uint64_t size, std::FILE* in,
+               Check& warnings) {
+    static std::array<std::uint8_t, kBlockSize> block;
+    std::uint64_t at = from;
+    while (at < size) {
+        const std::uint64_t data = next_data(in, at, size);
+        scan_zeros(scan, at, data - at);
+        at = data;
+        if (at == size) break;
+        const std::uint64_t left = size - at;
+        const auto count = static_cast<std::size_t>(left < kBlockSize ? left : kBlockSize);
+        const auto into = std::span(block).first(count);
+        if (!read_at(in, at, into)) return false;
+        scan_block(scan, into, at, warnings);
+        at += count;
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,10 +172,16 @@ Check check_tape_structure(std::span<const std::uint8_t> bytes, std::uint64_t si
     return check;
 }
 
-Check tape_warnings(std::span<const std::uint8_t> bytes, std::uint64_t size) {
+std::optional<Check> tape_warnings(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                   std::FILE* in) {
     Check warnings;
-    warn_of_variant(bytes, size, warnings);
-    warn_of_splits(bytes, warnings);
+    if (!warn_of_variant(bytes, size, in, warnings)) return std::nullopt;
+    SplitScan scan;
+    if (bytes.size() > kTapeMarkSize) {
+        scan_block(scan, bytes.subspan(kTapeMarkSize), kTapeMarkSize, warnings);
+    }
+    const std::uint64_t from = bytes.size() > kTapeMarkSize ? bytes.size() : kTapeMarkSize;
+    if (in != nullptr && !scan_rest(scan, from, size, in, warnings)) return std::nullopt;
     return warnings;
 }
 

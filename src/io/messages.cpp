@@ -34,7 +34,7 @@ void fail_write(const char* name)                       { std::printf("cannot wr
 void fail_disk_full()                                   { std::printf("disk full\n"); stop(); }
 void fail_changed_before_read_back(const char* name)    { std::printf("%s changed before it was read back\n", name); stop(); }
 void fail_same_file(const char* name, const char* other)
-    { std::printf("%s is the same file as %s\n", name, other); stop(); }
+    { MessageLine line; format_same_file(line, name, other); stop_with(line); }
 void fail_standard_output_same_file(const char* name, bool quiet)
     { if (!quiet) std::fprintf(stderr, "standard output is the same file as %s\n", name); stop(); }
 void fail_standard_error_same_file(const char* name)
@@ -47,6 +47,8 @@ void format_patch_does_not_fit(std::span<char> line, long long offset, const cha
     { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s does not fit the image", offset, name); }
 void format_patch_cut_short(std::span<char> line, long long offset, const char* name)
     { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s is cut short", offset, name); }
+void format_same_file(std::span<char> line, const char* name, const char* other)
+    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
 // clang-format on
 
 }  // namespace zolvane

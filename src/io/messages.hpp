@@ -40,5 +40,7 @@ void report_output(const char* name);
 inline constexpr std::size_t kMessageLineSize = 256;
 void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name);
 void format_patch_cut_short(std::span<char> line, long long offset, const char* name);
+// The text of fail_same_file(), the same way.
+void format_same_file(std::span<char> line, const char* name, const char* other);
 
 }  // namespace zolvane

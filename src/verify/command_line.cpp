@@ -42,6 +42,10 @@ Command parse_command_line(std::span<const char* const> args) {
             }
             continue;
         }
+        if (word.empty()) {  // names no directory, and not the current one
+            command.error = "an empty DIR or FILE names nothing";
+            return command;
+        }
         if (operand_given) {
             command.error = "more than one DIR or FILE: " + std::string(word);
             return command;

@@ -56,6 +56,40 @@ std::size_t utf8_length(std::string_view rest) {
     return length;
 }
 
+// Where a name's bytes stand in words and in JSON alike.
+enum class Escapes { json, words };
+
+std::string escaped(std::string_view value, Escapes escapes) {
+    std::string text;
+    for (std::size_t i = 0; i < value.size();) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (escapes == Escapes::json && (c == '"' || c == '\\')) {
+            text += '\\';
+            text += static_cast<char>(c);
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", c);
+            text += escape;
+        } else {
+            const std::size_t length = utf8_length(value.substr(i));
+            if (length == 0) {
+                text += escapes == Escapes::json ? "\\uFFFD" : "\xEF\xBF\xBD";
+                ++i;
+                continue;
+            }
+            text.append(value.substr(i, length));
+            i += length;
+            continue;
+        }
+        ++i;
+    }
+    return text;
+}
+
 }  // namespace
 
 void open_object(JsonText& json) {
@@ -103,35 +137,11 @@ void null_value(JsonText& json) {
 }
 
 std::string json_string(std::string_view value) {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < value.size();) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += static_cast<char>(c);
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\t') {
-            text += "\\t";
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", c);
-            text += escape;
-        } else {
-            const std::size_t length = utf8_length(value.substr(i));
-            if (length == 0) {
-                text += "\\uFFFD";
-                ++i;
-                continue;
-            }
-            text.append(value.substr(i, length));
-            i += length;
-            continue;
-        }
-        ++i;
-    }
-    text += '"';
-    return text;
+    return '"' + escaped(value, Escapes::json) + '"';
+}
+
+std::string shown_name(std::string_view value) {
+    return escaped(value, Escapes::words);
 }
 
 }  // namespace zolvane

@@ -3,6 +3,7 @@
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "verify/json_writer.hpp"
 
 namespace zolvane {
 
@@ -78,7 +79,7 @@ void image_lines(std::string& text, const ImageReport& image) {
 std::string words_report(const Report& report) {
     std::string text;
     if (!report.directory_problem.empty()) {
-        line(text, report.directory, "error: " + report.directory_problem);
+        line(text, shown_name(report.directory), "error: " + report.directory_problem);
         return text;
     }
     for (const FileReport& input : report.inputs) {
