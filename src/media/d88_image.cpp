@@ -25,13 +25,18 @@ static_assert(kD88Header[40] == 0xB0 && kD88Header[41] == 0x13);  // track 1 at 
 static_assert(kD88Header[344] == 0xB0 && kD88Header[345] == 0x99 &&
               kD88Header[346] == 0x02);  // track 39 at 170,416 = 0x299B0
 
-// The fields that come from the sector's position, C, H, R and N, stand
-// first; the others are the same in every sector header and are composed
-// once, into this template.
-constexpr auto kSectorPositionFields = std::span(kD88SectorHeaderFields).first<4>();
-static_assert(std::ranges::all_of(kSectorPositionFields, from_sector_position));
-static_assert(std::ranges::none_of(std::span(kD88SectorHeaderFields).subspan<4>(),
-                                   from_sector_position));
+// The fields that come from the sector's position, C, H, R and N, are put
+// over a template of the others, which are the same in every sector header
+// and composed once.
+constexpr std::size_t kTrackAt = field_named(kD88SectorHeaderFields, "C").offset;
+constexpr std::size_t kHeadAt = field_named(kD88SectorHeaderFields, "H").offset;
+constexpr std::size_t kRecordAt = field_named(kD88SectorHeaderFields, "R").offset;
+constexpr std::size_t kSizeCodeAt = field_named(kD88SectorHeaderFields, "N").offset;
+static_assert(std::ranges::count_if(kD88SectorHeaderFields, from_sector_position) == 4);
+static_assert(field_named(kD88SectorHeaderFields, "C").rule == FieldRule::track &&
+              field_named(kD88SectorHeaderFields, "H").rule == FieldRule::head &&
+              field_named(kD88SectorHeaderFields, "R").rule == FieldRule::record &&
+              field_named(kD88SectorHeaderFields, "N").rule == FieldRule::size_code);
 
 constexpr SectorHeader kSectorHeaderTemplate = [] {
     SectorHeader header{};
@@ -57,8 +62,13 @@ void advance_sector(SectorAddress& position) {
 
 void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest,
                        const SectorAddress& position) {
+    // Byte by byte rather than through the table's rules: this runs for
+    // every sector of the disk.
     std::ranges::copy(kSectorHeaderTemplate, dest.begin());
-    put_fields(kSectorPositionFields, dest, position);
+    dest[kTrackAt] = static_cast<std::uint8_t>(position.track);
+    dest[kHeadAt] = static_cast<std::uint8_t>(position.head);
+    dest[kRecordAt] = static_cast<std::uint8_t>(position.record);
+    dest[kSizeCodeAt] = static_cast<std::uint8_t>(position.size_code);
 }
 
 void compose_d88_image(std::span<const std::uint8_t> sectors,

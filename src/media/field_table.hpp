@@ -3,6 +3,7 @@
 // compose their headers from such a table; a checker can check against it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -108,7 +109,7 @@ constexpr void put_field(const Field& field, std::span<std::uint8_t> region,
     switch (field.rule) {
         case FieldRule::fill:
         case FieldRule::loader:  // read over it by the writer
-            for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(field.value);
+            std::ranges::fill(bytes, static_cast<std::uint8_t>(field.value));
             break;
         case FieldRule::text:
             for (std::size_t i = 0; i < bytes.size(); ++i) {
