@@ -18,6 +18,23 @@ inline constexpr int kDiskSectors = kTracks * kHeads * kSectorsPerTrack;
 inline constexpr std::size_t kTrackDataSize = kSectorsPerTrack * kSectorSize;
 inline constexpr std::size_t kDiskDataSize = kDiskSectors * kSectorSize;
 
+// The position of a sector on the disk. Signed, as the format's tools
+// compare them.
+struct SectorAddress {
+    std::int32_t track;      // C
+    std::int32_t head;       // H
+    std::int32_t record;     // R, counted from 1
+    std::int32_t size_code;  // N, never changed
+};
+
+// Sector `k` of the disk (0-639) in disk order: track by track, side 0, by
+// record within a track.
+static_assert(kHeads == 1, "one side: every sector's head is 0");
+constexpr SectorAddress sector_address(std::size_t k) {
+    return {static_cast<std::int32_t>(k / kSectorsPerTrack), 0,
+            static_cast<std::int32_t>(k % kSectorsPerTrack) + kFirstRecord, kSizeCode};
+}
+
 static_assert(kSectorSize == 256);
 static_assert(kDiskSectors == 640);
 static_assert(kDiskDataSize == 163'840);

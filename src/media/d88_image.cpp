@@ -2,38 +2,21 @@
 
 #include <algorithm>
 
-#include "layout/byte_order.hpp"
+#include "media/field_table.hpp"
+#include "media/image_places.hpp"
 
 namespace zolvane {
 
 namespace {
 
-constexpr std::uint8_t kMediaType2D = 0x00;
-
 using D88Header = std::array<std::uint8_t, kD88HeaderSize>;
 using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
 
-// File offset of a track's first sector record; the whole image is far
-// below 4 GiB, so every offset fits the table's 32-bit entries.
-constexpr std::uint32_t track_offset(int track) {
-    return static_cast<std::uint32_t>(
-        d88_record_offset(static_cast<std::size_t>(track) * kSectorsPerTrack));
-}
-
-constexpr D88Header make_d88_header() {
-    D88Header header{};  // bytes 0-25: no disk name, reserved; 26: not write-protected
-    header[kD88MediaTypeOffset] = kMediaType2D;
-    put_le32(header, kD88DiskSizeOffset, kD88ImageSize);
-    for (int cylinder = 0; cylinder <= kLastTrack; ++cylinder) {
-        put_le32(header,
-                 kD88TrackTableOffset +
-                     kD88TrackTableEntrySize * kD88Sides * static_cast<std::size_t>(cylinder),
-                 track_offset(cylinder));
-    }
-    return header;  // side 1 and cylinders 40-81 stay 0: not on this disk
-}
-
-constexpr D88Header kD88Header = make_d88_header();
+constexpr D88Header kD88Header = [] {
+    D88Header header{};
+    put_fields(kD88HeaderFields, header, {});
+    return header;
+}();
 static_assert(kD88Header[27] == 0x00);
 static_assert(kD88Header[28] == 0xB0 && kD88Header[29] == 0xAA && kD88Header[30] == 0x02 &&
               kD88Header[31] == 0x00);                            // 174,768 = 0x2AAB0
@@ -42,16 +25,24 @@ static_assert(kD88Header[40] == 0xB0 && kD88Header[41] == 0x13);  // track 1 at 
 static_assert(kD88Header[344] == 0xB0 && kD88Header[345] == 0x99 &&
               kD88Header[346] == 0x02);  // track 39 at 170,416 = 0x299B0
 
-// Everything but C, H, R and N, which are filled in for each sector.
-constexpr SectorHeader make_sector_header_template() {
-    SectorHeader header{};
-    put_le16(header, kSectorCountOffset, kSectorsPerTrack);
-    // density 0x00 (double), deleted mark 0x00, status 0x00, reserved bytes 0
-    put_le16(header, kDataSizeOffset, kSectorSize);
-    return header;
-}
+// The fields that come from the sector's position, C, H, R and N, are put
+// over a template of the others, which are the same in every sector header
+// and composed once.
+constexpr std::size_t kTrackAt = field_named(kD88SectorHeaderFields, "C").offset;
+constexpr std::size_t kHeadAt = field_named(kD88SectorHeaderFields, "H").offset;
+constexpr std::size_t kRecordAt = field_named(kD88SectorHeaderFields, "R").offset;
+constexpr std::size_t kSizeCodeAt = field_named(kD88SectorHeaderFields, "N").offset;
+static_assert(std::ranges::count_if(kD88SectorHeaderFields, from_sector_position) == 4);
+static_assert(field_named(kD88SectorHeaderFields, "C").rule == FieldRule::track &&
+              field_named(kD88SectorHeaderFields, "H").rule == FieldRule::head &&
+              field_named(kD88SectorHeaderFields, "R").rule == FieldRule::record &&
+              field_named(kD88SectorHeaderFields, "N").rule == FieldRule::size_code);
 
-constexpr SectorHeader kSectorHeaderTemplate = make_sector_header_template();
+constexpr SectorHeader kSectorHeaderTemplate = [] {
+    SectorHeader header{};
+    put_fields(kD88SectorHeaderFields, header, {});
+    return header;
+}();
 static_assert(kSectorHeaderTemplate[4] == 0x10 && kSectorHeaderTemplate[5] == 0x00);
 static_assert(kSectorHeaderTemplate[14] == 0x00 && kSectorHeaderTemplate[15] == 0x01);
 
@@ -71,11 +62,13 @@ void advance_sector(SectorAddress& position) {
 
 void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest,
                        const SectorAddress& position) {
+    // Byte by byte rather than through the table's rules: this runs for
+    // every sector of the disk.
     std::ranges::copy(kSectorHeaderTemplate, dest.begin());
-    dest[0] = static_cast<std::uint8_t>(position.track);
-    dest[1] = static_cast<std::uint8_t>(position.head);
-    dest[2] = static_cast<std::uint8_t>(position.record);
-    dest[3] = static_cast<std::uint8_t>(position.size_code);
+    dest[kTrackAt] = static_cast<std::uint8_t>(position.track);
+    dest[kHeadAt] = static_cast<std::uint8_t>(position.head);
+    dest[kRecordAt] = static_cast<std::uint8_t>(position.record);
+    dest[kSizeCodeAt] = static_cast<std::uint8_t>(position.size_code);
 }
 
 void compose_d88_image(std::span<const std::uint8_t> sectors,
@@ -85,9 +78,9 @@ void compose_d88_image(std::span<const std::uint8_t> sectors,
     SectorAddress position{0, 0, kFirstRecord, kSizeCode};
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         // Fixed sizes, so that each copy and fill is made inline.
-        const auto record = image.subspan(d88_record_offset(k)).first<kD88SectorRecordSize>();
-        put_sector_header(record.first<kD88SectorHeaderSize>(), position);
-        const auto data = record.subspan<kD88SectorHeaderSize, kSectorSize>();
+        put_sector_header(image.subspan(d88_record_offset(k)).first<kD88SectorHeaderSize>(),
+                          position);
+        const auto data = image.subspan(sector_data_offset(ImageKind::d88, k)).first<kSectorSize>();
         if (k < copied) {
             std::ranges::copy(sectors.subspan(k * kSectorSize).first<kSectorSize>(), data.begin());
         } else {

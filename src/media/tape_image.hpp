@@ -1,5 +1,5 @@
-// The tape image: a header mark, the six-byte tape file name "MAIN" and the
-// payload, with no length, address, checksum or trailer.
+// The tape image made whole in memory from its description in
+// media/tape_format.hpp.
 #pragma once
 
 #include <array>
@@ -8,15 +8,9 @@
 #include <span>
 
 #include "layout/working_storage.hpp"
+#include "media/tape_format.hpp"
 
 namespace zolvane {
-
-inline constexpr std::size_t kTapeMarkSize = 10;
-inline constexpr std::uint8_t kTapeMarkByte = 0xD3;
-inline constexpr std::size_t kTapeNameSize = 6;  // "MAIN" and two zero bytes, not spaces
-inline constexpr std::size_t kTapeHeaderSize = kTapeMarkSize + kTapeNameSize;
-inline constexpr std::size_t kTapeImageSize = kTapeHeaderSize + kPayloadSize;
-static_assert(kTapeImageSize == 20'496);
 
 using TapeImage = std::array<std::uint8_t, kTapeImageSize>;
 
