@@ -130,9 +130,8 @@ void serve(int fd) {
                 break;
             }
             case FUSE_LOOKUP: {
-                const auto found = std::find_if(files.begin(), files.end(), [&](const auto& f) {
-                    return f.name == arguments;
-                });
+                const auto found = std::find_if(files.begin(), files.end(),
+                                                [&](const auto& f) { return f.name == arguments; });
                 if (in.nodeid == kRootNode && found != files.end()) {
                     fuse_entry_out out{};
                     out.nodeid = kFirstFileNode + static_cast<std::uint64_t>(found - files.begin());
