@@ -77,6 +77,22 @@ endforeach()
 run_checked(out ${CMAKE_COMMAND} --workflow --preset sample WORKING_DIRECTORY ${tree})
 check_sample_outputs(${tree}/build/sample/sample)
 
+# A clone with a file it does not track and a build tree of its own, as
+# `cmake -B b` makes it: the archive made there holds the tracked files
+# alone.
+if(GIT)
+  run_checked(_ ${GIT} clone --quiet ${SOURCE_DIR} ${WORK}/clone)
+  file(WRITE ${WORK}/clone/untracked.txt "not in the archive\n")
+  run_checked(_ ${CMAKE_COMMAND} -S ${WORK}/clone -B ${WORK}/clone/b)
+  make_source_archive(${WORK}/clone/b/CPackSourceConfig.cmake ${WORK}/from-clone)
+  archive_files(${WORK}/from-clone/${PACKAGE_FILE_NAME}.tar.gz archived_from_clone)
+  run_checked(tracked ${GIT} -c core.quotePath=false ls-files WORKING_DIRECTORY ${WORK}/clone)
+  string(REPLACE "\n" ";" tracked "${tracked}")
+  list(FILTER tracked EXCLUDE REGEX "^$")
+  list(SORT tracked)
+  expect_equal("the files of the archive made in a clone" "${archived_from_clone}" "${tracked}")
+endif()
+
 run_checked(_ ${CMAKE_COMMAND} -S ${tree} -B ${tree}/b)
 make_source_archive(${tree}/b/CPackSourceConfig.cmake ${WORK}/again)
 archive_files(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz archived_again)
