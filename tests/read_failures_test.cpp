@@ -4,7 +4,6 @@
 // failure names its file. Linux alone, as root, where FUSE can be mounted.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +33,7 @@ struct Served {
 
 // Why the cases cannot run here, or empty if they can.
 std::string cannot_mount() {
-    if constexpr (std::endian::native == std::endian::big) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
         return "the file system's server would speak to the host's kernel in this build's byte "
                "order, under its emulator";
     }
@@ -67,9 +66,9 @@ test::RunResult run_served(const test::ToolRun& tool, const Served& served,
                              (has_bytes ? source.string() : std::string("-")) + ":" +
                              std::to_string(served.limit) + ":" + served.after;
     const std::string command = "cd '" + tool.work.string() + "' && unshare -m " +
-                                test::program_command(ZOLVANE_READ_FAILING_FS_EXE) + " ../fuse '" +
-                                spec + "' -- " + program + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+                                test::fs_server_command(ZOLVANE_READ_FAILING_FS_EXE) +
+                                " ../fuse '" + spec + "' -- " + program + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
     const int status = test::run_command(command);
     return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
 }

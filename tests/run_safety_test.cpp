@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -459,7 +458,7 @@ TEST_F(SafeRun, FilesOfTwoFileSystemsWithOneNumber) {
 TEST_F(SafeRun, OutputWhoseCloseFails) {
 #if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
     if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
-    if constexpr (std::endian::native == std::endian::big) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
         GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
                         "build's byte order, under its emulator";
     }
@@ -478,7 +477,7 @@ TEST_F(SafeRun, OutputWhoseCloseFails) {
         put_inputs();
         fs::create_symlink("../fuse/file", tool.work / c.output);
         const auto result =
-            run_script("unshare -m " + test::program_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+            run_script("unshare -m " + test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
                        " ../fuse " + test::program_command(ZOLVANE_IMAGES_EXE));
         if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
         EXPECT_EQ(result.status, 1);
