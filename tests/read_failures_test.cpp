@@ -168,6 +168,10 @@ TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
     GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
 }
 
+TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
 #endif
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr int kCannotMount = 77;
 constexpr std::uint64_t kRootNode = FUSE_ROOT_ID;
 constexpr std::uint64_t kFirstFileNode = 2;
 constexpr std::uint32_t kMaxWrite = 128 * 1024;
-constexpr std::size_t kMaxRead = 1024 * 1024;  // more than the kernel asks for at once
+constexpr std::size_t kMaxRead = std::size_t{1024} * 1024;  // more than the kernel asks for at once
 
 struct ServedFile {
     std::string name;
@@ -177,8 +177,10 @@ void serve(int fd) {
                 }
                 const std::size_t end = static_cast<std::size_t>(written.offset + written.size);
                 if (file->bytes.size() < end) file->bytes.resize(end);
-                std::memcpy(file->bytes.data() + written.offset, arguments + sizeof written,
-                            written.size);
+                if (written.size > 0) {
+                    std::memcpy(file->bytes.data() + written.offset, arguments + sizeof written,
+                                written.size);
+                }
                 fuse_write_out out{};
                 out.size = written.size;
                 reply_with(fd, in, out);
