@@ -1,5 +1,6 @@
 #include "checks/check_directory.hpp"
 
+#include <string_view>
 #include <system_error>
 
 #include "checks/agreement.hpp"
@@ -136,7 +137,8 @@ std::string make_from_inputs(const std::filesystem::path& dir, Report& report, M
         const Made outcome = make_images(dir, made);
         if (outcome.outcome == MadeOutcome::unreadable) {
             for (FileReport& input : report.inputs) {
-                if (input.name == outcome.file) {
+                // By their characters: two copies of a name need not share an address.
+                if (std::string_view(input.name) == outcome.file) {
                     input.state = FileState::unreadable;
                     input.problem = outcome.message;
                 }
