@@ -53,7 +53,7 @@ std::vector<char> reply_buffer(sizeof(fuse_out_header) + kMaxRead);
 
 ServedFile* file_of(std::uint64_t node) {
     if (node < kFirstFileNode || node - kFirstFileNode >= files.size()) return nullptr;
-    return &files[node - kFirstFileNode];
+    return &files[static_cast<std::size_t>(node - kFirstFileNode)];
 }
 
 fuse_attr attr_of(std::uint64_t node) {
@@ -109,7 +109,8 @@ void read_file(int fd, const fuse_in_header& in, const fuse_read_in& asked) {
     const std::uint64_t start = std::min<std::uint64_t>(asked.offset, readable);
     const std::uint64_t count =
         std::min<std::uint64_t>({readable - start, asked.size, std::uint64_t{kMaxRead}});
-    reply(fd, in, 0, file->bytes.data() + start, static_cast<std::size_t>(count));
+    reply(fd, in, 0, file->bytes.data() + static_cast<std::size_t>(start),
+          static_cast<std::size_t>(count));
 }
 
 // Answers the kernel's requests until the file system is unmounted.
@@ -178,8 +179,8 @@ void serve(int fd) {
                 const std::size_t end = static_cast<std::size_t>(written.offset + written.size);
                 if (file->bytes.size() < end) file->bytes.resize(end);
                 if (written.size > 0) {
-                    std::memcpy(file->bytes.data() + written.offset, arguments + sizeof written,
-                                written.size);
+                    std::memcpy(file->bytes.data() + static_cast<std::size_t>(written.offset),
+                                arguments + sizeof written, written.size);
                 }
                 fuse_write_out out{};
                 out.size = written.size;
