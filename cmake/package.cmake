@@ -94,16 +94,29 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_STRIP_FILES ON)
 
-# The source archive: the tree as committed, without the build trees or
-# version control. The patterns match whole paths, so they start at this
-# tree's own root.
-string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_root "${PROJECT_SOURCE_DIR}")
+# The source archive: the files the repository tracks, listed by git when
+# CPack makes it (cmake/source_archive.cmake), so that it is the same from
+# any build tree. Where the tree is no git checkout, the tree without the
+# build trees (this one, wherever it is, included) and version control: the
+# patterns match whole paths, so they start at the trees' own roots. A dot
+# is written "[.]": CPack's config file would take a backslash for an escape.
+function(zolvane_path_pattern path output_var)
+  string(REGEX REPLACE "([.+*()$?|])" "[\\1]" pattern "${path}")
+  set(${output_var} "^${pattern}/" PARENT_SCOPE)
+endfunction()
+zolvane_path_pattern(${PROJECT_SOURCE_DIR} source_root)
+zolvane_path_pattern(${CMAKE_BINARY_DIR} binary_root)
+find_program(ZOLVANE_GIT git)
+set(CPACK_ZOLVANE_GIT "${ZOLVANE_GIT}")
+set(CPACK_ZOLVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES
-  "^${source_root}/build/"
-  "^${source_root}/\\.git(/|$)"
-  "\\.swp$" "~$" "/\\.#" "/#")
+  "${source_root}build/"
+  "${binary_root}"
+  "${source_root}[.]git(/|$)"
+  "[.]swp$" "~$" "/[.]#" "/#")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -243,6 +243,9 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
         {"one byte long", Raw::file, run_raw + Bytes{0xFF}, changed, 688 + 272 * 96},
         {"one block long", Raw::file, run_raw + Bytes(256, 0xFF), changed, 688 + 272 * 97},
         {"a whole disk", Raw::file, run_raw + Bytes(163'840 - 24'576, 0xFF), changed, 174'768},
+        // Short of the further block that tells a full disk.
+        {"a whole disk and one byte", Raw::file, run_raw + Bytes(163'841 - 24'576, 0xFF), changed,
+         174'768},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -4,10 +4,11 @@
 // shell (limits, links, closed descriptors) and are not built on Windows.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -329,6 +330,80 @@ TEST_F(SafeRun, CharacterDevicesAreNoneOfTheRunsFiles) {
     expect_inputs_kept();
 }
 
+// Standard output on the file that a symbolic link among the run's files
+// leads to is refused at the start, before anything is written; standard
+// error on a run file is refused too when standard output, on /dev/null,
+// is no file. Nothing is created, and the file of the stream keeps its bytes.
+TEST_F(SafeRun, StandardStreamsOnWhatTheRunsFilesLeadTo) {
+    struct Case {
+        const char* label;
+        const char* link;  // made a symbolic link to ../elsewhere first, if any
+        const char* streams;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"standard output through a link", "zolvane.d88", ">>../elsewhere", "",
+         "standard output is the same file as zolvane.d88\n"},
+        {"standard output through the tape image's link", "zolvane2.p6", ">>../elsewhere", "",
+         "standard output is the same file as zolvane2.p6\n"},
+        {"standard error on an input, standard output nowhere", nullptr,
+         ">/dev/null 2>>zolvane.bin", "", ""},
+        {"standard error through a link, standard output nowhere", "zolvane.dsk",
+         ">/dev/null 2>>../elsewhere", "", ""},
+    };
+    const Bytes elsewhere = test::counting_bytes(300, 0x40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        put_inputs();
+        test::write_file(tool.scratch.path / "elsewhere", elsewhere);
+        std::vector<std::string> names = {"loader.bin", "patch.bin", "zolvane.bin"};
+        if (c.link != nullptr) {
+            fs::create_symlink("../elsewhere", tool.work / c.link);
+            names.emplace_back(c.link);
+            std::sort(names.begin(), names.end());
+        }
+        const auto result = run_script(std::string("tool ") + c.streams + "; echo \"status $?\"");
+        EXPECT_EQ(result.out, std::string(c.out) + "status 1\n");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(test::read_file(tool.scratch.path / "elsewhere"), elsewhere);
+        EXPECT_EQ(test::file_names(tool.work), names);
+        expect_inputs_kept();
+    }
+}
+
+// A file that becomes standard error's file only during the run (a link
+// made while the tool waits for its loader, a FIFO) is refused when it is
+// opened, with standard error's line, and nothing is written onto it.
+TEST_F(SafeRun, FileThatBecomesStandardErrorsDuringTheRun) {
+    fs::remove(tool.work / "loader.bin");
+    test::write_file(tool.scratch.path / "loader.src", loader);
+    const auto result = run_script(
+        "mkfifo loader.bin && { tool_in_background 2>>../err; } &&"
+        " exec 3>loader.bin && ln -s ../err zolvane.d88 && cat ../loader.src >&3 &&"
+        " exec 3>&- && wait $tool_pid");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "output to zolvane2.p6\noutput to zolvane.dsk\nstandard error is the same file as "
+              "zolvane.d88\n");
+    EXPECT_EQ(test::read_file(tool.scratch.path / "err"), Bytes{});
+    EXPECT_EQ(tool.get("zolvane2.p6").size(), 20'496u);
+    EXPECT_EQ(tool.get("zolvane.dsk").size(), 24'576u);
+}
+
+// The new outputs have the mode that fopen() gives: 0666 less the umask.
+TEST_F(SafeRun, NewOutputsHaveTheModeOfTheUmask) {
+    const auto result = run_script("umask 002 && tool");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kAllOutputs);
+    for (const char* name : {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"}) {
+        EXPECT_EQ(fs::status(tool.work / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read)
+            << name;
+    }
+}
+
 // The cases below arrange what they need in a mount namespace of their own.
 bool can_unshare_mounts() {
     return geteuid() == 0 && std::system("unshare -m true >/dev/null 2>&1") == 0;
@@ -383,7 +458,7 @@ TEST_F(SafeRun, FilesOfTwoFileSystemsWithOneNumber) {
 TEST_F(SafeRun, OutputWhoseCloseFails) {
 #if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
     if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
-    if constexpr (std::endian::native == std::endian::big) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
         GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
                         "build's byte order, under its emulator";
     }
@@ -402,7 +477,7 @@ TEST_F(SafeRun, OutputWhoseCloseFails) {
         put_inputs();
         fs::create_symlink("../fuse/file", tool.work / c.output);
         const auto result =
-            run_script("unshare -m " + test::program_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+            run_script("unshare -m " + test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
                        " ../fuse " + test::program_command(ZOLVANE_IMAGES_EXE));
         if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
         EXPECT_EQ(result.status, 1);

@@ -2,17 +2,67 @@
 # own, and runs the README's first set-up command in the unpacked tree: it
 # builds the tool and runs it on the samples, whose outputs must have the
 # digests of tests/golden/samples.sha256. The archive holds the licence and
-# no build tree or version control.
+# no build tree or version control; made in a git checkout, exactly the
+# files the repository tracks. CPack warns of nothing. Then a tree
+# configured inside the unpacked one, as `cmake -B b` makes it, which is no
+# checkout, makes the same archive again: its own files and the samples'
+# build tree are left out.
 #
 # Run by ctest as `cmake -D... -P source_archive_test.cmake` with CPACK,
-# CPACK_SOURCE_CONFIG, PACKAGE_FILE_NAME, WORK, and what samples.cmake
-# takes.
+# CPACK_SOURCE_CONFIG, PACKAGE_FILE_NAME, SOURCE_DIR, GIT (empty where
+# there is none), WORK, and what samples.cmake takes.
 
 include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
 
+# Makes the source archive with the CPack config `config` into `dir`; fails
+# on any warning of CPack's.
+function(make_source_archive config dir)
+  execute_process(COMMAND ${CPACK} --config ${config} -B ${dir}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cpack --config ${config} failed (${status}): ${output}${error}")
+  endif()
+  if("${output}${error}" MATCHES "[Ww]arning")
+    message(FATAL_ERROR "cpack --config ${config} warned: ${output}${error}")
+  endif()
+endfunction()
+
+# The files (not the directories) that the archive `archive` holds, each
+# without the top directory, sorted.
+function(archive_files archive output_var)
+  run_checked(listing ${CMAKE_COMMAND} -E tar tf ${archive})
+  string(REPLACE "\n" ";" listing "${listing}")
+  set(files)
+  foreach(path IN LISTS listing)
+    if(path MATCHES "^[^/]+/(.*[^/])$")
+      list(APPEND files ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${output_var} "${files}" PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
-run_checked(_ ${CPACK} --config ${CPACK_SOURCE_CONFIG} -B ${WORK}/package)
-unpack_package(${WORK}/package/${PACKAGE_FILE_NAME}.tar.gz ${PACKAGE_FILE_NAME} archive tree)
+make_source_archive(${CPACK_SOURCE_CONFIG} ${WORK}/package)
+set(archive ${WORK}/package/${PACKAGE_FILE_NAME}.tar.gz)
+archive_files(${archive} archived)
+if(GIT)
+  execute_process(COMMAND ${GIT} -c core.quotePath=false ls-files
+    WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE status OUTPUT_VARIABLE tracked ERROR_QUIET)
+  if(status EQUAL 0)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    list(FILTER tracked EXCLUDE REGEX "^$")
+    set(present)
+    foreach(path IN LISTS tracked)
+      if(EXISTS ${SOURCE_DIR}/${path})
+        list(APPEND present ${path})
+      endif()
+    endforeach()
+    list(SORT present)
+    expect_equal("the source archive's files" "${archived}" "${present}")
+  endif()
+endif()
+unpack_package(${archive} ${PACKAGE_FILE_NAME} archive tree)
 foreach(path LICENSE README.md CMakeLists.txt CMakePresets.json)
   if(NOT EXISTS ${tree}/${path})
     message(FATAL_ERROR "the source archive holds no ${path}")
@@ -26,3 +76,24 @@ endforeach()
 
 run_checked(out ${CMAKE_COMMAND} --workflow --preset sample WORKING_DIRECTORY ${tree})
 check_sample_outputs(${tree}/build/sample/sample)
+
+# A clone with a file it does not track and a build tree of its own, as
+# `cmake -B b` makes it: the archive made there holds the tracked files
+# alone.
+if(GIT)
+  run_checked(_ ${GIT} clone --quiet ${SOURCE_DIR} ${WORK}/clone)
+  file(WRITE ${WORK}/clone/untracked.txt "not in the archive\n")
+  run_checked(_ ${CMAKE_COMMAND} -S ${WORK}/clone -B ${WORK}/clone/b)
+  make_source_archive(${WORK}/clone/b/CPackSourceConfig.cmake ${WORK}/from-clone)
+  archive_files(${WORK}/from-clone/${PACKAGE_FILE_NAME}.tar.gz archived_from_clone)
+  run_checked(tracked ${GIT} -c core.quotePath=false ls-files WORKING_DIRECTORY ${WORK}/clone)
+  string(REPLACE "\n" ";" tracked "${tracked}")
+  list(FILTER tracked EXCLUDE REGEX "^$")
+  list(SORT tracked)
+  expect_equal("the files of the archive made in a clone" "${archived_from_clone}" "${tracked}")
+endif()
+
+run_checked(_ ${CMAKE_COMMAND} -S ${tree} -B ${tree}/b)
+make_source_archive(${tree}/b/CPackSourceConfig.cmake ${WORK}/again)
+archive_files(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz archived_again)
+expect_equal("the files of the archive made in the unpacked tree" "${archived_again}" "${archived}")

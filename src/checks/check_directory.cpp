@@ -1,5 +1,6 @@
 #include "checks/check_directory.hpp"
 
+#include <string_view>
 #include <system_error>
 
 #include "checks/agreement.hpp"
@@ -140,7 +141,8 @@ std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& re
             make_images({inputs[0].stream, inputs[1].stream, inputs[2].stream}, made);
         if (outcome.outcome == MadeOutcome::unreadable) {
             for (FileReport& input : report.inputs) {
-                if (input.name == outcome.file) {
+                // By their characters: two copies of a name need not share an address.
+                if (std::string_view(input.name) == outcome.file) {
                     input.state = FileState::unreadable;
                     input.problem = outcome.message;
                 }

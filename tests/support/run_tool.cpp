@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,22 @@ std::string program_command(const std::string& program) {
     return quoted(ZOLVANE_PROGRAM_EMULATOR) + ' ' + quoted(program);
 #else
     return quoted(native_path(program));
+#endif
+}
+
+std::string fs_server_command(const std::string& server) {
+#if defined(ZOLVANE_FS_SERVERS_ON_HOST)
+    return quoted(server);
+#else
+    return program_command(server);
+#endif
+}
+
+bool fs_servers_speak_the_kernels_order() {
+#if defined(ZOLVANE_FS_SERVERS_ON_HOST)
+    return true;
+#else
+    return std::endian::native == std::endian::little;
 #endif
 }
 

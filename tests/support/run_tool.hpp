@@ -21,6 +21,16 @@ struct RunResult {
 // and the host kernel cannot start it on its own.
 std::string program_command(const std::string& program);
 
+// The start of a command line that runs `server`, one of the tests' file
+// systems in user space: built for the host where the build's programs run
+// under an emulator, and then started without it.
+std::string fs_server_command(const std::string& server);
+
+// Whether the file systems' servers speak to the kernel in its own byte
+// order: built for the host, or in a build of the host's byte order. (A
+// server under an emulator of another byte order cannot.)
+bool fs_servers_speak_the_kernels_order();
+
 // Runs `command` through the platform's shell and returns the exit status.
 int run_command(const std::string& command);
 

@@ -1,0 +1,178 @@
+// Files whose reads fail after some bytes, or end before their size: both
+// programs on a file system in user space that serves such files. A read
+// cut short by a failure is never taken for the whole file, and each
+// failure names its file. Linux alone, as root, where FUSE can be mounted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "support/good_run.hpp"
+#include "support/run_tool.hpp"
+
+namespace zolvane {
+namespace {
+
+#if defined(ZOLVANE_READ_FAILING_FS_EXE)
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+// A file of the run that the file system serves in its place.
+struct Served {
+    const char* name;
+    std::uint64_t limit;  // the bytes a read gives
+    const char* after;    // then: "eio" or "end"
+};
+
+// Why the cases cannot run here, or empty if they can.
+std::string cannot_mount() {
+    if (!test::fs_servers_speak_the_kernels_order()) {
+        return "the file system's server would speak to the host's kernel in this build's byte "
+               "order, under its emulator";
+    }
+    if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        return "needs root and unshare -m (util-linux) for a mount namespace";
+    }
+    return {};
+}
+
+std::string text_of(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs `program` in the work directory of `tool` with `served.name` a link
+// into the file system, which serves it: from the bytes the work directory
+// holds under that name, or from nothing where it holds none.
+test::RunResult run_served(const test::ToolRun& tool, const Served& served,
+                           const std::string& program) {
+    const fs::path mount = tool.scratch.path / "fuse";
+    const fs::path source = tool.scratch.path / "source";
+    fs::create_directories(mount);
+    fs::remove(source);
+    const fs::path link = tool.work / served.name;
+    const bool has_bytes = fs::exists(link);
+    if (has_bytes) fs::rename(link, source);
+    fs::create_symlink(fs::path("../fuse") / served.name, link);
+    const fs::path out = tool.scratch.path / "stdout.txt";
+    const fs::path err = tool.scratch.path / "stderr.txt";
+    const std::string spec = std::string(served.name) + ":" +
+                             (has_bytes ? source.string() : std::string("-")) + ":" +
+                             std::to_string(served.limit) + ":" + served.after;
+    const std::string command = "cd '" + tool.work.string() + "' && unshare -m " +
+                                test::fs_server_command(ZOLVANE_READ_FAILING_FS_EXE) +
+                                " ../fuse '" + spec + "' -- " + program + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
+    const int status = test::run_command(command);
+    return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
+}
+
+// The tool stops at a read that fails, with the line of the file it read,
+// and writes nothing further; a read back that ends early is a changed
+// raw image. The D88 image then holds its header and the records read:
+// 688 + 272 per whole sector (10,000 bytes are 39 sectors).
+TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    struct Case {
+        Served served;
+        const char* out;
+        std::uintmax_t d88_size;  // 0: no D88 image
+    };
+    const Case cases[] = {
+        {{"zolvane.bin", 10'000, "eio"}, "cannot read zolvane.bin\n", 0},
+        {{"patch.bin", 3, "eio"}, "cannot read patch.bin\n", 0},
+        {{"loader.bin", 50, "eio"}, "output to zolvane2.p6\ncannot read loader.bin\n", 0},
+        {{"zolvane.dsk", 10'000, "eio"},
+         "output to zolvane2.p6\noutput to zolvane.dsk\ncannot read zolvane.dsk\n",
+         11'296},
+        {{"zolvane.dsk", 10'000, "end"},
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.dsk changed before it was read "
+         "back\n",
+         11'296},
+        {{"zolvane.dsk", 24'576, "eio"}, test::kAllOutputs, 174'768},  // all of it is readable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
+                     " bytes, then " + c.served.after);
+        test::ToolRun tool;
+        tool.put_samples();
+        const auto result = run_served(tool, c.served, test::program_command(ZOLVANE_IMAGES_EXE));
+        if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
+        EXPECT_EQ(result.status, c.d88_size == 174'768 ? 0 : 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        for (const char* input : test::kInputNames) {
+            if (std::string(input) != c.served.name) {
+                EXPECT_EQ(tool.get(input), test::sample_input(input)) << input;
+            }
+        }
+        if (c.d88_size == 0) {
+            EXPECT_FALSE(tool.has("zolvane.d88"));
+        } else {
+            EXPECT_EQ(fs::file_size(tool.work / "zolvane.d88"), c.d88_size);
+        }
+    }
+}
+
+// The verifier on a good run's directory where one file gives 10,000 bytes
+// (an input 50) and then fails, or ends: one error line, for that file,
+// and trouble.
+TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    struct Case {
+        Served served;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"zolvane2.p6", 10'000, "eio"}, "zolvane2.p6: error: cannot read it\n"},
+        {{"zolvane2.p6", 10'000, "end"},
+         "zolvane2.p6: error: it became shorter while it was read\n"},
+        {{"zolvane.dsk", 10'000, "eio"}, "zolvane.dsk: error: cannot read it\n"},
+        {{"zolvane.dsk", 10'000, "end"},
+         "zolvane.dsk: error: it became shorter while it was read\n"},
+        {{"zolvane.d88", 10'000, "eio"}, "zolvane.d88: error: cannot read it\n"},
+        {{"zolvane.d88", 174'767, "end"},
+         "zolvane.d88: error: it became shorter while it was read\n"},
+        {{"zolvane.bin", 50, "eio"}, "zolvane.bin: error: cannot read it\n"},
+        {{"patch.bin", 3, "eio"}, "patch.bin: error: cannot read it\n"},
+        {{"loader.bin", 50, "eio"}, "loader.bin: error: cannot read it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
+                     " bytes, then " + c.served.after);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const auto result = run_served(tool, c.served, test::program_command(ZOLVANE_VERIFY_EXE));
+        if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
+        EXPECT_EQ(result.status, 2);
+        std::string errors;
+        for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin", "zolvane2.p6",
+                                 "zolvane.dsk", "zolvane.d88"}) {
+            errors += test::lines_starting(result.out, std::string(name) + ": error");
+        }
+        EXPECT_EQ(errors, c.line) << result.out;
+    }
+}
+
+#else
+
+TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
+TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
+#endif
+
+}  // namespace
+}  // namespace zolvane
