@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const Pair pairs[] = {
-        {"whole run", "bm_run", "bm_run_floor", 1.2},
+        {"whole run", "bm_run", "bm_run_floor", 1.15},
         {"verify, up to date", "bm_verify", "bm_verify_floor", 2.0},
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
         if (subject == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
         const double ratio = subject->second / floor->second;
         char target[16] = "-";
-        if (pair.target > 0) std::snprintf(target, sizeof target, "%.1fx", pair.target);
+        if (pair.target > 0) std::snprintf(target, sizeof target, "%.2fx", pair.target);
         std::printf("%-26s %10.3f ms %10.3f ms %6.2fx %8s %s\n", pair.label, subject->second * 1e3,
                     floor->second * 1e3, ratio, target,
                     pair.target == 0 ? "" : (ratio <= pair.target ? "met" : "MISSED"));
