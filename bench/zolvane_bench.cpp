@@ -331,8 +331,10 @@ BENCHMARK(bm_run)->Apply(whole_run_cases);
 BENCHMARK(bm_run_floor)->Apply(whole_run_cases);
 BENCHMARK(bm_verify)->Apply(whole_run_cases);
 BENCHMARK(bm_verify_floor)->Apply(whole_run_cases);
-BENCHMARK(bm_verify_process)->Apply(whole_run_cases);
-BENCHMARK(bm_verify_process_floor)->Apply(whole_run_cases);
+// A child's time is not this process's CPU time: the iterations are counted
+// by the clock on the wall.
+BENCHMARK(bm_verify_process)->Apply(whole_run_cases)->UseRealTime();
+BENCHMARK(bm_verify_process_floor)->Apply(whole_run_cases)->UseRealTime();
 BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
