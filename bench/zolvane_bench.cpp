@@ -138,10 +138,10 @@ void write_sized(const char* name, std::size_t size) {
 
 // Runs `program` with no arguments as a process of its own in `dir`, its
 // standard output sent to /dev/null, and waits for it. Gives its exit
-// status, or -1 where it did not exit; `usage`, where given, receives what
-// the kernel reports of the child. Started with posix_spawn, which does not
-// copy this large process first, so that the time is mostly the child's.
-int run_process(const char* program, const fs::path& dir, rusage* usage = nullptr) {
+// status, or -1 where it did not exit. Started with posix_spawn, which does
+// not copy this large process first, so that the time is mostly the
+// child's.
+int run_process(const char* program, const fs::path& dir) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0 ||
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) != 0 ||
@@ -153,8 +153,7 @@ int run_process(const char* program, const fs::path& dir, rusage* usage = nullpt
     if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage ignored{};
-    if (wait4(child, &status, 0, usage != nullptr ? usage : &ignored) != child) std::abort();
+    if (waitpid(child, &status, 0) != child) std::abort();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -367,10 +366,22 @@ struct Pair {
 };
 
 // The largest resident set of one whole run of the built tool, in KiB, as
-// the kernel reports it for the child.
+// the kernel reports it for the child. Started with fork, not posix_spawn:
+// a child that shares this process's memory until it starts the tool would
+// report this process's resident set as its own.
 long peak_rss_kib(const fs::path& dir) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execl(ZOLVANE_IMAGES_EXE, ZOLVANE_IMAGES_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
     rusage usage{};
-    if (run_process(ZOLVANE_IMAGES_EXE, dir, &usage) != 0) return -1;
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
 }
 
