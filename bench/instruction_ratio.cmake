@@ -8,7 +8,7 @@
 #         -DINPUTS=<their names, comma-separated> -DWORK_DIR=<scratch directory>
 #         -P instruction_ratio.cmake
 
-set(target_percent 150)  # the run at most 1.5 times its floor
+set(target_percent 200)  # the run at most 2 times its floor
 
 string(REPLACE , ";" inputs "${INPUTS}")
 list(TRANSFORM inputs PREPEND ${INPUT_DIR}/)

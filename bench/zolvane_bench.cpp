@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,27 @@ void write_sized(const char* name, std::size_t size) {
     std::fclose(out);
 }
 
+// Runs `program` with no arguments as a process of its own in `dir`, its
+// standard output sent to /dev/null, and waits for it. Gives its exit
+// status, or -1 where it did not exit. Started with posix_spawn, which does
+// not copy this large process first, so that the time is mostly the
+// child's.
+int run_process(const char* program, const fs::path& dir) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0 ||
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) != 0 ||
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0) {
+        std::abort();
+    }
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) std::abort();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // ---- the whole run ----
 
 void bm_run(benchmark::State& state) {
@@ -224,6 +246,26 @@ void bm_verify_floor(benchmark::State& state) {
     }
 }
 
+// A whole verify as its user starts it: the verifier as a process of its
+// own, from its start to its exit, on the same good directory. What the
+// process costs before and after its checks (loading it, and whatever the
+// dynamic linker does for it) is in the time.
+void bm_verify_process(benchmark::State& state) {
+    const fs::path dir = verify_dir();
+    for (auto _ : state) {
+        if (run_process(ZOLVANE_VERIFY_EXE, dir) != 0) std::abort();
+    }
+}
+
+// Its floor: a process that looks up and reads the same six files and does
+// nothing else (bench/verify_io_floor.cpp), linked as the verifier is.
+void bm_verify_process_floor(benchmark::State& state) {
+    const fs::path dir = verify_dir();
+    for (auto _ : state) {
+        if (run_process(ZOLVANE_VERIFY_FLOOR_EXE, dir) != 0) std::abort();
+    }
+}
+
 // ---- the patch reader ----
 
 void bm_apply_patch(benchmark::State& state) {
@@ -288,6 +330,10 @@ BENCHMARK(bm_run)->Apply(whole_run_cases);
 BENCHMARK(bm_run_floor)->Apply(whole_run_cases);
 BENCHMARK(bm_verify)->Apply(whole_run_cases);
 BENCHMARK(bm_verify_floor)->Apply(whole_run_cases);
+// A child's time is not this process's CPU time: the iterations are counted
+// by the clock on the wall.
+BENCHMARK(bm_verify_process)->Apply(whole_run_cases)->UseRealTime();
+BENCHMARK(bm_verify_process_floor)->Apply(whole_run_cases)->UseRealTime();
 BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
@@ -320,7 +366,9 @@ struct Pair {
 };
 
 // The largest resident set of one whole run of the built tool, in KiB, as
-// the kernel reports it for the child.
+// the kernel reports it for the child. Started with fork, not posix_spawn:
+// a child that shares this process's memory until it starts the tool would
+// report this process's resident set as its own.
 long peak_rss_kib(const fs::path& dir) {
     const pid_t child = fork();
     if (child == 0) {
@@ -352,8 +400,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const Pair pairs[] = {
-        {"whole run", "bm_run", "bm_run_floor", 1.2},
+        {"whole run", "bm_run", "bm_run_floor", 1.15},
         {"verify, up to date", "bm_verify", "bm_verify_floor", 2.0},
+        {"verify, whole process", "bm_verify_process", "bm_verify_process_floor", 1.3},
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
         {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},
@@ -365,7 +414,7 @@ int main(int argc, char** argv) {
         if (subject == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
         const double ratio = subject->second / floor->second;
         char target[16] = "-";
-        if (pair.target > 0) std::snprintf(target, sizeof target, "%.1fx", pair.target);
+        if (pair.target > 0) std::snprintf(target, sizeof target, "%.2fx", pair.target);
         std::printf("%-26s %10.3f ms %10.3f ms %6.2fx %8s %s\n", pair.label, subject->second * 1e3,
                     floor->second * 1e3, ratio, target,
                     pair.target == 0 ? "" : (ratio <= pair.target ? "met" : "MISSED"));

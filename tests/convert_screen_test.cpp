@@ -58,21 +58,6 @@ TEST(ConvertScreen, CellsFollowTheTableTheBitMapAndTheToggleSet) {
     }
 }
 
-// Every code of the toggle set turns its target code's case; every other code
-// keeps the table's code whatever its attribute.
-TEST(ConvertScreen, ToggleSetAsAWhole) {
-    for (unsigned code = 0; code < 256; ++code) {
-        SCOPED_TRACE(code);
-        const auto byte = static_cast<std::uint8_t>(code);
-        const bool listed = code <= 26 || (code >= 129 && code <= 156) ||
-                            (code >= 158 && code <= 176) || (code >= 178 && code <= 180) ||
-                            code == 182 || code == 183 || code == 186 || code == 187 || code == 190;
-        const unsigned plain = convert_cell(byte, 0x7F).code;
-        EXPECT_EQ(plain, kCodeTable[code] & 0xFF);
-        EXPECT_EQ(convert_cell(byte, 0xFF).code, listed ? plain ^ 0x20 : plain);
-    }
-}
-
 // Each cell takes its attribute from 1,024 bytes after its code, and the two
 // results go back to the same two places.
 TEST(ConvertScreen, ConvertsEveryCellInPlace) {
@@ -105,7 +90,9 @@ TEST(ConvertScreen, ConvertsEveryCellInPlace) {
 // the toggle set, and prints the SHA-256 of the 2,048 bytes (codes, then
 // attributes). A deliberate change to the table is made in that script
 // first and its new digest put here, never one copied from this test's
-// failure message.
+// failure message. Beside the digest, which names no cell, each code is
+// checked to turn its case under old bit 7 exactly where the published
+// table's toggle set, listed here in decimal, says it does.
 TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
     constexpr std::uint8_t kAttributes[] = {0x00, 0x80, 0x7F, 0xFF};
     std::array<std::uint8_t, kTextScreenSize> bytes{};
@@ -117,6 +104,15 @@ TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
 
     convert_screen(screen);
 
+    for (unsigned code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const bool listed = code <= 26 || (code >= 129 && code <= 156) ||
+                            (code >= 158 && code <= 176) || (code >= 178 && code <= 180) ||
+                            code == 182 || code == 183 || code == 186 || code == 187 || code == 190;
+        const int turned = listed ? 0x20 : 0x00;
+        EXPECT_EQ(screen[256 + code] ^ screen[code], turned);        // 0x80 against 0x00
+        EXPECT_EQ(screen[768 + code] ^ screen[512 + code], turned);  // 0xFF against 0x7F
+    }
     EXPECT_EQ(test::sha256_hex(test::Bytes(bytes.begin(), bytes.end())),
               "ad4b7007ca521a3ebf1e82d423b6e9ca54873cc22fd9b7c8e7ee6f51cc98a1a8");
 }

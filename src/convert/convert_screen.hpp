@@ -48,9 +48,8 @@ constexpr ConvertedCell convert_cell(std::uint8_t code, std::uint8_t attribute) 
 }
 
 // Rewrites all 1,024 cells of `screen` in place, each as convert_cell
-// converts it, through tables made from convert_cell at compile time. On
-// entry and on return the screen holds the codes first and the attributes
-// 1,024 bytes later.
+// converts it. On entry and on return the screen holds the codes first and
+// the attributes 1,024 bytes later.
 void convert_screen(TextScreen screen);
 
 namespace convert_checks {
