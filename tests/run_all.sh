@@ -31,6 +31,7 @@ done
 packages=(
   cmake ninja-build make g++                # the build of the tool and the release suite
   libgtest-dev                              # GoogleTest for the release and sanitizer suites
+  nlohmann-json3-dev                        # the tests' JSON reader, headers only, for every suite
   mame-tools                                # two D88 readers of other authors that the tests run on a disk image
   clang libclang-rt-14-dev                  # the sanitizer suite and the fuzz target
   googletest g++-mingw-w64-x86-64 wine64    # the Windows suite: GoogleTest's sources, the cross compiler, Wine
