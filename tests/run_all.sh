@@ -6,7 +6,7 @@
 #   bash tests/run_all.sh [SUITE ...]
 #
 #   release   the suite as released, with the packages; and the benchmarks,
-#             compiled in a tree of their own (not run)
+#             compiled in the same tree (not run)
 #   sanitize  the same suite under AddressSanitizer and
 #             UndefinedBehaviorSanitizer, with the fuzz target
 #   windows   the Windows build of the programs and the suite, run under
@@ -66,10 +66,9 @@ for suite in "${suites[@]}"; do
   start=$SECONDS
   if [[ $suite == release ]]; then
     cmake --workflow --preset default
-    # Compiled, so that they cannot rot; `cmake --workflow --preset bench`
-    # runs them.
-    cmake --preset bench
-    cmake --build --preset bench --target all
+    # Compiled in the same tree, so that they cannot rot;
+    # `cmake --workflow --preset bench` runs them.
+    cmake --build --preset default --target zolvane-bench zolvane-io-floor
   else
     cmake --workflow --preset "$suite"
   fi
