@@ -22,7 +22,7 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 std::filesystem::path digested_dir(const std::string& name) {
-    const std::filesystem::path dir = native_path(ZOLVANE_DIGESTED_ROOT "/" + name);
+    std::filesystem::path dir = native_path(ZOLVANE_DIGESTED_ROOT "/" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
