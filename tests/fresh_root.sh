@@ -137,15 +137,18 @@ dir=$repo/build/fresh-root
 rm -rf --one-file-system "$dir"
 mkdir -p "$dir"
 
-# mmdebstrap, in its namespaces, running in the background, so that a
-# signal to this script is taken at once; when it is stopped, --kill-child
-# ends everything in its namespaces with it, and its mounts go with them.
+# unshare running mmdebstrap in its namespaces, in the background, so that
+# a signal to this script is taken at once. unshare ignores INT and TERM
+# while it waits, and mmdebstrap lets the step it is in finish first: an
+# interrupted run kills unshare, whereupon --kill-child kills mmdebstrap,
+# the first process of the namespace, and with it the kernel ends every
+# process in the namespace and drops its mounts.
 child=""
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
   if [[ -n $child ]] && kill -0 "$child" 2>/dev/null; then
-    kill -s TERM "$child" 2>/dev/null || true
+    kill -s KILL "$child" 2>/dev/null || true
   fi
   [[ -z $child ]] || wait "$child" 2>/dev/null || true
   rm -rf --one-file-system "$dir" || status=1
