@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "support/sha256.hpp"
+#include "support/files.hpp"
 
 namespace zolvane {
 namespace {
@@ -83,17 +83,18 @@ TEST(ConvertScreen, ConvertsEveryCellInPlace) {
 
 // Every code of the table on one screen, four times: with old attribute 0x00
 // and 0x80 (bit 7 clear and set, the case toggle), then 0x7F and 0xFF (all
-// carried bits too). Cell 256 k + c holds code c. The digest is the known
-// answer for the whole table, made outside this code by
+// carried bits too). Cell 256 k + c holds code c. The 2,048 bytes (codes,
+// then attributes) are left for the suite's script that checks their
+// SHA-256 digest against the known answer for the whole table in
+// tests/golden/code-table.sha256, made outside this code by
 // tests/golden/code_table_digest.py, which holds the 256 entries of the
 // target machine's published table, converts this screen by the bit map and
-// the toggle set, and prints the SHA-256 of the 2,048 bytes (codes, then
-// attributes). A deliberate change to the table is made in that script
-// first and its new digest put here, never one copied from this test's
-// failure message. Beside the digest, which names no cell, each code is
-// checked to turn its case under old bit 7 exactly where the published
-// table's toggle set, listed here in decimal, says it does.
-TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
+// the toggle set, and prints the digest. A deliberate change to the table
+// is made in that script first and its new digest put there, never one
+// copied from a failure message. Beside the digest, which names no cell,
+// each code is checked to turn its case under old bit 7 exactly where the
+// published table's toggle set, listed here in decimal, says it does.
+TEST(ConvertScreen, EveryCodeWithEveryToggle) {
     constexpr std::uint8_t kAttributes[] = {0x00, 0x80, 0x7F, 0xFF};
     std::array<std::uint8_t, kTextScreenSize> bytes{};
     const TextScreen screen(bytes);
@@ -113,8 +114,8 @@ TEST(ConvertScreen, EveryCodeWithEveryToggleAgainstAKnownDigest) {
         EXPECT_EQ(screen[256 + code] ^ screen[code], turned);        // 0x80 against 0x00
         EXPECT_EQ(screen[768 + code] ^ screen[512 + code], turned);  // 0xFF against 0x7F
     }
-    EXPECT_EQ(test::sha256_hex(test::Bytes(bytes.begin(), bytes.end())),
-              "ad4b7007ca521a3ebf1e82d423b6e9ca54873cc22fd9b7c8e7ee6f51cc98a1a8");
+    test::write_file(test::digested_dir("code-table") / "screen",
+                     test::Bytes(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #   bash tests/run_all.sh [SUITE ...]
 #
 #   release   the suite as released, with the packages; and the benchmarks,
-#             compiled in a tree of their own (not run)
+#             compiled in the same tree (not run)
 #   sanitize  the same suite under AddressSanitizer and
 #             UndefinedBehaviorSanitizer, with the fuzz target
 #   windows   the Windows build of the programs and the suite, run under
@@ -31,6 +31,7 @@ done
 packages=(
   cmake ninja-build make g++                # the build of the tool and the release suite
   libgtest-dev                              # GoogleTest for the release and sanitizer suites
+  nlohmann-json3-dev                        # the tests' JSON reader, headers only, for every suite
   mame-tools                                # two D88 readers of other authors that the tests run on a disk image
   clang libclang-rt-14-dev                  # the sanitizer suite and the fuzz target
   googletest g++-mingw-w64-x86-64 wine64    # the Windows suite: GoogleTest's sources, the cross compiler, Wine
@@ -65,10 +66,9 @@ for suite in "${suites[@]}"; do
   start=$SECONDS
   if [[ $suite == release ]]; then
     cmake --workflow --preset default
-    # Compiled, so that they cannot rot; `cmake --workflow --preset bench`
-    # runs them.
-    cmake --preset bench
-    cmake --build --preset bench --target all
+    # Compiled in the same tree, so that they cannot rot;
+    # `cmake --workflow --preset bench` runs them.
+    cmake --build --preset default --target zolvane-bench zolvane-io-floor
   else
     cmake --workflow --preset "$suite"
   fi

@@ -4,12 +4,14 @@
 Written from the target machine's character table as it is published,
 not from the project's code: the table below is that table, row by row,
 each entry in hexadecimal, an entry of 1xx carrying the flag bit. The
-screen is the one of ConvertScreen.EveryCodeWithEveryToggleAgainstAKnownDigest
+screen is the one of ConvertScreen.EveryCodeWithEveryToggle
 (tests/convert_screen_test.cpp): cell 256 k + c holds code c with old
 attribute 0x00, 0x80, 0x7F or 0xFF for k = 0-3. Each cell is converted by
 the attribute bit map and the case-toggle set, and the SHA-256 of the 2,048
 bytes (the codes, then the attributes) is printed. A deliberate change to
-the table is made here first, and the digest printed goes into that test.
+the table is made here first, and the digest printed goes into
+tests/golden/code-table.sha256, against which the test
+ConvertScreen.EveryCodeWithEveryToggleAgainstAKnownDigest checks that screen.
 
     python3 tests/golden/code_table_digest.py
 """

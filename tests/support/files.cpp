@@ -21,6 +21,13 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::filesystem::path digested_dir(const std::string& name) {
+    std::filesystem::path dir = native_path(ZOLVANE_DIGESTED_ROOT "/" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 Bytes counting_bytes(std::size_t count, unsigned first) {
     Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);

@@ -33,6 +33,11 @@ Bytes patch_record(unsigned address, const Bytes& data);
 // Wine is given the build's Unix paths, which Wine finds on drive Z:.
 std::string native_path(const std::string& path);
 
+// The directory `name` under the build tree's root of digested files, made
+// afresh and empty: a test leaves there the bytes whose SHA-256 digests a
+// script of the suite, run after it, checks with CMake's own digest.
+std::filesystem::path digested_dir(const std::string& name);
+
 // A uniquely named empty directory under the build tree's own scratch root
 // (so that the suites of two build trees run at once never meet), removed
 // with everything in it when the object goes.

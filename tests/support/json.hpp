@@ -1,7 +1,8 @@
-// A strict JSON parser for the tests (RFC 8259): anything it accepts is
-// JSON, and it rejects what a lenient reader lets through: trailing commas,
-// leading zeros, control characters in strings, invalid UTF-8 and escapes,
-// lone surrogates, duplicate names, anything after the value.
+// The tests' JSON, read strictly (RFC 8259) by nlohmann/json: anything it
+// accepts is JSON, and it rejects what a lenient reader lets through:
+// trailing commas, leading zeros, control characters in strings, invalid
+// UTF-8 and escapes, lone surrogates, duplicate names, anything after the
+// value. The value is handed over as the plain tree below.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ struct JsonError : std::runtime_error {
 };
 
 // Parses `text` as one JSON value, white space around it allowed; throws
-// JsonError, naming the offset, at the first deviation.
+// JsonError, naming the place, at the first deviation.
 Json parse_json(const std::string& text);
 
 }  // namespace zolvane::test
