@@ -18,10 +18,7 @@ namespace {
 
 using test::Bytes;
 using test::operator+;
-
-Bytes record(unsigned address, const Bytes& data) {
-    return test::patch_record(address, data);
-}
+using test::patch_record;
 
 ProgramImage starting_image() {
     ProgramImage image;
@@ -57,28 +54,32 @@ const Bytes kEndOfLine{0x0A, 0x0D, 0x1A};
 const PatchCase kCases[] = {
     {"empty file", {}, PatchOutcome::applied, 0, {}},
     {"length 0 is four bytes and changes nothing, at any address",
-     record(0xFFFF, {}) + record(0x10, {0xAA}) + record(0x4000, {}),
+     patch_record(0xFFFF, {}) + patch_record(0x10, {0xAA}) + patch_record(0x4000, {}),
      PatchOutcome::applied,
      0,
      {{0x10, 0xAA}}},
-    {"last byte of the image", record(20'486, {0x5C}), PatchOutcome::applied, 0, {{20'486, 0x5C}}},
+    {"last byte of the image",
+     patch_record(20'486, {0x5C}),
+     PatchOutcome::applied,
+     0,
+     {{20'486, 0x5C}}},
     {"header bytes only",
-     record(0, {1, 2, 3, 4, 5, 6, 7}),
+     patch_record(0, {1, 2, 3, 4, 5, 6, 7}),
      PatchOutcome::applied,
      0,
      {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}}},
     {"screen cell 0: attribute and character in the final layout",
-     record(0x4807, {0x0F}) + record(0x4C07, {'A'}),
+     patch_record(0x4807, {0x0F}) + patch_record(0x4C07, {'A'}),
      PatchOutcome::applied,
      0,
      {{0x4807, 0x0F}, {0x4C07, 'A'}}},
     {"the later of two overlapping records decides",
-     record(100, {1, 2, 3}) + record(101, {9, 8}) + record(99, {7}),
+     patch_record(100, {1, 2, 3}) + patch_record(101, {9, 8}) + patch_record(99, {7}),
      PatchOutcome::applied,
      0,
      {{99, 7}, {100, 1}, {101, 9}, {102, 8}}},
     {"line-end and end-of-file bytes are data, in the fields too",
-     record(0x0A0D, kEndOfLine) + record(0x1A1A, kEndOfLine),
+     patch_record(0x0A0D, kEndOfLine) + patch_record(0x1A1A, kEndOfLine),
      PatchOutcome::applied,
      0,
      {{0x0A0D, 0x0A},
@@ -88,17 +89,17 @@ const PatchCase kCases[] = {
       {0x1A1B, 0x0D},
       {0x1A1C, 0x1A}}},
     {"a stub of one byte ends the file",
-     record(5, {0x42}) + Bytes{0x03},
+     patch_record(5, {0x42}) + Bytes{0x03},
      PatchOutcome::applied,
      0,
      {{5, 0x42}}},
     {"a stub with a complete length of 0 ends the file",
-     record(5, {0x42}) + Bytes{0, 0, 0x34},
+     patch_record(5, {0x42}) + Bytes{0, 0, 0x34},
      PatchOutcome::applied,
      0,
      {{5, 0x42}}},
     {"a record that ends exactly at the image's end",
-     record(20'480, Bytes(7, 0xEE)),
+     patch_record(20'480, Bytes(7, 0xEE)),
      PatchOutcome::applied,
      0,
      {{20'480, 0xEE},
@@ -110,7 +111,7 @@ const PatchCase kCases[] = {
       {20'486, 0xEE}}},
 
     {"one byte beyond the image",
-     record(1, {1}) + record(20'480, Bytes(8, 0xEE)),
+     patch_record(1, {1}) + patch_record(20'480, Bytes(8, 0xEE)),
      PatchOutcome::does_not_fit,
      5,
      {}},
@@ -119,15 +120,15 @@ const PatchCase kCases[] = {
      PatchOutcome::does_not_fit,
      0,
      {}},
-    {"address beyond the image", record(0x5007, {1}), PatchOutcome::does_not_fit, 0, {}},
+    {"address beyond the image", patch_record(0x5007, {1}), PatchOutcome::does_not_fit, 0, {}},
     {"the end of the file inside the address",
-     record(1, {1}) + Bytes{2, 0, 0x10},
+     patch_record(1, {1}) + Bytes{2, 0, 0x10},
      PatchOutcome::cut_short,
      5,
      {}},
     {"the end of the file right after the length", Bytes{1, 0}, PatchOutcome::cut_short, 0, {}},
     {"the end of the file inside the data",
-     record(1, {1}) + record(0, {}) + Bytes{4, 0, 0, 1, 9, 9},
+     patch_record(1, {1}) + patch_record(0, {}) + Bytes{4, 0, 0, 1, 9, 9},
      PatchOutcome::cut_short,
      9,
      {}},
@@ -162,13 +163,13 @@ TEST(PatchFile, Records) {
 Bytes long_file(ProgramImage& expected) {
     Bytes file;
     const auto add = [&](unsigned address, const Bytes& data) {
-        file = file + record(address, data);
+        file = file + patch_record(address, data);
         std::copy(data.begin(), data.end(), expected.begin() + address);
     };
     for (unsigned i = 0; file.size() < 300'000; ++i) {
         const unsigned length = i % 7 == 6 ? 20'487 - i % 5 : 1 + i % 40;
         add((i * 4'099) % (20'488 - length), test::counting_bytes(length, i));
-        if (i % 9 == 0) file = file + record(0x7777, {});
+        if (i % 9 == 0) file = file + patch_record(0x7777, {});
     }
     for (unsigned length = 1, address = 0; length <= 40; address += length, ++length) {
         add(address, test::counting_bytes(length, 200 + length));
@@ -187,7 +188,8 @@ TEST(PatchFile, LongFiles) {
 
     const auto bad_offset = static_cast<long long>(file.size());
     for (const auto& [name, tail, outcome] :
-         {std::tuple{"does not fit", record(20'000, Bytes(488, 1)), PatchOutcome::does_not_fit},
+         {std::tuple{"does not fit", patch_record(20'000, Bytes(488, 1)),
+                     PatchOutcome::does_not_fit},
           std::tuple{"cut short", Bytes{4, 0, 0, 0, 1}, PatchOutcome::cut_short}}) {
         SCOPED_TRACE(name);
         const PatchResult result = apply_file(file + tail, image);
@@ -203,7 +205,7 @@ struct PatchFileBuilder {
     ProgramImage expected = starting_image();
 
     void add(unsigned address, const Bytes& data) {
-        file = file + record(address, data);
+        file = file + patch_record(address, data);
         std::copy(data.begin(), data.end(), expected.begin() + address);
     }
 
@@ -320,8 +322,8 @@ TEST(PatchFile, ReadErrorAfterTheFirstBlock) {
         SCOPED_TRACE(c.name);
         PatchFileBuilder builder;
         builder.add_records_up_to(kBlockEnd - c.before);
-        builder.file = builder.file + record(c.address, test::counting_bytes(c.length, 1)) +
-                       record(0x200, {1, 2});
+        builder.file = builder.file + patch_record(c.address, test::counting_bytes(c.length, 1)) +
+                       patch_record(0x200, {1, 2});
         FailingSource source{builder.file, kBlockEnd};
         std::FILE* in = fopencookie(&source, "rb", {read_until_failure, nullptr, nullptr, nullptr});
         ASSERT_NE(in, nullptr);
@@ -350,9 +352,10 @@ TEST(PatchFile, ReadErrorAgainstABadRecord) {
     };
     const Case cases[] = {
         {"a record that does not fit among the bytes that came",
-         record(1, {1}) + record(20'487, {1}) + record(2, {2}), 15, PatchOutcome::read_error, 0},
+         patch_record(1, {1}) + patch_record(20'487, {1}) + patch_record(2, {2}), 15,
+         PatchOutcome::read_error, 0},
         {"a record that does not fit, its header ending at the block's end",
-         up_to_the_block_end.file + record(0x5000, Bytes(10, 1)), kBlockEnd,
+         up_to_the_block_end.file + patch_record(0x5000, Bytes(10, 1)), kBlockEnd,
          PatchOutcome::does_not_fit, static_cast<long long>(kBlockEnd - kPatchRecordHeaderSize)},
     };
     for (const Case& c : cases) {

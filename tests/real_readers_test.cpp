@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/good_run.hpp"
 #include "support/run_tool.hpp"
 
 #if !defined(_WIN32)
@@ -34,8 +35,7 @@ class RealReaders : public ::testing::Test {
         if (!installed("floptool") || !installed("imgtool")) {
             GTEST_SKIP() << "floptool and imgtool (Debian package mame-tools) are not installed";
         }
-        tool.put_samples();
-        ASSERT_EQ(tool.run().status, 0);
+        test::make_good_run(tool);
         raw = tool.get("zolvane.dsk");
         ASSERT_EQ(raw.size(), 24'576u);
     }

@@ -147,64 +147,6 @@ void make_link(const test::ToolRun& tool, Link link, const char* name, const std
     fs::create_hard_link(tool.work / target, tool.work / name);
 }
 
-// An output whose name leads to one of the run's own files is refused before
-// it is opened; the file it leads to keeps its bytes.
-TEST_F(SafeRun, OutputsAreNeverWrittenOntoTheRunsOwnFiles) {
-    struct Case {
-        const char* output;
-        const char* target;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"zolvane2.p6", "zolvane.bin", "zolvane2.p6 is the same file as zolvane.bin\n"},
-        {"zolvane2.p6", "patch.bin", "zolvane2.p6 is the same file as patch.bin\n"},
-        {"zolvane2.p6", "loader.bin", "zolvane2.p6 is the same file as loader.bin\n"},
-        {"zolvane.dsk", "zolvane.bin",
-         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n"},
-        {"zolvane.dsk", "patch.bin",
-         "output to zolvane2.p6\nzolvane.dsk is the same file as patch.bin\n"},
-        {"zolvane.dsk", "loader.bin",
-         "output to zolvane2.p6\nzolvane.dsk is the same file as loader.bin\n"},
-        {"zolvane.dsk", "zolvane2.p6",
-         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane2.p6\n"},
-        {"zolvane.d88", "zolvane.bin",
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane.bin\n"},
-        {"zolvane.d88", "patch.bin",
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "patch.bin\n"},
-        {"zolvane.d88", "loader.bin",
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "loader.bin\n"},
-        {"zolvane.d88", "zolvane2.p6",
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane2.p6\n"},
-        {"zolvane.d88", "zolvane.dsk",
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane.dsk\n"},
-    };
-    const std::pair<std::string, std::size_t> outputs[] = {
-        {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
-    for (const Link link : {Link::symbolic, Link::hard}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.output) + " -> " + c.target +
-                         (link == Link::hard ? ", hard link" : ", symbolic link"));
-            put_inputs();
-            make_link(tool, link, c.output, c.target);
-            const auto result = tool.run();
-            EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.out, c.out);
-            expect_inputs_kept();
-            // An output it leads to was finished before, whole.
-            for (const auto& [name, size] : outputs) {
-                if (name == c.target) {
-                    EXPECT_EQ(tool.get(c.target).size(), size);
-                }
-            }
-        }
-    }
-}
-
 // The loader is read once the tape image is written: a link from it that
 // led nowhere before the run leads to the run's own output then, and is
 // refused, not read as the loader.
@@ -284,9 +226,7 @@ TEST_F(SafeRun, ClosedStandardDescriptors) {
         const auto result = run_script(std::string("tool ") + c.redirections);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, c.out);
-        const std::pair<const char*, std::size_t> outputs[] = {
-            {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
-        for (const auto& [name, size] : outputs) {
+        for (const auto& [name, size] : test::kOutputs) {
             const Bytes output = tool.get(name);
             EXPECT_EQ(output.size(), size) << name;
             EXPECT_EQ(text_of(output).find("output to"), std::string::npos) << name;

@@ -243,12 +243,8 @@ TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
 // run left in all three; the outputs the run finished before the failure are
 // complete, the failing one is whatever the case made of it, and the ones
 // after it keep the earlier bytes (or are still absent).
-struct Output {
-    const char* name;
-    std::size_t size;
-};
-constexpr Output kOutputs[] = {
-    {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+using test::kOutputs;
+using Output = test::OutputFile;
 const Bytes kEarlier(1'000, 0x0D);
 
 struct FailureCase {
@@ -429,50 +425,84 @@ TEST_F(Failure, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
 }
 #endif
 
-// An output hard-linked to one of the run's own files is refused once open,
-// before it is cut; the file keeps its bytes. (A link of either kind, on
-// POSIX systems: SafeRun.OutputsAreNeverWrittenOntoTheRunsOwnFiles.)
-TEST_F(Failure, OutputsHardLinkedToTheRunsOwnFiles) {
+// An output that leads through a link to one of the run's own files is
+// refused once open, before it is cut; the file it leads to keeps its bytes.
+// Hard links on every host; symbolic ones where the host makes them for any
+// user (Windows makes them only for the privileged).
+#if defined(_WIN32)
+constexpr bool kHostHasSymbolicLinks = false;
+#else
+constexpr bool kHostHasSymbolicLinks = true;
+#endif
+
+TEST_F(Failure, OutputsLinkedToTheRunsOwnFiles) {
     struct Case {
         const char* output;
         const char* target;
-        std::size_t finished;
+        std::size_t finished;  // outputs complete before the refusal
+        const char* out;
     };
     const Case cases[] = {
-        {"zolvane2.p6", "zolvane.bin", 0}, {"zolvane2.p6", "loader.bin", 0},
-        {"zolvane.dsk", "patch.bin", 1},   {"zolvane.dsk", "zolvane2.p6", 1},
-        {"zolvane.d88", "loader.bin", 2},  {"zolvane.d88", "zolvane.dsk", 2},
+        {"zolvane2.p6", "zolvane.bin", 0, "zolvane2.p6 is the same file as zolvane.bin\n"},
+        {"zolvane2.p6", "patch.bin", 0, "zolvane2.p6 is the same file as patch.bin\n"},
+        {"zolvane2.p6", "loader.bin", 0, "zolvane2.p6 is the same file as loader.bin\n"},
+        {"zolvane.dsk", "zolvane.bin", 1,
+         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n"},
+        {"zolvane.dsk", "patch.bin", 1,
+         "output to zolvane2.p6\nzolvane.dsk is the same file as patch.bin\n"},
+        {"zolvane.dsk", "loader.bin", 1,
+         "output to zolvane2.p6\nzolvane.dsk is the same file as loader.bin\n"},
+        {"zolvane.dsk", "zolvane2.p6", 1,
+         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane2.p6\n"},
+        {"zolvane.d88", "zolvane.bin", 2,
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane.bin\n"},
+        {"zolvane.d88", "patch.bin", 2,
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "patch.bin\n"},
+        {"zolvane.d88", "loader.bin", 2,
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "loader.bin\n"},
+        {"zolvane.d88", "zolvane2.p6", 2,
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane2.p6\n"},
+        {"zolvane.d88", "zolvane.dsk", 2,
+         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+         "zolvane.dsk\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.output) + " -> " + c.target);
-        put_inputs();
-        put_earlier_outputs("");
-        std::filesystem::remove(tool.work / c.output);
-        std::filesystem::create_hard_link(tool.work / c.target, tool.work / c.output);
-        std::string out;
-        for (std::size_t i = 0; i < c.finished; ++i) {
-            out += std::string("output to ") + kOutputs[i].name + "\n";
-        }
-        out += std::string(c.output) + " is the same file as " + c.target + "\n";
-        const auto result = tool.run();
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, out);
-        EXPECT_EQ(tool.get("zolvane.bin"), image);
-        EXPECT_EQ(tool.get("patch.bin"), patch);
-        EXPECT_EQ(tool.get("loader.bin"), loader);
-        // The outputs finished before are whole, the others as they were:
-        // the refused one is its target.
-        for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
-            const Output& output = kOutputs[i];
-            if (std::string(output.name) == c.output) continue;
-            SCOPED_TRACE(output.name);
-            if (i < c.finished) {
-                EXPECT_EQ(tool.get(output.name).size(), output.size);
+    for (const bool symbolic : {false, true}) {
+        if (symbolic && !kHostHasSymbolicLinks) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.output) + " -> " + c.target +
+                         (symbolic ? ", symbolic link" : ", hard link"));
+            put_inputs();
+            put_earlier_outputs("");
+            std::filesystem::remove(tool.work / c.output);
+            if (symbolic) {
+                std::filesystem::create_symlink(c.target, tool.work / c.output);
             } else {
-                EXPECT_EQ(tool.get(output.name), kEarlier);
+                std::filesystem::create_hard_link(tool.work / c.target, tool.work / c.output);
             }
+            const auto result = tool.run();
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(tool.get("zolvane.bin"), image);
+            EXPECT_EQ(tool.get("patch.bin"), patch);
+            EXPECT_EQ(tool.get("loader.bin"), loader);
+            // The outputs finished before are whole, the others as they were:
+            // the refused one is its target.
+            for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+                const Output& output = kOutputs[i];
+                if (std::string(output.name) == c.output) continue;
+                SCOPED_TRACE(output.name);
+                if (i < c.finished) {
+                    EXPECT_EQ(tool.get(output.name).size(), output.size);
+                } else {
+                    EXPECT_EQ(tool.get(output.name), kEarlier);
+                }
+            }
+            std::filesystem::remove(tool.work / c.output);
         }
-        std::filesystem::remove(tool.work / c.output);
     }
 }
 

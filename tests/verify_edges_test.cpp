@@ -20,7 +20,7 @@ using test::Json;
 using test::operator+;
 namespace fs = std::filesystem;
 
-constexpr const char* kImages[] = {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"};
+using test::kOutputs;
 
 // `bytes` laid over file `name` of the work directory at `offset`.
 void lay(const test::ToolRun& tool, const char* name, std::size_t offset, const Bytes& bytes) {
@@ -200,11 +200,11 @@ TEST(VerifyEdges, ImagesOneByteOffTheirSize) {
     test::ToolRun tool;
     test::make_good_run(tool);
     Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kImages[i]);
+    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
     for (const Case& c : cases) {
-        const char* name = kImages[c.image];
+        const char* name = kOutputs[c.image].name;
         SCOPED_TRACE(std::string(name) + (c.longer ? ", one byte long" : ", one byte short"));
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kImages[i], good[i]);
+        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
         const Bytes& image = good[c.image];
         tool.put(name, c.longer ? image + Bytes{0xFF} : test::slice(image, 0, image.size() - 1));
 

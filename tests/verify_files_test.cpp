@@ -132,12 +132,6 @@ TEST(VerifyFiles, OnlyReads) {
 TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
     bool usable = false;
     const std::string prefix = without_root_rights(usable);
-    struct Image {
-        const char* name;
-        std::uintmax_t size;
-    };
-    const Image images[] = {
-        {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
     enum class Bad { empty, one_byte, one_short, one_long, four_gib, directory, unreadable };
     struct Row {
         Bad bad;
@@ -157,7 +151,7 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
     };
     test::ToolRun tool;
     test::make_good_run(tool);
-    for (const Image& image : images) {
+    for (const test::OutputFile& image : test::kOutputs) {
         const fs::path path = tool.work / image.name;
         const Bytes good = test::read_file(path);
         for (const Row& row : rows) {
@@ -206,7 +200,7 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
             EXPECT_EQ(json["status"].as_int(), row.status);
-            const std::size_t index = static_cast<std::size_t>(&image - images);
+            const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
             const Json& reported = json["images"][index];
             EXPECT_TRUE(reported["present"].boolean);
             if (row.status == 1) {

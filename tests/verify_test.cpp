@@ -20,7 +20,7 @@ using test::Bytes;
 using test::Json;
 using test::operator+;
 
-constexpr const char* kImages[] = {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"};
+using test::kOutputs;
 
 // Every check of every image passed: each image's size, then its checks.
 constexpr const char* kGoodRun =
@@ -98,14 +98,13 @@ TEST(Verify, GoodRunPassesEveryCheckInJson) {
         EXPECT_EQ(json["inputs"][i]["size"].as_int(), inputs[i].second);
     }
 
-    const std::int64_t sizes[] = {20'496, 24'576, 174'768};
     ASSERT_EQ(json["images"].array.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kImages[i]);
+        SCOPED_TRACE(kOutputs[i].name);
         const Json& image = json["images"][i];
-        EXPECT_EQ(image["file"].as_string(), kImages[i]);
+        EXPECT_EQ(image["file"].as_string(), kOutputs[i].name);
         EXPECT_TRUE(image["present"].boolean);
-        EXPECT_EQ(image["size"].as_int(), sizes[i]);
+        EXPECT_EQ(image["size"].as_int(), static_cast<std::int64_t>(kOutputs[i].size));
         for (const char* check : {"structure", "up_to_date"}) {
             SCOPED_TRACE(check);
             EXPECT_EQ(image[check]["result"].as_string(), "passed");
@@ -131,159 +130,213 @@ TEST(Verify, GoodRunPassesEveryCheckInJson) {
 // One field of a good run's image changed: each rule's fault, at its place.
 TEST(Verify, PlantedFaultsAreNamedByTheirPlace) {
     struct Plant {
-        std::size_t image;  // in the order of kImages
+        std::size_t image;  // in the order of kOutputs
         std::size_t offset;
         Bytes bytes;
+        const char* check;  // its name in the JSON
         const char* line;
     };
     // Sector record k at 688 + 272 k; track k / 16, record k % 16 + 1.
     const Plant plants[] = {
-        {0, 9, {0xD2}, "zolvane2.p6: structure: byte 9 (header mark): 0xD2, want 0xD3"},
-        {0, 12, {'X'}, "zolvane2.p6: structure: byte 12 (tape file name): 0x58, want 0x49"},
-        {0, 15, {' '}, "zolvane2.p6: structure: byte 15 (tape file name): 0x20, want 0x00"},
+        {0,
+         9,
+         {0xD2},
+         "structure",
+         "zolvane2.p6: structure: byte 9 (header mark): 0xD2, want 0xD3"},
+        {0,
+         12,
+         {'X'},
+         "structure",
+         "zolvane2.p6: structure: byte 12 (tape file name): 0x58, want 0x49"},
+        {0,
+         15,
+         {' '},
+         "structure",
+         "zolvane2.p6: structure: byte 15 (tape file name): 0x20, want 0x00"},
         {1,
          256,
          {0xFE},
+         "structure",
          "zolvane.dsk: structure: byte 256 (track 0, record 2, byte 0): 0xFE, want 0xFF"},
         {1,
          4'095,
          {0x00},
+         "structure",
          "zolvane.dsk: structure: byte 4095 (track 0, record 16, byte 255): 0x00, want 0xFF"},
-        {2, 16, {'A'}, "zolvane.d88: structure: byte 16 (header, disk name): 0x41, want 0x00"},
-        {2, 17, {0x01}, "zolvane.d88: structure: byte 17 (header, reserved): 0x01, want 0x00"},
-        {2, 25, {0x80}, "zolvane.d88: structure: byte 25 (header, reserved): 0x80, want 0x00"},
+        {2,
+         16,
+         {'A'},
+         "structure",
+         "zolvane.d88: structure: byte 16 (header, disk name): 0x41, want 0x00"},
+        {2,
+         17,
+         {0x01},
+         "structure",
+         "zolvane.d88: structure: byte 17 (header, reserved): 0x01, want 0x00"},
+        {2,
+         25,
+         {0x80},
+         "structure",
+         "zolvane.d88: structure: byte 25 (header, reserved): 0x80, want 0x00"},
         {2,
          26,
          {0x01},
+         "structure",
          "zolvane.d88: structure: byte 26 (header, write protect): 0x01, want 0x00, or 0x10 "
          "(write-protected)"},
-        {2, 27, {0x20}, "zolvane.d88: structure: byte 27 (header, media type): 0x20, want 0x00"},
+        {2,
+         27,
+         {0x20},
+         "structure",
+         "zolvane.d88: structure: byte 27 (header, media type): 0x20, want 0x00"},
         {2,
          28,
          {0xB1, 0xAA, 0x02, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 28 (header, disk size): 174769, want the file's size, "
          "174768"},
         {2,
          32,
          {0xB0, 0x02, 0x01, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 32 (header, track table entry 0: track 0): 66224, want "
          "688"},
         {2,
          40,
          {0xAF, 0x13, 0x00, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 40 (header, track table entry 2: track 1): 5039, want "
          "5040"},
         {2,
          48,
          {0xB0, 0x02, 0x00, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 48 (header, track table entry 4: track 2): 688, want "
          "9392, not after the track before it"},
         {2,
          344,
          {0xB0, 0xAA, 0x02, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 344 (header, track table entry 78: track 39): 174768, "
          "want 170416, past the end of the file"},
         {2,
          36,
          {0xB0, 0x02, 0x00, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 36 (header, track table entry 1: track 0, side 1): 688, "
          "want 0"},
         {2,
          352,
          {0x01},
+         "structure",
          "zolvane.d88: structure: byte 352 (header, track table entry 80: cylinder 40): 1, want "
          "0"},
         {2,
          687,
          {0x01},
+         "structure",
          "zolvane.d88: structure: byte 684 (header, track table entry 163: cylinder 81, side "
          "1): 16777216, want 0, past the end of the file"},
         {2,
          44'208,
          {11},
+         "structure",
          "zolvane.d88: structure: byte 44208 (track 10, record 1, sector header, C): 11, want "
          "10"},
         {2,
          174'497,
          {1},
+         "structure",
          "zolvane.d88: structure: byte 174497 (track 39, record 16, sector header, H): 1, want "
          "0"},
         {2,
          5'314,
          {1},
+         "structure",
          "zolvane.d88: structure: byte 5314 (track 1, record 2, sector header, R): 1, want 2"},
         {2,
          691,
          {2},
+         "structure",
          "zolvane.d88: structure: byte 691 (track 0, record 1, sector header, N): 2, want 1"},
         {2,
          1'508,
          {0x00, 0x10},
+         "structure",
          "zolvane.d88: structure: byte 1508 (track 0, record 4, sector header, sector count): "
          "4096, want 16"},
         {2,
          694,
          {0x40},
+         "structure",
          "zolvane.d88: structure: byte 694 (track 0, record 1, sector header, density): 0x40, "
          "want 0x00"},
         {2,
          695,
          {0x10},
+         "structure",
          "zolvane.d88: structure: byte 695 (track 0, record 1, sector header, deleted mark): "
          "0x10, want 0x00"},
         {2,
          696,
          {0xA0},
+         "structure",
          "zolvane.d88: structure: byte 696 (track 0, record 1, sector header, status): 0xA0, "
          "want 0x00"},
         {2,
          701,
          {0x01},
+         "structure",
          "zolvane.d88: structure: byte 701 (track 0, record 1, sector header, reserved): 0x01, "
          "want 0x00"},
         {2,
          174'510,
          {0x01, 0x00},
+         "structure",
          "zolvane.d88: structure: byte 174510 (track 39, record 16, sector header, data size): "
          "1, want 256"},
         {2,
          26'816,
          {0x00},
+         "fill",
          "zolvane.d88: fill: byte 26816 (track 6, record 1, data byte 0): 0x00, want 0xFF"},
         {2,
          174'767,
          {0xFE},
+         "fill",
          "zolvane.d88: fill: byte 174767 (track 39, record 16, data byte 255): 0xFE, want "
          "0xFF"},
     };
     test::ToolRun tool;
     test::make_good_run(tool);
     Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kImages[i]);
+    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
 
     for (const Plant& plant : plants) {
         SCOPED_TRACE(plant.line);
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kImages[i], good[i]);
+        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
         ASSERT_NE(test::slice(good[plant.image], plant.offset, plant.bytes.size()), plant.bytes);
-        lay(tool, kImages[plant.image], plant.offset, plant.bytes);
+        lay(tool, kOutputs[plant.image].name, plant.offset, plant.bytes);
 
         const Checked checked = check_work(tool);
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.words.find(std::string(plant.line) + "\n"), std::string::npos)
             << checked.words;
-        // The check's one fault, in JSON: its offset and its text.
+        // The check's one fault, in JSON: its offset and its text, which
+        // follow the file's name and the check's in the line.
         const std::string line = plant.line;
-        const std::string check_name = line.substr(
-            line.find(": ") + 2, line.find(": ", line.find(": ") + 2) - line.find(": ") - 2);
-        const Json& check = checked.json["images"][plant.image][check_name];
+        const std::string lead =
+            std::string(kOutputs[plant.image].name) + ": " + plant.check + ": ";
+        ASSERT_EQ(line.substr(0, lead.size()), lead);
+        const Json& check = checked.json["images"][plant.image][plant.check];
         EXPECT_EQ(check["result"].as_string(), "failed");
         ASSERT_EQ(check["faults"].array.size(), 1u);
         const Json& fault = check["faults"][0];
-        EXPECT_EQ(line.substr(line.find(check_name) + check_name.size() + 2),
+        EXPECT_EQ(line.substr(lead.size()),
                   fault["place"].as_string() + ": " + fault["text"].as_string());
         const std::size_t field_start = line.find("byte ") + 5;
         EXPECT_EQ(fault["offset"].as_int(), std::stoll(line.substr(field_start)));
-        if (check_name == "structure") {
+        if (std::string(plant.check) == "structure") {
             EXPECT_EQ(check["fault_count"].as_int(), 1);
         }
     }

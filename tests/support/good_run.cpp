@@ -5,10 +5,7 @@
 namespace zolvane::test {
 
 void make_good_run(const ToolRun& tool) {
-    const std::filesystem::path examples = native_path(ZOLVANE_EXAMPLES_DIR);
-    for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin"}) {
-        tool.put(name, read_file(examples / name));
-    }
+    tool.put_samples();
     const RunResult result = tool.run();
     if (result.status != 0) {
         throw std::runtime_error("the tool failed on the samples: " + result.out + result.err);

@@ -2,6 +2,7 @@
 // test's choosing and captures what it printed and how it ended.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +84,15 @@ std::vector<std::string> file_names(const std::filesystem::path& dir);
 // A test's own run: a scratch directory holding an empty "work" directory in
 // which the tool runs, and the places for its captured output. The test
 // fails if it leaves a process behind there.
+// The three outputs in the order a run writes them, with their sizes,
+// written out by hand: 16 + 20,480, 96 sectors of 256, and 688 + 640 * 272.
+struct OutputFile {
+    const char* name;
+    std::size_t size;
+};
+inline constexpr OutputFile kOutputs[] = {
+    {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+
 // What a run that wrote all three outputs prints.
 inline constexpr const char* kAllOutputs =
     "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
