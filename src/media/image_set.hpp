@@ -24,8 +24,9 @@ struct ImageSet {
 // Makes the tape image of `program` in `images`; only then calls
 // `loader_after_tape()` for the boot loader, an open binary stream at its
 // start, so that a caller can write the tape image before the loader is
-// read; then makes the boot track from it, and the raw and D88 images. Gives false, with the tape
-// image alone made, if reading the loader failed. Does not close the loader.
+// read; then makes the boot track from it, and the raw and D88 images.
+// Gives false, with the tape image alone made, if reading the loader
+// failed. Does not close the loader.
 template <typename LoaderStream>
 bool make_image_set(const ProgramImage& program, ImageSet& images, LoaderStream loader_after_tape) {
     const PayloadView payload = payload_of(program);
