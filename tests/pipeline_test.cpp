@@ -30,11 +30,13 @@ struct ProgramCase {
     bool patch_asked;  // the patch file is asked for only once the program is read
 };
 
+#if !defined(_WIN32)
 // A stream whose reads fail: a directory opens for reading on POSIX
 // systems, but cannot be read.
 std::FILE* unreadable_stream() {
     return std::fopen(".", "rb");
 }
+#endif
 
 TEST(Pipeline, FinishedProgramOutcomes) {
 #if defined(_WIN32)
