@@ -25,12 +25,12 @@
 
 #include "checks/agreement.hpp"
 #include "checks/d88_checks.hpp"
-#include "checks/image_kinds.hpp"
 #include "checks/places.hpp"
 #include "checks/raw_checks.hpp"
 #include "checks/screen.hpp"
 #include "checks/tape_checks.hpp"
 #include "checks/up_to_date.hpp"
+#include "media/image_kind.hpp"
 #include "media/raw_disk.hpp"
 
 namespace {
@@ -121,7 +121,7 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
             compare_with_made(kind, bytes.first(std::min(bytes.size(), made.size())), size, made);
         require_sound(check, size, made.size(), kListedDifferences, true);
         const auto screen = screen_of(kind, bytes);
-        require(screen.has_value() || held < image_file_of(kind).size);
+        require(screen.has_value() || held < image_format(kind).size);
         if (screen) require(!screen_text(*screen, ScreenView::characters).empty());
     }
     const auto compared_with = [&](ImageKind kind) {
@@ -141,7 +141,7 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
 
 // The good images pass every check: a check that faults them is wrong.
 bool good_images_pass() {
-    for (const ImageFile& image_file : kImageFiles) {
+    for (const ImageFormat& image_file : kImageFormats) {
         const std::span<const std::uint8_t> image = good_image(image_file.kind);
         switch (image_file.kind) {
             case ImageKind::tape:

@@ -221,6 +221,43 @@ TEST(VerifyEdges, ImagesOneByteOffTheirSize) {
     }
 }
 
+// A disk image cut short differs from its inputs in every sector behind its
+// end, the one it ends in among them, and a D88 image cut in its header in
+// the header too.
+TEST(VerifyEdges, DiskImageCutShortDiffersInEverySectorBehindItsEnd) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"zolvane.dsk", 20'000,
+         "zolvane.dsk: up to date: failed, differs from its inputs in 4576 bytes and 18 sectors: "
+         "track 4, records 15-16; track 5, records 1-16; the file is 20000 bytes long, the inputs "
+         "make 24576\n"},
+        {"zolvane.d88", 100'000,
+         "zolvane.d88: up to date: failed, differs from its inputs in 74768 bytes and 275 "
+         "sectors: track 22, records 14-16; tracks 23-39; the file is 100000 bytes long, the "
+         "inputs make 174768\n"},
+        {"zolvane.d88", 600,
+         "zolvane.d88: up to date: failed, differs from its inputs in 174168 bytes and 640 "
+         "sectors: the header; tracks 0-39; the file is 600 bytes long, the inputs make "
+         "174768\n"},
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    Bytes good[3];
+    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kImages[i]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(c.size));
+        for (std::size_t i = 0; i < 3; ++i) tool.put(kImages[i], good[i]);
+        tool.put(c.name, test::slice(tool.get(c.name), 0, c.size));
+        const std::string lines = test::lines_starting(test::run_verify(tool.work).out,
+                                                       std::string(c.name) + ": up to date: f");
+        EXPECT_EQ(lines, c.summary);
+    }
+}
+
 // Only 0x10 in the write-protect byte is no difference from the image the
 // inputs make; 0x01 is one, in the header alone, and fails the run's
 // up-to-date result with it.
@@ -454,6 +491,16 @@ TEST(VerifyEdges, ScreenFiles) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, screen);
     }
+    // The name tells the image before its size does; a name of no image's
+    // ending leaves it to the size.
+    tool.put("TAPE.D88", tool.get("zolvane2.p6"));
+    tool.put("TAPE", tool.get("zolvane2.p6"));
+    auto named_wrongly = test::run_verify(tool.work, {"--screen", "TAPE.D88"});
+    EXPECT_EQ(named_wrongly.status, 2);
+    EXPECT_EQ(named_wrongly.out, "TAPE.D88: error: ends before the screen does (20496 bytes)\n");
+    named_wrongly = test::run_verify(tool.work, {"--screen", "TAPE"});
+    EXPECT_EQ(named_wrongly.status, 0);
+    EXPECT_EQ(named_wrongly.out, screen);
 
     // Without zolvane2.p6 there is no screen to show by default, though the
     // disks hold one.

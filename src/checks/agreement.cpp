@@ -1,42 +1,39 @@
 #include "checks/agreement.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "checks/faults.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
+#include "media/image_places.hpp"
 
 namespace zolvane {
 
 namespace {
 
-constexpr std::size_t kRawSectors = kRawDiskSize / kSectorSize;
-constexpr std::uint8_t kFill = 0xFF;  // the format's empty sector, as the rule states it
-constexpr std::size_t kPayloadFirstSector = kBootTrackSize / kSectorSize;
-
-std::size_t d88_data_offset(std::size_t k) {
-    return d88_record_offset(k) + kD88SectorHeaderSize;
-}
-
-// Sectors `first` to `last` - 1 of image `a` (of kind `a_kind`) against
-// those of `b`; `a_at` and `b_at` give a sector's file offset in each.
-template <typename AAt, typename BAt>
+// Sectors held by both `a` (of kind `a_kind`) and `b` (of kind `b_kind`),
+// each where its image's layout puts it, compared.
 Check compare_sectors(std::span<const std::uint8_t> a, ImageKind a_kind,
-                      std::span<const std::uint8_t> b, const char* b_name, std::size_t first,
-                      std::size_t last, AAt a_at, BAt b_at) {
+                      std::span<const std::uint8_t> b, ImageKind b_kind) {
+    const char* b_name = image_format(b_kind).file_name;
+    const std::size_t first = std::max(sectors_held(a_kind).first, sectors_held(b_kind).first);
+    const std::size_t last = std::min(sectors_held(a_kind).end, sectors_held(b_kind).end);
     Check check;
     check.with = b_name;
     std::uint64_t sectors = 0;
     for (std::size_t s = first; s < last; ++s) {
-        const std::uint8_t* x = a.data() + a_at(s);
-        const std::uint8_t* y = b.data() + b_at(s);
+        const std::size_t a_at = sector_data_offset(a_kind, s);
+        const std::size_t b_at = sector_data_offset(b_kind, s);
+        const std::uint8_t* x = a.data() + a_at;
+        const std::uint8_t* y = b.data() + b_at;
         if (std::memcmp(x, y, kSectorSize) == 0) continue;
         ++sectors;
         for (std::size_t i = 0; i < kSectorSize; ++i) {
             if (x[i] == y[i]) continue;
-            const std::size_t a_offset = a_at(s) + i;
-            const std::size_t b_offset = b_at(s) + i;
+            const std::size_t a_offset = a_at + i;
+            const std::size_t b_offset = b_at + i;
             add_fault(
                 check,
                 [&] {
@@ -58,46 +55,43 @@ Check compare_sectors(std::span<const std::uint8_t> a, ImageKind a_kind,
 }  // namespace
 
 Check raw_agrees_with_tape(RawBytes raw, TapeBytes tape) {
-    return compare_sectors(
-        raw, ImageKind::raw, tape, kTapeFileName, kPayloadFirstSector, kRawSectors,
-        [](std::size_t s) { return s * kSectorSize; },
-        [](std::size_t s) { return kTapeHeaderSize + (s - kPayloadFirstSector) * kSectorSize; });
+    return compare_sectors(raw, ImageKind::raw, tape, ImageKind::tape);
 }
 
 Check d88_agrees_with_raw(D88Bytes d88, RawBytes raw) {
-    return compare_sectors(d88, ImageKind::d88, raw, kRawDiskFileName, 0, kRawSectors,
-                           d88_data_offset, [](std::size_t s) { return s * kSectorSize; });
+    return compare_sectors(d88, ImageKind::d88, raw, ImageKind::raw);
 }
 
 Check d88_agrees_with_tape(D88Bytes d88, TapeBytes tape) {
-    return compare_sectors(
-        d88, ImageKind::d88, tape, kTapeFileName, kPayloadFirstSector, kRawSectors, d88_data_offset,
-        [](std::size_t s) { return kTapeHeaderSize + (s - kPayloadFirstSector) * kSectorSize; });
+    return compare_sectors(d88, ImageKind::d88, tape, ImageKind::tape);
 }
 
 Check check_d88_fill(D88Bytes d88) {
     static constexpr auto kEmpty = [] {
         std::array<std::uint8_t, kSectorSize> empty{};
-        empty.fill(kFill);
+        empty.fill(kEmptySectorByte);
         return empty;
     }();
     Check check;
     std::uint64_t sectors = 0;
-    for (std::size_t k = kRawSectors; k < static_cast<std::size_t>(kDiskSectors); ++k) {
-        const std::uint8_t* data = d88.data() + d88_data_offset(k);
+    // The sectors of the disk beyond those of the raw image.
+    const std::size_t first = sectors_held(ImageKind::raw).end;
+    const std::size_t last = sectors_held(ImageKind::d88).end;
+    for (std::size_t k = first; k < last; ++k) {
+        const std::size_t at = sector_data_offset(ImageKind::d88, k);
+        const std::uint8_t* data = d88.data() + at;
         if (std::memcmp(data, kEmpty.data(), kSectorSize) == 0) continue;
         ++sectors;
         for (std::size_t i = 0; i < kSectorSize; ++i) {
-            if (data[i] == kFill) continue;
+            if (data[i] == kEmptySectorByte) continue;
             add_fault(
-                check,
-                [&] { return byte_fault(d88_place(d88_data_offset(k) + i), data[i], kFill); }, 1);
+                check, [&] { return byte_fault(d88_place(at + i), data[i], kEmptySectorByte); }, 1);
         }
     }
     check.differing_sectors = sectors;
     check.summary = printed("%llu of ", static_cast<unsigned long long>(sectors)) +
-                    counted(kDiskSectors - kRawSectors, "sector") +
-                    (sectors == 1 ? " holds" : " hold") + " other bytes than 0xFF";
+                    counted(last - first, "sector") + (sectors == 1 ? " holds" : " hold") +
+                    " other bytes than " + hex_byte(kEmptySectorByte);
     return check;
 }
 

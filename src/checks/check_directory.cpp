@@ -1,5 +1,6 @@
 #include "checks/check_directory.hpp"
 
+#include <array>
 #include <string_view>
 #include <system_error>
 
@@ -11,12 +12,17 @@
 #include "checks/tape_checks.hpp"
 #include "checks/text.hpp"
 #include "checks/up_to_date.hpp"
+#include "io/file_names.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
+#include "media/image_kind.hpp"
 
 namespace zolvane {
 
 namespace {
+
+constexpr std::array<const char*, 3> kInputNames = {kProgramFileName, kPatchFileName,
+                                                    kLoaderFileName};
 
 constexpr std::size_t kTape = static_cast<std::size_t>(ImageKind::tape);
 constexpr std::size_t kRaw = static_cast<std::size_t>(ImageKind::raw);
@@ -32,12 +38,12 @@ Check skipped(std::string why) {
 }
 
 bool of_right_size(const HeldImages& held, std::size_t i) {
-    return held[i].report.state == FileState::held && held[i].report.size == kImageFiles[i].size;
+    return held[i].report.state == FileState::held && held[i].report.size == kImageFormats[i].size;
 }
 
 // Why image `i` cannot be compared with another.
 std::string why_not_compared(const HeldImages& held, std::size_t i) {
-    const char* name = kImageFiles[i].name;
+    const char* name = kImageFormats[i].file_name;
     switch (held[i].report.state) {
         case FileState::absent:
             return printed("no %s", name);
@@ -46,7 +52,7 @@ std::string why_not_compared(const HeldImages& held, std::size_t i) {
         case FileState::held:
             break;
     }
-    return printed("%s is not %zu bytes long", name, kImageFiles[i].size);
+    return printed("%s is not %zu bytes long", name, kImageFormats[i].size);
 }
 
 template <std::size_t N>
@@ -197,17 +203,17 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
             check.summary = "zolvane-images makes no image here, " + clash;
         } else {
             const auto made_image = [&]() -> std::span<const std::uint8_t> {
-                switch (kImageFiles[i].kind) {
+                switch (kImageFormats[i].kind) {
                     case ImageKind::tape:
-                        return made.tape;
+                        return made.images.tape;
                     case ImageKind::raw:
-                        return made.raw;
+                        return made.images.raw;
                     case ImageKind::d88:
                         break;
                 }
-                return made.d88;
+                return made.images.d88;
             }();
-            check = compare_with_made(kImageFiles[i].kind, held[i].bytes, held[i].report.size,
+            check = compare_with_made(kImageFormats[i].kind, held[i].bytes, held[i].report.size,
                                       made_image);
         }
         if (check.result == Result::failed) report.up_to_date = Result::failed;
@@ -246,7 +252,7 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     report.directory = shown;
     for (std::size_t i = 0; i < report.inputs.size(); ++i) report.inputs[i].name = kInputNames[i];
     for (std::size_t i = 0; i < report.images.size(); ++i) {
-        report.images[i].file.name = kImageFiles[i].name;
+        report.images[i].file.name = kImageFormats[i].file_name;
     }
 
     report.directory_problem = directory_problem(dir);
@@ -260,7 +266,7 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     };
     bool any = false;
     for (std::size_t i = 0; i < images.size(); ++i) {
-        images[i] = open_checked(dir, kImageFiles[i].name);
+        images[i] = open_checked(dir, kImageFormats[i].file_name);
         any = any || images[i].report.state != FileState::absent;
     }
     if (!any) {

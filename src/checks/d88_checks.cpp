@@ -7,93 +7,40 @@
 #include "checks/faults.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
+#include "layout/byte_order.hpp"
 #include "media/d88_image.hpp"
+#include "media/field_table.hpp"
 
 namespace zolvane {
 
 namespace {
 
-constexpr std::uint8_t kNotProtected = 0x00;
-constexpr std::uint8_t kWriteProtected = 0x10;
-constexpr std::uint8_t kMediaType = 0x00;
-constexpr std::size_t kReservedEnd = kD88WriteProtectOffset;
-constexpr std::uint64_t kSectorsInTrack = 16;
-constexpr std::uint64_t kDataSize = 256;
-
 using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
 
-// What the header of record `k` should hold, from the rules above, not
-// from the writer.
+// What the header of record `k` should hold: its fields put at the record's
+// position on the disk.
 SectorHeader expected_sector_header(std::size_t k) {
     SectorHeader header{};
-    header[0] = static_cast<std::uint8_t>(k / kSectorsPerTrack);      // C
-    header[2] = static_cast<std::uint8_t>(k % kSectorsPerTrack + 1);  // R
-    header[3] = 1;                                                    // N
-    header[4] = static_cast<std::uint8_t>(kSectorsInTrack);           // sector count, low
-    header[kDataSizeOffset + 1] = static_cast<std::uint8_t>(kDataSize >> 8);
+    put_fields(kD88SectorHeaderFields, header, sector_address(k));
     return header;
 }
 
-std::uint64_t le16(const std::uint8_t* bytes) {
-    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8;
-}
+// A disk name is the user's to give: only its last byte, which ends it, is
+// fixed.
+constexpr std::size_t kNameOffset = field_named(kD88HeaderFields, "disk name").offset;
+constexpr std::size_t kNameEnd = kNameOffset + kD88NameSize;
 
-std::uint64_t le32(const std::uint8_t* bytes) {
-    return le16(bytes) | le16(bytes + 2) << 16;
-}
-
-// The track table entry `entry` should hold.
-std::uint64_t expected_entry(std::size_t entry) {
-    const std::size_t cylinder = entry / kD88Sides;
-    if (entry % kD88Sides != 0 || cylinder >= static_cast<std::size_t>(kTracks)) return 0;
-    return kD88HeaderSize + cylinder * kD88TrackSize;
-}
-
-void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88Structure& result) {
-    Check& check = result.check;
-    const auto held = [&](std::size_t at, std::size_t count) { return at + count <= bytes.size(); };
-    const auto must_be = [&](std::size_t at, std::uint8_t want) {
-        if (held(at, 1) && bytes[at] != want) {
-            add_fault(check, [&] { return byte_fault(d88_place(at), bytes[at], want); });
-        }
-    };
-    must_be(kD88NameSize - 1, 0x00);  // the name ends in a zero byte
-    for (std::size_t at = kD88NameSize; at < kReservedEnd; ++at) must_be(at, 0x00);
-    if (held(kD88WriteProtectOffset, 1)) {
-        const std::uint8_t flag = bytes[kD88WriteProtectOffset];
-        result.write_protected = flag == kWriteProtected;
-        if (flag != kNotProtected && flag != kWriteProtected) {
-            add_fault(check, [&] {
-                return Fault{d88_place(kD88WriteProtectOffset),
-                             hex_byte(flag) + ", want 0x00, or 0x10 (write-protected)",
-                             flag,
-                             {}};
-            });
-        }
-    }
-    must_be(kD88MediaTypeOffset, kMediaType);
-    if (held(kD88DiskSizeOffset, 4)) {
-        const std::uint64_t stated = le32(bytes.data() + kD88DiskSizeOffset);
-        if (stated != size) {
-            // A header that holds the image's own size is right: the file is
-            // what falls short of it, or runs on past it.
-            add_fault(check, [&] {
-                return Fault{
-                    d88_place(kD88DiskSizeOffset),
-                    printed(stated == kD88ImageSize ? "%llu, but the file is %llu bytes long"
-                                                    : "%llu, want the file's size, %llu",
-                            static_cast<unsigned long long>(stated),
-                            static_cast<unsigned long long>(size)),
-                    stated, size};
-            });
-        }
-    }
+// The track table: each entry the offset of its track's first record, or 0;
+// no entry at or past the file's end, though it holds its track's offset
+// (a file cut short).
+void check_track_table(std::span<const std::uint8_t> bytes, std::uint64_t size, const Field& table,
+                       Check& check) {
     std::uint64_t previous_track = 0;
-    for (std::size_t entry = 0; entry < kD88TrackTableEntries; ++entry) {
-        const std::size_t at = kD88TrackTableOffset + kD88TrackTableEntrySize * entry;
-        if (!held(at, kD88TrackTableEntrySize)) break;
-        const std::uint64_t found = le32(bytes.data() + at);
-        const std::uint64_t want = expected_entry(entry);
+    for (std::size_t entry = 0; entry < table.length / kD88TrackTableEntrySize; ++entry) {
+        const std::size_t at = table.offset + kD88TrackTableEntrySize * entry;
+        if (at + kD88TrackTableEntrySize > bytes.size()) break;
+        const std::uint64_t found = get_le32(bytes.data() + at);
+        const std::uint64_t want = table.entry(entry);
         if (found == want && found != 0 && found >= size) {
             // The offset the layout wants, in a file cut short before it.
             add_fault(check, [&] {
@@ -116,6 +63,69 @@ void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88St
     }
 }
 
+void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88Structure& result) {
+    Check& check = result.check;
+    const auto held = [&](std::size_t at, std::size_t count) { return at + count <= bytes.size(); };
+    const auto must_be = [&](std::size_t at, std::uint8_t want) {
+        if (held(at, 1) && bytes[at] != want) {
+            add_fault(check, [&] { return byte_fault(d88_place(at), bytes[at], want); });
+        }
+    };
+    const auto check_write_protect = [&](const Field& field) {
+        if (!held(field.offset, 1)) return;
+        const std::uint8_t flag = bytes[field.offset];
+        result.write_protected = flag == kD88WriteProtected;
+        if (flag != field.value && flag != kD88WriteProtected) {
+            add_fault(check, [&] {
+                return Fault{d88_place(field.offset),
+                             hex_byte(flag) + ", want " +
+                                 hex_byte(static_cast<std::uint8_t>(field.value)) + ", or " +
+                                 hex_byte(kD88WriteProtected) + " (write-protected)",
+                             flag,
+                             {}};
+            });
+        }
+    };
+    const auto check_disk_size = [&](const Field& field) {
+        if (!held(field.offset, field.length)) return;
+        const std::uint64_t stated = get_le32(bytes.data() + field.offset);
+        if (stated != size) {
+            // A header that holds the image's own size is right: the file is
+            // what falls short of it, or runs on past it.
+            add_fault(check, [&] {
+                return Fault{d88_place(field.offset),
+                             printed(stated == field.value ? "%llu, but the file is %llu bytes long"
+                                                           : "%llu, want the file's size, %llu",
+                                     static_cast<unsigned long long>(stated),
+                                     static_cast<unsigned long long>(size)),
+                             stated, size};
+            });
+        }
+    };
+    for (const Field& field : kD88HeaderFields) {
+        switch (field.rule) {
+            case FieldRule::fill:
+                if (field.offset == kD88WriteProtectOffset) {
+                    check_write_protect(field);
+                    break;
+                }
+                for (std::size_t at = field.offset == kNameOffset ? kNameEnd - 1 : field.offset;
+                     at < field.offset + field.length; ++at) {
+                    must_be(at, static_cast<std::uint8_t>(field.value));
+                }
+                break;
+            case FieldRule::le32:
+                check_disk_size(field);
+                break;
+            case FieldRule::le32_table:
+                check_track_table(bytes, size, field, check);
+                break;
+            default:
+                break;  // a D88 header has no other fields
+        }
+    }
+}
+
 void check_sector_header(std::span<const std::uint8_t> held, std::size_t at,
                          const SectorHeader& want, Check& check) {
     const auto number_at = [&](std::size_t i, std::uint64_t found, std::uint64_t wanted) {
@@ -123,21 +133,22 @@ void check_sector_header(std::span<const std::uint8_t> held, std::size_t at,
             add_fault(check, [&] { return number_fault(d88_place(at + i), found, wanted); });
         }
     };
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        if (i == kSectorCountOffset || i == kSectorCountOffset + 1 || i >= kDataSizeOffset) {
-            continue;  // the 16-bit fields, below
-        }
-        if (i <= 3) {  // C, H, R, N: numbers
-            number_at(i, held[i], want[i]);
-        } else if (held[i] != want[i]) {
-            add_fault(check, [&] { return byte_fault(d88_place(at + i), held[i], want[i]); });
+    // The bytes first, then the 16-bit numbers.
+    for (const Field& field : kD88SectorHeaderFields) {
+        if (field.rule == FieldRule::le16) continue;
+        for (std::size_t i = field.offset; i < field.offset + field.length && i < held.size();
+             ++i) {
+            if (from_sector_position(field)) {  // C, H, R, N: numbers
+                number_at(i, held[i], want[i]);
+            } else if (held[i] != want[i]) {
+                add_fault(check, [&] { return byte_fault(d88_place(at + i), held[i], want[i]); });
+            }
         }
     }
-    if (held.size() >= kSectorCountOffset + 2) {
-        number_at(kSectorCountOffset, le16(held.data() + kSectorCountOffset), kSectorsInTrack);
-    }
-    if (held.size() >= kDataSizeOffset + 2) {
-        number_at(kDataSizeOffset, le16(held.data() + kDataSizeOffset), kDataSize);
+    for (const Field& field : kD88SectorHeaderFields) {
+        if (field.rule == FieldRule::le16 && held.size() >= field.offset + field.length) {
+            number_at(field.offset, get_le16(held.data() + field.offset), field.value);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "checks/places.hpp"
 
+#include <algorithm>
+
 #include "checks/text.hpp"
+#include "media/image_places.hpp"
 
 namespace zolvane {
 
@@ -23,111 +26,62 @@ void set_sector(Place& place, std::uint64_t sector) {
     place.record = static_cast<int>(sector % kSectorsPerTrack) + kFirstRecord;
 }
 
-const char* sector_header_field(std::uint64_t byte) {
-    constexpr const char* kFields[kD88SectorHeaderSize] = {"C",
-                                                           "H",
-                                                           "R",
-                                                           "N",
-                                                           "sector count",
-                                                           "sector count",
-                                                           "density",
-                                                           "deleted mark",
-                                                           "status",
-                                                           "reserved",
-                                                           "reserved",
-                                                           "reserved",
-                                                           "reserved",
-                                                           "reserved",
-                                                           "data size",
-                                                           "data size"};
-    return kFields[byte];
-}
-
-const char* d88_header_field(std::uint64_t offset) {
-    if (offset < kD88NameSize) return "disk name";
-    if (offset < kD88WriteProtectOffset) return "reserved";
-    if (offset == kD88WriteProtectOffset) return "write protect";
-    if (offset == kD88MediaTypeOffset) return "media type";
-    if (offset < kD88TrackTableOffset) return "disk size";
-    return "track table";
+// Whether `field` names a field of the tape image's header, which is told
+// by its name alone.
+bool names_tape_field(const std::string& field) {
+    return std::ranges::any_of(kTapeHeaderFields,
+                               [&](const Field& tape_field) { return field == tape_field.name; });
 }
 
 }  // namespace
 
-Place tape_place(std::uint64_t offset) {
+Place image_place(ImageKind kind, std::uint64_t offset) {
+    const Location at = locate_offset(kind, offset);
     Place place;
     place.offset = offset;
-    if (offset < kTapeHeaderSize) {
-        place.area = Area::header;
-        place.field = offset < kTapeMarkSize ? "header mark" : "tape file name";
-    } else if (offset < kTapeImageSize) {
-        place.area = Area::payload;
-        set_payload_offset(place, offset - kTapeHeaderSize);
-    } else {
-        place.area = Area::beyond;
+    switch (at.holds) {
+        case Holds::header:
+            place.area = Area::header;
+            place.field = at.field->name;
+            if (at.field->rule == FieldRule::le32_table) {
+                place.entry = static_cast<int>(at.field_byte / kD88TrackTableEntrySize);
+            }
+            return place;
+        case Holds::sector_header:
+            place.area = Area::sector_header;
+            place.field = at.field->name;
+            break;
+        case Holds::boot_track:
+        case Holds::payload:
+        case Holds::empty_sector:
+            // A sector's data behind its header, or a sector of an image
+            // that has no headers; the tape's payload lies in no sector.
+            place.area = !at.sector               ? Area::payload
+                         : kind == ImageKind::d88 ? Area::sector_data
+                                                  : Area::sector;
+            break;
+        case Holds::beyond:
+            place.area = Area::beyond;
+            return place;
     }
+    if (at.sector) {
+        set_sector(place, *at.sector);
+        place.byte = at.sector_byte;
+    }
+    if (at.payload_offset) set_payload_offset(place, *at.payload_offset);
     return place;
+}
+
+Place tape_place(std::uint64_t offset) {
+    return image_place(ImageKind::tape, offset);
 }
 
 Place raw_place(std::uint64_t offset) {
-    Place place;
-    place.offset = offset;
-    if (offset >= kRawDiskSize) {
-        place.area = Area::beyond;
-        return place;
-    }
-    place.area = Area::sector;
-    set_sector(place, offset / kSectorSize);
-    place.byte = offset % kSectorSize;
-    if (offset >= kBootTrackSize) set_payload_offset(place, offset - kBootTrackSize);
-    return place;
+    return image_place(ImageKind::raw, offset);
 }
 
 Place d88_place(std::uint64_t offset) {
-    Place place;
-    place.offset = offset;
-    if (offset < kD88HeaderSize) {
-        place.area = Area::header;
-        place.field = d88_header_field(offset);
-        if (offset >= kD88TrackTableOffset) {
-            place.entry =
-                static_cast<int>((offset - kD88TrackTableOffset) / kD88TrackTableEntrySize);
-        }
-        return place;
-    }
-    if (offset >= kD88ImageSize) {
-        place.area = Area::beyond;
-        return place;
-    }
-    const std::uint64_t k = (offset - kD88HeaderSize) / kD88SectorRecordSize;
-    const std::uint64_t in_record = (offset - kD88HeaderSize) % kD88SectorRecordSize;
-    set_sector(place, k);
-    if (in_record < kD88SectorHeaderSize) {
-        place.area = Area::sector_header;
-        place.byte = in_record;
-        place.field = sector_header_field(in_record);
-        return place;
-    }
-    place.area = Area::sector_data;
-    place.byte = in_record - kD88SectorHeaderSize;
-    // Records 16-95 hold the payload, as the raw image's sectors do.
-    const std::uint64_t raw_offset = k * kSectorSize + *place.byte;
-    if (raw_offset >= kBootTrackSize && raw_offset < kRawDiskSize) {
-        set_payload_offset(place, raw_offset - kBootTrackSize);
-    }
-    return place;
-}
-
-Place image_place(ImageKind kind, std::uint64_t offset) {
-    switch (kind) {
-        case ImageKind::tape:
-            return tape_place(offset);
-        case ImageKind::raw:
-            return raw_place(offset);
-        case ImageKind::d88:
-            break;
-    }
-    return d88_place(offset);
+    return image_place(ImageKind::d88, offset);
 }
 
 Place end_place(std::uint64_t size, std::uint64_t image_size) {
@@ -151,7 +105,7 @@ std::string place_words(const Place& place) {
                                            : printed("cylinder %d", cylinder);
                 if (side != 0) words += printed(", side %d", side);
                 words = printed("header, track table entry %d: ", *place.entry) + words;
-            } else if (place.field == "header mark" || place.field == "tape file name") {
+            } else if (names_tape_field(place.field)) {
                 words = place.field;
             } else {
                 words = "header, " + place.field;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "checks/image_kinds.hpp"
 #include "checks/report.hpp"
+#include "media/image_kind.hpp"
 
 namespace zolvane {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/image_places.hpp"
+
 namespace zolvane {
 
 namespace {
@@ -30,26 +32,16 @@ void append_hex(std::string& text, std::uint8_t value) {
 }  // namespace
 
 std::optional<FinishedScreen> screen_of(ImageKind kind, std::span<const std::uint8_t> bytes) {
+    // Sector by sector: the screen starts a sector of the payload, and each
+    // sector of it lies whole in every image.
+    static_assert(kTextScreenPayloadOffset % kSectorSize == 0 &&
+                  kTextScreenSize % kSectorSize == 0);
     FinishedScreen screen;
-    const auto copy_from = [&](std::size_t at) -> std::optional<FinishedScreen> {
-        if (bytes.size() < at + screen.size()) return std::nullopt;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), screen.size(), screen.begin());
-        return screen;
-    };
-    switch (kind) {
-        case ImageKind::tape:
-            return copy_from(kTapeHeaderSize + kTextScreenPayloadOffset);
-        case ImageKind::raw:
-            return copy_from(kBootTrackSize + kTextScreenPayloadOffset);
-        case ImageKind::d88:
-            break;
-    }
-    const std::size_t first_record = (kBootTrackSize + kTextScreenPayloadOffset) / kSectorSize;
-    for (std::size_t i = 0; i < screen.size() / kSectorSize; ++i) {
-        const std::size_t at = d88_record_offset(first_record + i) + kD88SectorHeaderSize;
+    for (std::size_t done = 0; done < screen.size(); done += kSectorSize) {
+        const std::size_t at = payload_file_offset(kind, kTextScreenPayloadOffset + done);
         if (bytes.size() < at + kSectorSize) return std::nullopt;
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kSectorSize,
-                    screen.begin() + static_cast<std::ptrdiff_t>(i * kSectorSize));
+                    screen.begin() + static_cast<std::ptrdiff_t>(done));
     }
     return screen;
 }

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "checks/image_kinds.hpp"
 #include "layout/working_storage.hpp"
+#include "media/image_kind.hpp"
 
 namespace zolvane {
 

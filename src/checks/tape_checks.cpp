@@ -8,29 +8,26 @@
 #include "checks/held_file.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
+#include "layout/byte_order.hpp"
 #include "media/tape_image.hpp"
 
 namespace zolvane {
 
 namespace {
 
-// The header as the format has it, written out here rather than taken from
-// the writer, so that a writer's slip shows.
-constexpr std::array<std::uint8_t, 16> kHeader = {0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3,
-                                                  0xD3, 0xD3, 'M',  'A',  'I',  'N',  0x00, 0x00};
-static_assert(kHeader.size() == kTapeHeaderSize);
+// The header as its fields have it.
+constexpr std::array<std::uint8_t, kTapeHeaderSize> kHeader = [] {
+    std::array<std::uint8_t, kTapeHeaderSize> header{};
+    put_fields(kTapeHeaderFields, header, {});
+    return header;
+}();
 
 constexpr std::size_t kSplitZeros = 12;
-constexpr std::size_t kSplitMarks = 10;
-constexpr std::uint8_t kMarkByte = 0xD3;
+// A header mark after the zero bytes, as a new tape file starts.
+constexpr std::size_t kSplitMarks = kTapeMarkSize;
 
 // The block in which what lies past the bytes held is read.
 constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
-std::uint64_t le32(std::span<const std::uint8_t, 4> bytes) {
-    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
-           std::uint64_t{bytes[3]} << 24;
-}
 
 // Bytes [at, at + into.size()) of the file: from the bytes held where they
 // lie there, else from `in`.
@@ -49,7 +46,7 @@ bool warn_of_variant(std::span<const std::uint8_t> bytes, std::uint64_t size, st
     const std::uint64_t last = size - 4;
     std::array<std::uint8_t, 4> length_bytes{};
     if (!bytes_at(bytes, in, last, length_bytes)) return false;
-    const std::uint64_t length = le32(length_bytes);
+    const std::uint64_t length = get_le32(length_bytes.data());
     if (length + 2 > size) return true;
     std::array<std::uint8_t, 2> mark{};
     if (!bytes_at(bytes, in, length, mark)) return false;
@@ -81,9 +78,9 @@ void warn_of_split(const SplitScan& scan, Check& warnings) {
     add_fault(warnings, [&] {
         const std::uint64_t end = scan.ended_start + scan.ended_zeros;
         return Fault{tape_place(scan.ended_start),
-                     counted(scan.ended_zeros, "zero byte") +
-                         printed(", then ten bytes 0xD3 at byte %llu: some readers split "
-                                 "the tape there",
+                     counted(scan.ended_zeros, "zero byte") + ", then ten bytes " +
+                         hex_byte(kTapeMarkByte) +
+                         printed(" at byte %llu: some readers split the tape there",
                                  static_cast<unsigned long long>(end)),
                      scan.ended_zeros,
                      {}};
@@ -118,7 +115,7 @@ void scan_block(SplitScan& scan, std::span<const std::uint8_t> block, std::uint6
         }
         scan.zeros = 0;
         if (scan.after_run) {
-            if (block[i] == kMarkByte) {
+            if (block[i] == kTapeMarkByte) {
                 ++scan.marks;
                 if (scan.marks == kSplitMarks) {
                     warn_of_split(scan, warnings);

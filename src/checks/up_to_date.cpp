@@ -3,38 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "checks/places.hpp"
 #include "checks/text.hpp"
+#include "media/image_places.hpp"
 
 namespace zolvane {
 
 namespace {
 
-constexpr std::uint8_t kWriteProtected = 0x10;
 constexpr std::size_t kListedRanges = 8;
 
 using SectorMarks = std::array<bool, kDiskSectors>;
 
-// The sector of the disk that file offset `at` of an image lies in, or -1
-// for none (the tape image, the D88 image's header).
-int sector_of(ImageKind kind, std::size_t at) {
-    switch (kind) {
-        case ImageKind::tape:
-            return -1;
-        case ImageKind::raw:
-            return static_cast<int>(at / kSectorSize);
-        case ImageKind::d88:
-            break;
-    }
-    if (at < kD88HeaderSize) return -1;
-    return static_cast<int>((at - kD88HeaderSize) / kD88SectorRecordSize);
-}
-
-// The file offset where the sector after `sector` starts.
-std::size_t next_sector_start(ImageKind kind, int sector) {
-    const auto next = static_cast<std::size_t>(sector) + 1;
-    return kind == ImageKind::raw ? next * kSectorSize : d88_record_offset(next);
+// The sector of the disk that file offset `at` of an image lies in, in its
+// header or its data; none for the tape image and the D88 image's header.
+std::optional<std::size_t> sector_of(ImageKind kind, std::size_t at) {
+    return locate_offset(kind, at).sector;
 }
 
 std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
@@ -100,22 +86,22 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     SectorMarks marks{};
     std::uint64_t bytes = 0;
     const auto mark = [&](std::size_t at) {
-        const int sector = sector_of(kind, at);
-        if (sector < 0) {
+        const std::optional<std::size_t> sector = sector_of(kind, at);
+        if (!sector) {
             check.header_differs = check.header_differs || kind == ImageKind::d88;
         } else {
-            marks[static_cast<std::size_t>(sector)] = true;
+            marks[*sector] = true;
         }
     };
     const std::size_t common = std::min(held.size(), made.size());
-    constexpr std::size_t kBlock = 256;
-    for (std::size_t block = 0; block < common; block += kBlock) {
-        const std::size_t end = std::min(common, block + kBlock);
+    // A sector's worth at a time, most of which match.
+    for (std::size_t block = 0; block < common; block += kSectorSize) {
+        const std::size_t end = std::min(common, block + kSectorSize);
         if (std::memcmp(held.data() + block, made.data() + block, end - block) == 0) continue;
         for (std::size_t at = block; at < end; ++at) {
             if (held[at] == made[at]) continue;
             if (kind == ImageKind::d88 && at == kD88WriteProtectOffset &&
-                held[at] == kWriteProtected) {
+                held[at] == kD88WriteProtected) {
                 continue;
             }
             ++bytes;
@@ -132,10 +118,11 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     }
     if (held.size() < made.size()) {  // the file ends early: every sector behind its end
         bytes += made.size() - held.size();
-        for (std::size_t at = held.size(); at < made.size() && kind != ImageKind::tape;) {
+        for (std::size_t at = held.size(); at < made.size();) {
             mark(at);
-            const int sector = sector_of(kind, at);
-            at = sector < 0 ? kD88HeaderSize : next_sector_start(kind, sector);
+            // On to the next sector: behind this one's data, or the next byte.
+            const std::optional<std::size_t> sector = sector_of(kind, at);
+            at = sector ? sector_data_offset(kind, *sector) + kSectorSize : at + 1;
         }
         check.result = Result::failed;
         check.fault_count += made.size() - held.size();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "checks/image_kinds.hpp"
 #include "checks/report.hpp"
+#include "media/image_kind.hpp"
 
 namespace zolvane {
 

@@ -194,7 +194,7 @@ std::string json_report(const Report& report) {
         open_array(json);
         for (std::size_t i = 0; i < report.images.size(); ++i) {
             element(json);
-            image_object(json, report.images[i], kImageFiles[i].kind);
+            image_object(json, report.images[i], kImageFormats[i].kind);
         }
         close_array(json);
         string_or_null(json, "patch_failure", report.patch_failure);

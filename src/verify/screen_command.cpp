@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "checks/held_file.hpp"
 #include "checks/made_images.hpp"
@@ -11,28 +12,37 @@
 #include "checks/report.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "media/image_kind.hpp"
 #include "verify/json_writer.hpp"
 
 namespace zolvane {
 
 namespace {
 
-enum class Holder { tape, raw, d88, program };
-
-std::optional<Holder> holder_by_name(const std::filesystem::path& path) {
+// The ending of a file name, in lower case: ".p6".
+std::string ending_of(const std::filesystem::path& path) {
     std::string ending = path.extension().string();
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".p6") return Holder::tape;
-    if (ending == ".dsk") return Holder::raw;
-    if (ending == ".d88") return Holder::d88;
-    if (ending == ".bin") return Holder::program;
+    return ending;
+}
+
+// A file that ends as "zolvane.bin" does is a program image.
+bool names_program_image(const std::filesystem::path& path) {
+    return ending_of(path) == ending_of(kProgramFileName);
+}
+
+// The image a file holds by its name: one that ends as the image's file does.
+std::optional<ImageKind> kind_by_name(const std::filesystem::path& path) {
+    for (const ImageFormat& format : kImageFormats) {
+        if (ending_of(path) == ending_of(format.file_name)) return format.kind;
+    }
     return std::nullopt;
 }
 
-std::optional<Holder> holder_by_size(std::uint64_t size) {
-    for (const ImageFile& image_file : kImageFiles) {
-        if (image_file.size == size) return static_cast<Holder>(image_file.kind);
+std::optional<ImageKind> kind_by_size(std::uint64_t size) {
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.size == size) return format.kind;
     }
     return std::nullopt;
 }
@@ -46,13 +56,14 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
                         OpenedFile& opened, const std::filesystem::path& path, ScreenView view) {
     if (opened.report.state == FileState::absent) return trouble(name, "no such file");
     if (opened.report.state == FileState::unreadable) return trouble(name, opened.report.problem);
-    std::optional<Holder> holder = holder_by_name(path);
-    if (!holder) holder = holder_by_size(opened.report.size);
-    if (!holder) {
+    const bool program = names_program_image(path);
+    std::optional<ImageKind> kind = kind_by_name(path);
+    if (!program && !kind) kind = kind_by_size(opened.report.size);
+    if (!program && !kind) {
         return trouble(name, "cannot tell which image it is: name it .p6, .dsk, .d88 or .bin");
     }
 
-    if (*holder == Holder::program) {
+    if (program) {
         OpenedFile patch = open_checked(dir, kPatchFileName);
         const std::string patch_name = (dir / kPatchFileName).string();
         if (patch.report.state == FileState::absent) {
@@ -76,11 +87,10 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         return trouble((dir / made.file).string(), made.message);
     }
 
-    const auto kind = static_cast<ImageKind>(*holder);
     static D88Image room;  // room for the largest image
-    const HeldFile held = hold_opened(opened, std::span(room).first(image_file_of(kind).size));
+    const HeldFile held = hold_opened(opened, std::span(room).first(image_format(*kind).size));
     if (held.report.state != FileState::held) return trouble(name, held.report.problem);
-    const std::optional<FinishedScreen> screen = screen_of(kind, held.bytes);
+    const std::optional<FinishedScreen> screen = screen_of(*kind, held.bytes);
     if (!screen) {
         return trouble(name, printed("ends before the screen does (%llu bytes)",
                                      static_cast<unsigned long long>(held.report.size)));
@@ -91,9 +101,6 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
 }  // namespace
 
 ScreenShown show_screen(const std::string& file, ScreenView view) {
-    static_assert(static_cast<int>(Holder::tape) == static_cast<int>(ImageKind::tape) &&
-                  static_cast<int>(Holder::raw) == static_cast<int>(ImageKind::raw) &&
-                  static_cast<int>(Holder::d88) == static_cast<int>(ImageKind::d88));
     const std::string name = file.empty() ? kTapeFileName : file;
     const std::filesystem::path path = path_of(name);
     std::filesystem::path dir = path.parent_path();
