@@ -247,10 +247,10 @@ TEST(VerifyEdges, DiskImageCutShortDiffersInEverySectorBehindItsEnd) {
     test::ToolRun tool;
     test::make_good_run(tool);
     Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kImages[i]);
+    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(c.size));
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kImages[i], good[i]);
+        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
         tool.put(c.name, test::slice(tool.get(c.name), 0, c.size));
         const std::string lines = test::lines_starting(test::run_verify(tool.work).out,
                                                        std::string(c.name) + ": up to date: f");
