@@ -109,24 +109,24 @@ std::vector<Warning> warnings_of(const PatchListing& listing) {
                 {"replaced", &record, number,
                  which + ": every byte of it is replaced by later " + replacers(record)});
         } else if (record.replaced > 0) {
-            warnings.push_back(
-                {"partly replaced", &record, number,
-                 which +
-                     printed(": %llu of its %u bytes are replaced by later ",
-                             static_cast<unsigned long long>(record.replaced), record.length) +
-                     replacers(record)});
+            warnings.push_back({"partly replaced", &record, number,
+                                which +
+                                    printed(": %llu of its %u bytes %s replaced by later ",
+                                            static_cast<unsigned long long>(record.replaced),
+                                            record.length, record.replaced == 1 ? "is" : "are") +
+                                    replacers(record)});
         }
     }
     const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == FileEnd::in_length) {
         warnings.push_back({"ends in a length", nullptr, 0,
-                            printed("the file ends at byte %llu inside a record's length; the "
-                                    "tool ends there cleanly",
-                                    end + 1)});
+                            printed("the file ends inside the length of a record at byte %llu; "
+                                    "the tool ends there cleanly",
+                                    end)});
     } else if (listing.end == FileEnd::after_zero_length) {
         warnings.push_back({"ends after a length of 0", nullptr, 0,
-                            printed("the file ends right after a length of 0 at byte %llu; the "
-                                    "tool ends there cleanly",
+                            printed("the file ends right after the length 0 of a record at byte "
+                                    "%llu; the tool ends there cleanly",
                                     end)});
     }
     return warnings;
