@@ -232,7 +232,10 @@ void bm_apply_patch(benchmark::State& state) {
     InDirectory here(dir);
     ProgramImage image{};
     for (auto _ : state) {
-        apply_patch_file(open_input("patch.bin"), image);
+        std::FILE* in = open_input("patch.bin");
+        const PatchResult result = apply_patch_records(in, image);
+        close_input(in);
+        if (result.outcome != PatchOutcome::applied) state.SkipWithError("patch.bin is bad");
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }

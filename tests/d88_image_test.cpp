@@ -170,11 +170,13 @@ TEST(D88Image, CopiesEveryFullBlockAndFillsTheRest) {
 }
 
 // The D88 step of a run on the raw image file `raw_name`, which should hold
-// `written`.
+// `written`, with the D88 image made from `written` in memory beside it.
 void write_d88_image(const std::string& raw_name, const Bytes& written, std::FILE* out) {
     RawDisk raw{};
     std::copy_n(written.begin(), raw.size(), raw.begin());
-    write_d88_output(out, raw_name.c_str(), raw);
+    static D88Image made;
+    compose_d88_image(raw, made);
+    write_d88_output(out, raw_name.c_str(), raw, made);
 }
 
 TEST(D88Image, RawImageReadBackAsWrittenGivesTheWholeDisk) {

@@ -197,13 +197,13 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
             const auto made_image = [&]() -> std::span<const std::uint8_t> {
                 switch (kImageFiles[i].kind) {
                     case ImageKind::tape:
-                        return made.tape;
+                        return made.images.tape;
                     case ImageKind::raw:
-                        return made.raw;
+                        return made.images.raw;
                     case ImageKind::d88:
                         break;
                 }
-                return made.d88;
+                return made.images.d88;
             }();
             check = compare_with_made(kImageFiles[i].kind, held[i].bytes, held[i].report.size,
                                       made_image);

@@ -8,17 +8,13 @@
 #include <string>
 
 #include "layout/working_storage.hpp"
-#include "media/d88_image.hpp"
-#include "media/tape_image.hpp"
+#include "media/image_set.hpp"
 
 namespace zolvane {
 
 struct MadeImages {
     ProgramImage program;
-    BootTrack boot_track;
-    TapeImage tape;
-    RawDisk raw;
-    D88Image d88;
+    ImageSet images;
 };
 
 enum class MadeOutcome {

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/file_names.hpp"
-#include "io/files.hpp"
-#include "io/messages.hpp"
 #include "layout/byte_order.hpp"
 
 namespace zolvane {
@@ -95,21 +92,6 @@ PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
         std::memcpy(image.data() + address,
                     stream.chunk.data() + stream.next + kPatchRecordHeaderSize, length);
         stream.next += kPatchRecordHeaderSize + length;
-    }
-}
-
-void apply_patch_file(std::FILE* in, ProgramImage& image) {
-    const PatchResult result = apply_patch_records(in, image);
-    close_input(in);
-    switch (result.outcome) {
-        case PatchOutcome::applied:
-            return;
-        case PatchOutcome::does_not_fit:
-            fail_patch_does_not_fit(result.record_offset, kPatchFileName);
-        case PatchOutcome::cut_short:
-            fail_patch_cut_short(result.record_offset, kPatchFileName);
-        case PatchOutcome::read_error:
-            fail_read(kPatchFileName);
     }
 }
 

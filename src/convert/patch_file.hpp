@@ -29,10 +29,4 @@ struct PatchResult {
 // ever written.
 PatchResult apply_patch_records(std::FILE* in, ProgramImage& image);
 
-// Lays the records of `in`, "patch.bin" open for reading, over `image` and
-// closes it. Fails with the file's message if it cannot be read or holds a
-// bad record; the image is then left part-patched, which no output ever
-// sees.
-void apply_patch_file(std::FILE* in, ProgramImage& image);
-
 }  // namespace zolvane

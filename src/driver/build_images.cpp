@@ -4,16 +4,13 @@
 #include <cstdio>
 #include <span>
 
-#include "convert/patch_file.hpp"
-#include "convert/program_image.hpp"
+#include "convert/finished_program.hpp"
 #include "driver/d88_output.hpp"
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
-#include "media/boot_track.hpp"
-#include "media/raw_disk.hpp"
-#include "media/tape_image.hpp"
+#include "media/image_set.hpp"
 
 namespace zolvane {
 
@@ -27,23 +24,20 @@ constexpr Role kRawDiskKeeps[] = {Role::program, Role::patch, Role::loader, Role
 constexpr Role kD88Keeps[] = {Role::program, Role::patch, Role::loader, Role::tape, Role::raw_disk};
 constexpr Role kWrittenBeforeLoader[] = {Role::tape};
 
-// Reads at most the image's size from the start of "zolvane.bin"; a shorter
-// file leaves zeros behind its end.
-void read_program_image(ProgramImage& image, RunFiles& files) {
-    std::FILE* in = open_input(files, Role::program);
-    if (!load_program_image(in, image)) fail_read(kProgramFileName);
-    close_input(in);
-}
-
-// Builds the boot track: 0xFF with at most the first 256 bytes of
-// "loader.bin" over its start. The fill waits for the open to succeed.
-// `loader` is the loader opened before the tape image was written, or
-// nullptr: then it is opened now, and must not be the tape image.
-void read_boot_track(BootTrack& boot_track, RunFiles& files, std::FILE* loader) {
-    std::FILE* in =
-        loader != nullptr ? loader : open_input(files, Role::loader, kWrittenBeforeLoader);
-    if (!load_boot_track(in, boot_track)) fail_read(kLoaderFileName);
-    close_input(in);
+// Fails with the line of a program image that could not be finished.
+void fail_unfinished(const FinishedProgram& finished) {
+    switch (finished.outcome) {
+        case ProgramOutcome::made:
+            return;
+        case ProgramOutcome::program_unreadable:
+            fail_read(kProgramFileName);
+        case ProgramOutcome::patch_unreadable:
+            fail_read(kPatchFileName);
+        case ProgramOutcome::patch_does_not_fit:
+            fail_patch_does_not_fit(finished.record_offset, kPatchFileName);
+        case ProgramOutcome::patch_cut_short:
+            fail_patch_cut_short(finished.record_offset, kPatchFileName);
+    }
 }
 
 // Creates the output of `role` unless it is one of the `kept` files, lets
@@ -67,26 +61,37 @@ int build_images() {
     // The working storage lives in static storage, so that the run needs
     // little stack.
     static ProgramImage image;
-    read_program_image(image, files);
-    finish_text_screen(image);
-    apply_patch_file(open_input(files, Role::patch), image);
+    // "zolvane.bin" is read and closed before "patch.bin" is opened, and
+    // the patch file closed before a bad record is told.
+    std::FILE* program = open_input(files, Role::program);
+    std::FILE* patch = nullptr;
+    const FinishedProgram finished = make_finished_program(program, image, [&] {
+        close_input(program);
+        patch = open_input(files, Role::patch);
+        return patch;
+    });
+    if (patch != nullptr) close_input(patch);
+    fail_unfinished(finished);
 
     // The loader is read once the tape image is written, but opened before
-    // it, so that the tape image is never written onto it.
+    // it, so that the tape image is never written onto it. Should it not
+    // open then, it is opened after the tape image, and must not be it.
     std::FILE* loader = open_input_early(files, Role::loader);
-    static TapeImage tape;
-    compose_tape_image(payload_of(image), tape);
-    write_output(files, Role::tape, kTapeKeeps, [&](std::FILE* out) { write_block(out, tape); });
+    static ImageSet images;
+    const bool loaded = make_image_set(image, images, [&] {
+        write_output(files, Role::tape, kTapeKeeps,
+                     [&](std::FILE* out) { write_block(out, images.tape); });
+        if (loader == nullptr) loader = open_input(files, Role::loader, kWrittenBeforeLoader);
+        return loader;
+    });
+    close_input(loader);
+    if (!loaded) fail_read(kLoaderFileName);
 
-    static BootTrack boot_track;
-    read_boot_track(boot_track, files, loader);
-    static RawDisk raw;
-    compose_raw_disk(boot_track, payload_of(image), raw);
     write_output(files, Role::raw_disk, kRawDiskKeeps,
-                 [&](std::FILE* out) { write_block(out, raw); });
-
-    write_output(files, Role::d88, kD88Keeps,
-                 [&](std::FILE* out) { write_d88_output(out, kRawDiskFileName, raw); });
+                 [&](std::FILE* out) { write_block(out, images.raw); });
+    write_output(files, Role::d88, kD88Keeps, [&](std::FILE* out) {
+        write_d88_output(out, kRawDiskFileName, images.raw, images.d88);
+    });
     return 0;
 }
 
