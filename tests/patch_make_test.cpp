@@ -67,7 +67,7 @@ void expect_round_trip(const std::string& name, const Change& change, Way way) {
                                                           : "edited.p6";
     std::filesystem::rename(tool.work / "edited", tool.work / image_arg);
 
-    test::RunResult made;
+    test::RunResult made{};
     switch (way) {
         case Way::appended:
             made = test::run_patch(tool.work, {"make", image_arg}, ">>patch.bin");

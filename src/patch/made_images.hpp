@@ -1,23 +1,19 @@
 // The images as zolvane-images makes them from its inputs, made in memory
-// by the tool's own steps: the program image loaded, its screen finished,
-// the patch file laid over it, the boot track loaded, the images composed.
+// by the tool's own pipeline: the finished program image (loaded, its
+// screen finished, the patch file laid over it), then the three images.
 #pragma once
 
 #include <cstdio>
 
-#include "convert/patch_file.hpp"
+#include "convert/finished_program.hpp"
 #include "layout/working_storage.hpp"
-#include "media/d88_image.hpp"
-#include "media/tape_image.hpp"
+#include "media/image_set.hpp"
 
 namespace zolvane {
 
 struct MadeImages {
     ProgramImage program;
-    BootTrack boot_track;
-    TapeImage tape;
-    RawDisk raw;
-    D88Image d88;
+    ImageSet images;
 };
 
 // The inputs, each open for reading at its start; `patch` null for none:
@@ -31,13 +27,15 @@ struct MadeInputs {
 enum class MadeFrom {
     made,
     program_unreadable,
+    patch_unreadable,
     loader_unreadable,
-    bad_patch,  // see `patch`
+    patch_does_not_fit,  // see `record_offset`
+    patch_cut_short,
 };
 
 struct MadeResult {
     MadeFrom from;
-    PatchResult patch;  // with bad_patch: the tool's outcome and the record's offset
+    long long record_offset;  // a bad record: where it starts in the patch file
 };
 
 // All of `made` from `inputs`; the patch file is read to its end, as the

@@ -17,7 +17,7 @@
 namespace zolvane {
 
 struct OutsidePlace {
-    Holds holds;                   // header, sector_header, boot_track or empty_sector
+    Holds holds = Holds::beyond;   // header, sector_header, boot_track or empty_sector
     const Field* field = nullptr;  // a header's field
     std::size_t first_offset = 0;  // the file offset of its first differing byte
     std::size_t bytes = 0;         // differing bytes in it
@@ -30,9 +30,9 @@ struct OutsidePlace {
 inline constexpr std::size_t kListedPlaces = 10;
 
 struct OutsideDifferences {
-    std::array<OutsidePlace, kListedPlaces> listed;
-    std::size_t places;  // all of them
-    std::size_t bytes;   // differing bytes outside the payload, all told
+    std::array<OutsidePlace, kListedPlaces> listed{};
+    std::size_t places = 0;  // all of them
+    std::size_t bytes = 0;   // differing bytes outside the payload, all told
 };
 
 // Compares `image` with `made`, both whole images of `kind`, outside the

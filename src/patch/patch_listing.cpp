@@ -36,9 +36,9 @@ void mark_replacements(PatchListing& listing) {
             ++record.replaced;
             record.replaced_by.push_back(last_record[b]);
         }
-        std::ranges::sort(record.replaced_by);
-        const auto [from, to] = std::ranges::unique(record.replaced_by);
-        record.replaced_by.erase(from, to);
+        std::sort(record.replaced_by.begin(), record.replaced_by.end());
+        record.replaced_by.erase(std::unique(record.replaced_by.begin(), record.replaced_by.end()),
+                                 record.replaced_by.end());
     }
     listing.payload_bytes = 0;
     listing.screen_cells = 0;

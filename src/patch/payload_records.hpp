@@ -24,10 +24,10 @@ inline constexpr std::size_t kLongestJoinedGap = kPatchRecordHeaderSize - 1;
 inline constexpr std::size_t kRecordsRoom = kPayloadSize + kPatchRecordHeaderSize;
 
 struct PayloadRecords {
-    std::array<std::uint8_t, kRecordsRoom> bytes;
-    std::size_t size;       // bytes of records in `bytes`
-    std::size_t records;    // records made
-    std::size_t differing;  // payload bytes that differ
+    std::array<std::uint8_t, kRecordsRoom> bytes{};
+    std::size_t size = 0;       // bytes of records in `bytes`
+    std::size_t records = 0;    // records made
+    std::size_t differing = 0;  // payload bytes that differ
 };
 
 // The payload that `image`, a whole image of `kind`, holds where its layout

@@ -15,7 +15,7 @@ using namespace zolvane;
 constexpr int kUsageError = 2;
 
 constexpr const char* kHelp =
-    "Usage: zolvane-patch show [--json] [FILE]\n"
+    "Usage: zolvane-patch [show [--json] [FILE]]\n"
     "       zolvane-patch make [--fresh] [-o FILE] IMAGE\n"
     "\n"
     "show lists the records of the patch file FILE (by default patch.bin):\n"
@@ -97,7 +97,9 @@ int make_command(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     zolvane::guard_process();
-    if (argc < 2) return usage("a command is needed: show or make");
+    // Alone, it shows patch.bin: like the other programs, it does its
+    // plain work in the current directory with no arguments.
+    if (argc < 2) return show_patch_file("patch.bin", false);
     const char* command = argv[1];
     if (std::strcmp(command, "--help") == 0) {
         std::fputs(kHelp, stdout);

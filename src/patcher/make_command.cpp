@@ -111,13 +111,13 @@ using ImageRoom = std::array<std::uint8_t, kD88ImageSize + 1>;
 std::span<const std::uint8_t> made_image(const MadeImages& made, ImageKind kind) {
     switch (kind) {
         case ImageKind::tape:
-            return made.tape;
+            return made.images.tape;
         case ImageKind::raw:
-            return made.raw;
+            return made.images.raw;
         case ImageKind::d88:
             break;
     }
-    return made.d88;
+    return made.images.d88;
 }
 
 std::string outside_words(const OutsidePlace& place) {
@@ -298,25 +298,22 @@ int make_patch_records(const MakeRequest& request) {
     const MadeResult result = make_images_in_memory(
         {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
         made);
+    std::array<char, kMessageLineSize> line{};
     switch (result.from) {
         case MadeFrom::made:
             break;
         case MadeFrom::program_unreadable:
             return fail(printed("cannot read %s", kProgramFileName));
+        case MadeFrom::patch_unreadable:
+            return fail(printed("cannot read %s", kPatchFileName));
         case MadeFrom::loader_unreadable:
             return fail(printed("cannot read %s", kLoaderFileName));
-        case MadeFrom::bad_patch: {
-            if (result.patch.outcome == PatchOutcome::read_error) {
-                return fail(printed("cannot read %s", kPatchFileName));
-            }
-            std::array<char, kMessageLineSize> line{};
-            if (result.patch.outcome == PatchOutcome::does_not_fit) {
-                format_patch_does_not_fit(line, result.patch.record_offset, kPatchFileName);
-            } else {
-                format_patch_cut_short(line, result.patch.record_offset, kPatchFileName);
-            }
+        case MadeFrom::patch_does_not_fit:
+            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
             return fail(line.data());
-        }
+        case MadeFrom::patch_cut_short:
+            format_patch_cut_short(line, result.record_offset, kPatchFileName);
+            return fail(line.data());
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);
