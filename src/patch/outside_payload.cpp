@@ -1,12 +1,15 @@
 #include "patch/outside_payload.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "media/d88_format.hpp"
 
 namespace zolvane {
 
 namespace {
+
+constexpr std::size_t kSkippedBlock = 256;
 
 void count_place(OutsideDifferences& found, const OutsidePlace& place) {
     if (found.places < kListedPlaces) found.listed[found.places] = place;
@@ -35,9 +38,22 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
     OutsidePlace current{Holds::beyond};
     const std::size_t size = std::min(image.size(), made.size());
     for (std::size_t at = 0; at < size; ++at) {
+        // Blocks that are the same are passed over whole: most of an image is.
+        if (at % kSkippedBlock == 0 && at + kSkippedBlock <= size &&
+            std::memcmp(image.data() + at, made.data() + at, kSkippedBlock) == 0) {
+            at += kSkippedBlock - 1;
+            continue;
+        }
         if (image[at] == made[at]) continue;
         const Location location = locate_offset(kind, at);
-        if (location.holds == Holds::payload || write_protect_set(kind, at, image[at])) continue;
+        if (location.holds == Holds::payload) {
+            // The rest of the payload's sector (on tape, the rest of the
+            // image) is payload too.
+            if (!location.sector) break;
+            at = sector_data_offset(kind, *location.sector) + kSectorSize - 1;
+            continue;
+        }
+        if (write_protect_set(kind, at, image[at])) continue;
         ++found.bytes;
         int track = 0;
         int record = 0;

@@ -1,6 +1,7 @@
 #include "patch/payload_records.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "layout/byte_order.hpp"
 #include "media/image_places.hpp"
@@ -21,6 +22,12 @@ void make_payload_records(const Payload& base, const Payload& wanted, PayloadRec
     made.differing = 0;
     std::size_t p = 0;
     while (p < kPayloadSize) {
+        // Sectors that are the same are passed over whole: most of them are.
+        if (p % kSectorSize == 0 &&
+            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
+            p += kSectorSize;
+            continue;
+        }
         if (base[p] == wanted[p]) {
             ++p;
             continue;

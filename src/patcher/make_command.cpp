@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -121,14 +122,14 @@ std::span<const std::uint8_t> made_image(const MadeImages& made, ImageKind kind)
 }
 
 std::string outside_words(const OutsidePlace& place) {
-    const std::string bytes =
-        place.bytes == 1 ? std::string("1 byte differs") : printed("%zu bytes differ", place.bytes);
+    const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
+                                               : formatted("%zu bytes differ", place.bytes);
     const std::string sectors =
-        printed("track %d, ", place.track) + record_words(place.first_record, place.last_record);
+        formatted("track %d, ", place.track) + record_words(place.first_record, place.last_record);
     switch (place.holds) {
         case Holds::header:
-            return printed("header, %s: ", place.field->name) + bytes +
-                   printed(" (from byte %zu); no patch record can carry it", place.first_offset);
+            return formatted("header, %s: ", place.field->name) + bytes +
+                   formatted(" (from byte %zu); no patch record can carry it", place.first_offset);
         case Holds::sector_header:
             return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
         case Holds::boot_track:
@@ -147,6 +148,11 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
     std::array<bool, kDiskSectors> sectors{};
     std::array<bool, kScreenCells> cells{};
     for (std::size_t p = 0; p < kPayloadSize; ++p) {
+        if (p % kSectorSize == 0 &&
+            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
+            p += kSectorSize - 1;
+            continue;
+        }
         if (base[p] == wanted[p]) continue;
         sectors[kPayloadFirstSector + p / kSectorSize] = true;
         if (p >= kTextScreenPayloadOffset)
@@ -163,16 +169,16 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
         if (ranges++ < kListedSectorRanges) {
             const int track = static_cast<int>(k / kSectorsPerTrack);
             const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-            words += printed("%strack %d, ", ranges == 1 ? "" : "; ", track) +
+            words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
                      record_words(first, first + static_cast<int>(last - k));
         }
         k = last;
     }
     if (ranges > kListedSectorRanges)
-        words += printed(" and %zu more", ranges - kListedSectorRanges);
+        words += formatted(" and %zu more", ranges - kListedSectorRanges);
     const auto changed_cells = static_cast<std::size_t>(std::ranges::count(cells, true));
     if (changed_cells == 0) return words;
-    words += printed("; %zu screen cell%s: ", changed_cells, changed_cells == 1 ? "" : "s");
+    words += formatted("; %zu screen cell%s: ", changed_cells, changed_cells == 1 ? "" : "s");
     std::size_t cell_ranges = 0;
     for (std::size_t c = 0; c < kScreenCells; ++c) {
         if (!cells[c]) continue;
@@ -187,7 +193,7 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
         c = last;
     }
     if (cell_ranges > kListedCellRanges) {
-        words += printed(" and %zu more", cell_ranges - kListedCellRanges);
+        words += formatted(" and %zu more", cell_ranges - kListedCellRanges);
     }
     return words;
 }
@@ -200,8 +206,8 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs) {
     }
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (same_file(out, input->id)) {
-            return printed("standard output is the same file as %s; nothing is written to it",
-                           input->name);
+            return formatted("standard output is the same file as %s; nothing is written to it",
+                             input->name);
         }
     }
     if (same_file(out, inputs.patch.id) && !standard_output_appends()) {
@@ -221,11 +227,11 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
     OpenFile open;
     const bool told = inspect_descriptor(descriptor_of(existing), open);
     std::fclose(existing);  // read only
-    if (!told) return printed("cannot tell which file %s is", output.c_str());
+    if (!told) return formatted("cannot tell which file %s is", output.c_str());
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (same_file(open.id, input->id)) {
-            return printed("%s is the same file as %s; it is left as it is", output.c_str(),
-                           input->name);
+            return formatted("%s is the same file as %s; it is left as it is", output.c_str(),
+                             input->name);
         }
     }
     return std::nullopt;
@@ -257,36 +263,37 @@ int make_patch_records(const MakeRequest& request) {
         return fail("will not write binary records to a terminal; redirect it or use -o FILE");
     }
 
-    static Inputs inputs;
+    Inputs inputs;
     inputs.image.name = request.image.c_str();
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (!open_input(*input)) return fail(printed("cannot open %s for reading", input->name));
+        if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
     }
     // With --fresh the present records are left out: the patch file is
     // looked at only for which file it is, if it is there at all.
     if (!open_input(inputs.patch) && !request.fresh) {
-        return fail(printed("cannot open %s for reading", kPatchFileName));
+        return fail(formatted("cannot open %s for reading", kPatchFileName));
     }
 
     static ImageRoom room;
     const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
     if (std::ferror(inputs.image.file) != 0) {
-        return fail(printed("cannot read %s", request.image.c_str()));
+        return fail(formatted("cannot read %s", request.image.c_str()));
     }
     const std::optional<ImageKind> named = kind_by_name(request.image);
     const std::optional<ImageKind> kind = named ? named : kind_by_size(size);
     if (!kind) {
-        return fail(printed("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
-                            request.image.c_str(), size));
+        return fail(
+            formatted("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
+                      request.image.c_str(), size));
     }
     const std::size_t image_size = image_format(*kind).size;
     if (size > image_size) {
-        return fail(printed("%s is longer than the %zu bytes of %s", request.image.c_str(),
-                            image_size, kind_words(*kind)));
+        return fail(formatted("%s is longer than the %zu bytes of %s", request.image.c_str(),
+                              image_size, kind_words(*kind)));
     }
     if (size < image_size) {
-        return fail(printed("%s is %zu bytes, shorter than the %zu of %s", request.image.c_str(),
-                            size, image_size, kind_words(*kind)));
+        return fail(formatted("%s is %zu bytes, shorter than the %zu of %s", request.image.c_str(),
+                              size, image_size, kind_words(*kind)));
     }
 
     const std::optional<std::string> refusal = to_standard_output
@@ -303,11 +310,11 @@ int make_patch_records(const MakeRequest& request) {
         case MadeFrom::made:
             break;
         case MadeFrom::program_unreadable:
-            return fail(printed("cannot read %s", kProgramFileName));
+            return fail(formatted("cannot read %s", kProgramFileName));
         case MadeFrom::patch_unreadable:
-            return fail(printed("cannot read %s", kPatchFileName));
+            return fail(formatted("cannot read %s", kPatchFileName));
         case MadeFrom::loader_unreadable:
-            return fail(printed("cannot read %s", kLoaderFileName));
+            return fail(formatted("cannot read %s", kLoaderFileName));
         case MadeFrom::patch_does_not_fit:
             format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
             return fail(line.data());
@@ -332,8 +339,8 @@ int make_patch_records(const MakeRequest& request) {
                                  ? (set_standard_output_binary(), write_standard_output(bytes))
                                  : write_patch_file(request, inputs.patch.file, bytes);
         if (!written) {
-            return fail(printed("cannot write %s",
-                                to_standard_output ? "standard output" : request.output.c_str()));
+            return fail(formatted("cannot write %s",
+                                  to_standard_output ? "standard output" : request.output.c_str()));
         }
     }
 

@@ -43,14 +43,14 @@ std::size_t cell_of(unsigned image_offset) {
 std::string payload_range(unsigned first, unsigned last) {
     const unsigned p = first - static_cast<unsigned>(kImageHeaderSize);
     const unsigned q = last - static_cast<unsigned>(kImageHeaderSize);
-    return p == q ? printed("payload 0x%04X", p) : printed("payload 0x%04X-0x%04X", p, q);
+    return p == q ? formatted("payload 0x%04X", p) : formatted("payload 0x%04X-0x%04X", p, q);
 }
 
 std::string part_words(const CoveredPart& part) {
     switch (part.part) {
         case ImagePart::header:
-            return printed("header, image offsets %u-%u, which no output carries", part.first,
-                           part.last);
+            return formatted("header, image offsets %u-%u, which no output carries", part.first,
+                             part.last);
         case ImagePart::payload:
             return payload_range(part.first, part.last);
         case ImagePart::screen_attributes:
@@ -62,13 +62,13 @@ std::string part_words(const CoveredPart& part) {
 }
 
 std::string record_line(const ListedRecord& record, std::size_t number) {
-    std::string line = printed("record %zu at byte %llu: length %u, ", number,
-                               static_cast<unsigned long long>(record.offset), record.length);
+    std::string line = formatted("record %zu at byte %llu: length %u, ", number,
+                                 static_cast<unsigned long long>(record.offset), record.length);
     if (record.length == 0)
-        return line + printed("address 0x%04X: changes nothing", record.address);
+        return line + formatted("address 0x%04X: changes nothing", record.address);
     const unsigned last = record.address + record.length - 1;
-    line += last == record.address ? printed("address 0x%04X: ", record.address)
-                                   : printed("address 0x%04X-0x%04X: ", record.address, last);
+    line += last == record.address ? formatted("address 0x%04X: ", record.address)
+                                   : formatted("address 0x%04X-0x%04X: ", record.address, last);
     CoveredPart parts[4];
     const std::size_t count = covered_parts(record.address, record.length, parts);
     for (std::size_t i = 0; i < count; ++i) line += (i == 0 ? "" : "; ") + part_words(parts[i]);
@@ -79,10 +79,10 @@ std::string replacers(const ListedRecord& record) {
     const auto& by = record.replaced_by;
     std::string words = by.size() == 1 ? "record " : "records ";
     for (std::size_t i = 0; i < by.size() && i < kListedReplacers; ++i) {
-        words += printed("%s%zu", i == 0 ? "" : ", ", by[i]);
+        words += formatted("%s%zu", i == 0 ? "" : ", ", by[i]);
     }
     if (by.size() > kListedReplacers) {
-        words += printed(" and %zu more", by.size() - kListedReplacers);
+        words += formatted(" and %zu more", by.size() - kListedReplacers);
     }
     return words;
 }
@@ -92,8 +92,8 @@ std::vector<Warning> warnings_of(const PatchListing& listing) {
     for (std::size_t i = 0; i < listing.records.size(); ++i) {
         const ListedRecord& record = listing.records[i];
         const std::size_t number = i + 1;
-        const std::string which = printed("record %zu at byte %llu", number,
-                                          static_cast<unsigned long long>(record.offset));
+        const std::string which = formatted("record %zu at byte %llu", number,
+                                            static_cast<unsigned long long>(record.offset));
         if (record.length == 0) {
             warnings.push_back(
                 {"length 0", &record, number, which + " has length 0: it changes nothing"});
@@ -111,29 +111,29 @@ std::vector<Warning> warnings_of(const PatchListing& listing) {
         } else if (record.replaced > 0) {
             warnings.push_back({"partly replaced", &record, number,
                                 which +
-                                    printed(": %llu of its %u bytes %s replaced by later ",
-                                            static_cast<unsigned long long>(record.replaced),
-                                            record.length, record.replaced == 1 ? "is" : "are") +
+                                    formatted(": %llu of its %u bytes %s replaced by later ",
+                                              static_cast<unsigned long long>(record.replaced),
+                                              record.length, record.replaced == 1 ? "is" : "are") +
                                     replacers(record)});
         }
     }
     const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == FileEnd::in_length) {
         warnings.push_back({"ends in a length", nullptr, 0,
-                            printed("the file ends inside the length of a record at byte %llu; "
-                                    "the tool ends there cleanly",
-                                    end)});
+                            formatted("the file ends inside the length of a record at byte %llu; "
+                                      "the tool ends there cleanly",
+                                      end)});
     } else if (listing.end == FileEnd::after_zero_length) {
         warnings.push_back({"ends after a length of 0", nullptr, 0,
-                            printed("the file ends right after the length 0 of a record at byte "
-                                    "%llu; the tool ends there cleanly",
-                                    end)});
+                            formatted("the file ends right after the length 0 of a record at byte "
+                                      "%llu; the tool ends there cleanly",
+                                      end)});
     }
     return warnings;
 }
 
 std::string summary_line(const PatchListing& listing) {
-    return printed(
+    return formatted(
         "%zu records, %llu bytes of records; they change %zu payload bytes and %zu "
         "screen cells",
         listing.records.size(), static_cast<unsigned long long>(listing.record_bytes),
@@ -153,33 +153,33 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
 
 std::string record_json(const ListedRecord& record, std::size_t number) {
     std::string json =
-        printed("{\"number\": %zu, \"offset\": %llu, \"length\": %u, \"address\": %u, ", number,
-                static_cast<unsigned long long>(record.offset), record.length, record.address);
+        formatted("{\"number\": %zu, \"offset\": %llu, \"length\": %u, \"address\": %u, ", number,
+                  static_cast<unsigned long long>(record.offset), record.length, record.address);
     json += "\"covers\": [";
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
             const CoveredPart& part = parts[i];
-            json += printed("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u", i == 0 ? "" : ", ",
-                            part_name(part.part), part.first, part.last);
+            json += formatted("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u",
+                              i == 0 ? "" : ", ", part_name(part.part), part.first, part.last);
             if (part.part != ImagePart::header) {
-                json += printed(", \"first_payload\": %u, \"last_payload\": %u",
-                                part.first - static_cast<unsigned>(kImageHeaderSize),
-                                part.last - static_cast<unsigned>(kImageHeaderSize));
+                json += formatted(", \"first_payload\": %u, \"last_payload\": %u",
+                                  part.first - static_cast<unsigned>(kImageHeaderSize),
+                                  part.last - static_cast<unsigned>(kImageHeaderSize));
             }
             if (part.part == ImagePart::screen_attributes ||
                 part.part == ImagePart::screen_characters) {
-                json += printed(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
-                                cell_of(part.last));
+                json += formatted(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
+                                  cell_of(part.last));
             }
             json += "}";
         }
     }
-    json += printed("], \"replaced\": %llu, \"replaced_by\": [",
-                    static_cast<unsigned long long>(record.replaced));
+    json += formatted("], \"replaced\": %llu, \"replaced_by\": [",
+                      static_cast<unsigned long long>(record.replaced));
     for (std::size_t i = 0; i < record.replaced_by.size(); ++i) {
-        json += printed("%s%zu", i == 0 ? "" : ", ", record.replaced_by[i]);
+        json += formatted("%s%zu", i == 0 ? "" : ", ", record.replaced_by[i]);
     }
     return json + "]}";
 }
@@ -193,15 +193,15 @@ void print_json(const PatchListing& listing, const std::string& file,
     json += "],\n \"warnings\": [";
     for (std::size_t i = 0; i < warnings.size(); ++i) {
         const Warning& warning = warnings[i];
-        json += (i == 0 ? "\n  " : ",\n  ") + printed("{\"kind\": \"%s\", ", warning.kind);
+        json += (i == 0 ? "\n  " : ",\n  ") + formatted("{\"kind\": \"%s\", ", warning.kind);
         json += warning.record == nullptr
-                    ? printed("\"record\": null, \"offset\": %llu",
-                              static_cast<unsigned long long>(listing.end_offset))
-                    : printed("\"record\": %zu, \"offset\": %llu", warning.number,
-                              static_cast<unsigned long long>(warning.record->offset));
+                    ? formatted("\"record\": null, \"offset\": %llu",
+                                static_cast<unsigned long long>(listing.end_offset))
+                    : formatted("\"record\": %zu, \"offset\": %llu", warning.number,
+                                static_cast<unsigned long long>(warning.record->offset));
         json += ", \"text\": " + json_string(warning.text) + "}";
     }
-    json += printed(
+    json += formatted(
         "],\n \"summary\": {\"records\": %zu, \"record_bytes\": %llu, "
         "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"error\": ",
         listing.records.size(), static_cast<unsigned long long>(listing.record_bytes),

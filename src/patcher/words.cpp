@@ -7,7 +7,7 @@
 
 namespace zolvane {
 
-std::string printed(const char* format, ...) {
+std::string formatted(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     std::va_list again;
@@ -24,19 +24,20 @@ std::string cell_words(std::size_t first, std::size_t last) {
     const auto row = [](std::size_t cell) { return static_cast<int>(cell / kScreenColumns); };
     const auto column = [](std::size_t cell) { return static_cast<int>(cell % kScreenColumns); };
     if (first == last) {
-        return printed("cell %d (row %d, column %d)", static_cast<int>(first), row(first),
-                       column(first));
+        return formatted("cell %d (row %d, column %d)", static_cast<int>(first), row(first),
+                         column(first));
     }
     if (row(first) == row(last)) {
-        return printed("cells %d-%d (row %d, columns %d-%d)", static_cast<int>(first),
-                       static_cast<int>(last), row(first), column(first), column(last));
+        return formatted("cells %d-%d (row %d, columns %d-%d)", static_cast<int>(first),
+                         static_cast<int>(last), row(first), column(first), column(last));
     }
-    return printed("cells %d-%d (row %d, column %d to row %d, column %d)", static_cast<int>(first),
-                   static_cast<int>(last), row(first), column(first), row(last), column(last));
+    return formatted("cells %d-%d (row %d, column %d to row %d, column %d)",
+                     static_cast<int>(first), static_cast<int>(last), row(first), column(first),
+                     row(last), column(last));
 }
 
 std::string record_words(int first, int last) {
-    return first == last ? printed("record %d", first) : printed("records %d-%d", first, last);
+    return first == last ? formatted("record %d", first) : formatted("records %d-%d", first, last);
 }
 
 std::string json_string(const std::string& text) {
@@ -47,7 +48,7 @@ std::string json_string(const std::string& text) {
             quoted += '\\';
             quoted += c;
         } else if (byte < 0x20) {
-            quoted += printed("\\u%04x", static_cast<unsigned>(byte));
+            quoted += formatted("\\u%04x", static_cast<unsigned>(byte));
         } else {
             quoted += c;
         }

@@ -13,7 +13,7 @@
 
 namespace zolvane {
 
-[[gnu::format(ZOLVANE_PATCH_PRINTF, 1, 2)]] std::string printed(const char* format, ...);
+[[gnu::format(ZOLVANE_PATCH_PRINTF, 1, 2)]] std::string formatted(const char* format, ...);
 
 // "cell 5 (row 0, column 5)", "cells 0-39 (row 0, columns 0-39)", "cells
 // 30-45 (row 0, column 30 to row 1, column 5)".
