@@ -39,10 +39,10 @@ void check(bool holds, const char* what) {
 
 // A stream over `bytes`, which must outlive it; nullptr for none.
 std::FILE* stream_of(std::span<const std::uint8_t> bytes) {
-    static const std::uint8_t kNothing = 0;
+    static const std::uint8_t nothing = 0;
     // fmemopen of 0 bytes is an error: an empty stream is one byte read off.
     if (bytes.empty()) {
-        std::FILE* empty = fmemopen(const_cast<std::uint8_t*>(&kNothing), 1, "rb");
+        std::FILE* empty = fmemopen(const_cast<std::uint8_t*>(&nothing), 1, "rb");
         if (empty != nullptr) std::fgetc(empty);
         return empty;
     }
@@ -106,6 +106,8 @@ void check_show(std::span<const std::uint8_t> patch) {
 
 }  // namespace
 
+// libFuzzer calls this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     const auto kind = static_cast<ImageKind>(data[0] % 3);
