@@ -239,15 +239,19 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
 
 // The whole patch file into -o FILE: the present one's bytes (none with
 // --fresh), then `records`.
-bool write_patch_file(const MakeRequest& request, std::FILE* patch,
+bool write_patch_file(const MakeRequest& request, Input& patch,
                       std::span<const std::uint8_t> records) {
     Replacement replacement;
     if (!start_replacement(request.output, replacement)) return false;
     bool written = true;
     if (!request.fresh) {
-        written = std::fseek(patch, 0, SEEK_SET) == 0 && copy_into_replacement(replacement, patch);
+        written = std::fseek(patch.file, 0, SEEK_SET) == 0 &&
+                  copy_into_replacement(replacement, patch.file);
     }
     written = written && write_replacement(replacement, records);
+    // Closed before the rename: Windows replaces no file that is open.
+    if (patch.file != nullptr) std::fclose(patch.file);  // read only
+    patch.file = nullptr;
     if (!written) {
         abandon_replacement(replacement);
         return false;
@@ -337,7 +341,7 @@ int make_patch_records(const MakeRequest& request) {
     if (records.records > 0) {
         const bool written = to_standard_output
                                  ? (set_standard_output_binary(), write_standard_output(bytes))
-                                 : write_patch_file(request, inputs.patch.file, bytes);
+                                 : write_patch_file(request, inputs.patch, bytes);
         if (!written) {
             return fail(formatted("cannot write %s",
                                   to_standard_output ? "standard output" : request.output.c_str()));
