@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/path_name.hpp"
 #include "patch_runs.hpp"
 #include "support/good_run.hpp"
 
@@ -141,6 +142,24 @@ TEST(PatchMake, RecordsAndSummaryWrittenOut) {
     const auto kept = test::run_patch(tool.work, {"make", "-o", "patch.bin", "zolvane.dsk"});
     EXPECT_EQ(kept.status, 0);
     EXPECT_EQ(tool.get("patch.bin"), patch);
+}
+
+// An image and a patch file named in characters outside ASCII (the Windows
+// build runs in the UTF-8 code page) and with spaces: read, written and
+// renamed as any other.
+TEST(PatchMake, NamesOfAnyCharacters) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(test::payload_offset_in("zolvane.d88", 0x2000)) ^= 0x01;
+    const std::string image = "\xE7\x94\xBB\xE5\x83\x8F 1.d88";             // "画像 1.d88"
+    const std::string output = "\xE3\x83\x91\xE3\x83\x83\xE3\x83\x81.bin";  // "パッチ.bin"
+    test::write_file(tool.work / path_of(image), d88);
+    const auto made = test::run_patch(tool.work, {"make", "-o", output, image});
+    EXPECT_EQ(made.status, 0) << made.err;
+    const Bytes written = test::read_file(tool.work / path_of(output));
+    const Bytes record{1, 0, 0x07, 0x20, d88.at(test::payload_offset_in("zolvane.d88", 0x2000))};
+    EXPECT_EQ(written, tool.get("patch.bin") + record);
 }
 
 TEST(PatchMake, DifferencesNoRecordCanCarry) {
