@@ -33,6 +33,7 @@
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
+#include "patcher/make_command.hpp"
 #include "verify/words_report.hpp"
 
 namespace fs = std::filesystem;
@@ -295,6 +296,77 @@ void bm_apply_patch_floor(benchmark::State& state) {
                             static_cast<std::int64_t>(fs::file_size(dir / "patch.bin")));
 }
 
+// ---- zolvane-patch make ----
+
+// A good run's directory with "edited.d88": its D88 image with a few
+// sectors rewritten (track 2, records 1-3; track 4, record 9) and a screen
+// cell's character changed, made once.
+fs::path patch_make_dir() {
+    fs::path dir = scratch_dir() / "patch-make";
+    if (!fs::exists(dir / "edited.d88")) {
+        copy_samples(dir);
+        InDirectory here(dir, true);
+        if (build_images() != 0) std::abort();
+        std::vector<char> d88(kD88ImageSize);
+        std::ifstream("zolvane.d88", std::ios::binary).read(d88.data(), kD88ImageSize);
+        const auto data_of = [](std::size_t k) {
+            return kD88HeaderSize + k * kD88SectorRecordSize + kD88SectorHeaderSize;
+        };
+        for (const std::size_t k :
+             {std::size_t{32}, std::size_t{33}, std::size_t{34}, std::size_t{72}}) {
+            for (std::size_t i = 0; i < kSectorSize; ++i)
+                d88[data_of(k) + i] = static_cast<char>(i * 3);
+        }
+        d88[data_of(16 + 0x4C05 / kSectorSize) + 0x4C05 % kSectorSize] = 'A';
+        std::ofstream("edited.d88", std::ios::binary).write(d88.data(), kD88ImageSize);
+    }
+    return dir;
+}
+
+// Standard error to /dev/null while it lives, for the summary lines.
+struct QuietErrors {
+    int saved = dup(STDERR_FILENO);
+    QuietErrors() {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietErrors() {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+};
+
+// The records for edited.d88, written to standard output (/dev/null).
+void bm_patch_make(benchmark::State& state) {
+    InDirectory here(patch_make_dir(), true);
+    const QuietErrors quiet;
+    const MakeRequest request{"edited.d88", "", false};
+    for (auto _ : state) {
+        if (make_patch_records(request) != 0) state.SkipWithError("make failed");
+    }
+}
+
+// The same files read and written and nothing else: the three inputs and
+// the image read, records of the same size written to standard output.
+void bm_patch_make_floor(benchmark::State& state) {
+    static std::array<std::uint8_t, kD88ImageSize + 1> image;
+    static std::array<std::uint8_t, kProgramImageSize> program;
+    static std::array<std::uint8_t, kLoaderMaxSize> loader;
+    static const std::array<char, 4 * (4 + kSectorSize) + 5> records{};
+    InDirectory here(patch_make_dir(), true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_into("zolvane.bin", program));
+        benchmark::DoNotOptimize(read_whole("patch.bin"));
+        benchmark::DoNotOptimize(read_into("loader.bin", loader));
+        benchmark::DoNotOptimize(read_into("edited.d88", image));
+        std::fwrite(records.data(), 1, records.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
 // ---- the screen ----
 
 void bm_convert_and_rearrange_screen(benchmark::State& state) {
@@ -339,6 +411,8 @@ BENCHMARK(bm_verify_process)->Apply(whole_run_cases)->UseRealTime();
 BENCHMARK(bm_verify_process_floor)->Apply(whole_run_cases)->UseRealTime();
 BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
+BENCHMARK(bm_patch_make)->Apply(whole_run_cases);
+BENCHMARK(bm_patch_make_floor)->Apply(whole_run_cases);
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
 
 // Collects each case's fastest time per iteration (or its only time, where
@@ -409,6 +483,7 @@ int main(int argc, char** argv) {
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
         {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},
+        {"zolvane-patch make, D88", "bm_patch_make", "bm_patch_make_floor", 2.0},
     };
     std::printf("\n%-26s %12s %12s %7s %8s\n", "case", "time", "floor", "ratio", "target");
     for (const Pair& pair : pairs) {

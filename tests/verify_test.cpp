@@ -464,18 +464,24 @@ TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {
     EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: up to date"),
               "zolvane2.p6: up to date: failed, differs from its inputs in 1 byte\n"
               "zolvane2.p6: up to date: byte 19517 (payload 0x4C2D; screen cell 45, row 1, "
-              "column 5, code): 0x45, the inputs make 0x58\n");
+              "column 5, code): 0x45, the inputs make 0x58\n"
+              "zolvane2.p6: up to date: zolvane-patch make zolvane2.p6 >> patch.bin turns the "
+              "payload differences into patch records\n");
     EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: up to date"),
               "zolvane.dsk: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
               "track 5, record 13\n"
               "zolvane.dsk: up to date: byte 23597 (track 5, record 13, byte 45; payload 0x4C2D; "
-              "screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n");
+              "screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
+              "zolvane.dsk: up to date: zolvane-patch make zolvane.dsk >> patch.bin turns the "
+              "payload differences into patch records\n");
     // Record 92 (track 5, record 13) at 688 + 272 * 92; its data 16 bytes in.
     EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date"),
               "zolvane.d88: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
               "track 5, record 13\n"
               "zolvane.d88: up to date: byte 25773 (track 5, record 13, data byte 45; payload "
-              "0x4C2D; screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n");
+              "0x4C2D; screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
+              "zolvane.d88: up to date: zolvane-patch make zolvane.d88 >> patch.bin turns the "
+              "payload differences into patch records\n");
     // The images still agree with each other.
     EXPECT_NE(result.out.find("zolvane.d88: agreement with zolvane.dsk: passed\n"),
               std::string::npos);

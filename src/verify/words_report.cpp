@@ -1,13 +1,23 @@
 #include "verify/words_report.hpp"
 
+#include <algorithm>
+#include <string_view>
+
+#include "checks/image_kinds.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "media/raw_format.hpp"
+#include "media/tape_format.hpp"
 #include "verify/json_writer.hpp"
 
 namespace zolvane {
 
 namespace {
+
+// The payload is sectors 16-95: tracks 1-5.
+constexpr int kPayloadFirstTrack = static_cast<int>(kPayloadFirstSector / kSectorsPerTrack);
+constexpr int kPayloadLastTrack = static_cast<int>(kRawDiskSectors / kSectorsPerTrack) - 1;
 
 void line(std::string& text, const std::string& file, const std::string& words) {
     text += file;
@@ -44,6 +54,28 @@ void check_lines(std::string& text, const std::string& prefix, const Check& chec
     }
 }
 
+// Whether the image, of its size, differs from what the inputs make in
+// payload bytes, which zolvane-patch can turn into records.
+bool payload_can_be_patched(const ImageReport& image) {
+    const Check& check = image.up_to_date;
+    if (check.result != Result::failed || check.fault_count == 0) return false;
+    const ImageFile* file = nullptr;
+    for (const ImageFile& image_file : kImageFiles) {
+        if (image.file.name == std::string_view(image_file.name)) file = &image_file;
+    }
+    if (file == nullptr || image.file.size != file->size) return false;
+    if (file->kind != ImageKind::tape) {
+        return std::ranges::any_of(check.sector_ranges, [](const SectorRange& range) {
+            return range.track >= kPayloadFirstTrack && range.track <= kPayloadLastTrack;
+        });
+    }
+    // The tape's header is 16 bytes; more differing bytes reach the payload.
+    return check.fault_count > kTapeHeaderSize ||
+           std::ranges::any_of(check.faults, [](const Fault& fault) {
+               return fault.place.payload_offset.has_value();
+           });
+}
+
 void image_lines(std::string& text, const ImageReport& image) {
     const std::string name = image.file.name;
     switch (image.file.state) {
@@ -72,6 +104,11 @@ void image_lines(std::string& text, const ImageReport& image) {
     }
     if (image.fill) check_lines(text, name + ": fill", *image.fill, nullptr);
     check_lines(text, name + ": up to date", image.up_to_date, "more differing byte");
+    if (payload_can_be_patched(image)) {
+        line(text, name + ": up to date",
+             "zolvane-patch make " + name +
+                 " >> patch.bin turns the payload differences into patch records");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// Feeds arbitrary patch files and image changes to zolvane-patch's show and
+// make. The input's first byte picks the image's kind and the next two the
+// patch file's length; the patch file follows, and the rest are changes,
+// four bytes each (a file offset of three bytes modulo the image's size,
+// then a byte value), laid over the image the sample-like inputs make with that patch.
+// Then:
+// - show reads the patch file to the same end as the tool: a bad record
+//   where the tool finds one, at the same offset; every record's parts
+//   cover it exactly;
+// - the records make writes, laid over the program image by the tool's own
+//   reader, give the changed image's payload; and where no difference lies
+//   outside the payload, the images made again are the changed one.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "convert/patch_file.hpp"
+#include "media/d88_format.hpp"
+#include "media/image_kind.hpp"
+#include "media/image_set.hpp"
+#include "patch/made_images.hpp"
+#include "patch/outside_payload.hpp"
+#include "patch/patch_listing.hpp"
+#include "patch/payload_records.hpp"
+
+namespace {
+
+using namespace zolvane;
+
+void check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+// A stream over `bytes`, which must outlive it; nullptr for none.
+std::FILE* stream_of(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t nothing = 0;
+    // fmemopen of 0 bytes is an error: an empty stream is one byte read off.
+    if (bytes.empty()) {
+        std::FILE* empty = fmemopen(const_cast<std::uint8_t*>(&nothing), 1, "rb");
+        if (empty != nullptr) std::fgetc(empty);
+        return empty;
+    }
+    return fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+}
+
+const std::array<std::uint8_t, kProgramImageSize>& program_bytes() {
+    static const auto bytes = [] {
+        std::array<std::uint8_t, kProgramImageSize> pattern{};
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            pattern[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+        }
+        return pattern;
+    }();
+    return bytes;
+}
+
+std::span<std::uint8_t> image_of(ImageSet& images, ImageKind kind) {
+    switch (kind) {
+        case ImageKind::tape:
+            return images.tape;
+        case ImageKind::raw:
+            return images.raw;
+        case ImageKind::d88:
+            break;
+    }
+    return images.d88;
+}
+
+void check_show(std::span<const std::uint8_t> patch) {
+    static ProgramImage image;
+    std::FILE* in = stream_of(patch);
+    check(in != nullptr, "no stream");
+    const PatchResult applied = apply_patch_records(in, image);
+    std::fclose(in);
+    in = stream_of(patch);
+    static PatchListing listing;
+    list_patch_records(in, listing);
+    std::fclose(in);
+    const bool bad = listing.end == FileEnd::bad_record;
+    check(bad == (applied.outcome != PatchOutcome::applied), "show and the tool end differently");
+    if (bad) {
+        check(listing.bad == applied.outcome, "another bad record");
+        check(static_cast<long long>(listing.end_offset) == applied.record_offset,
+              "the bad record elsewhere");
+    }
+    for (const ListedRecord& record : listing.records) {
+        if (record.length == 0) continue;
+        CoveredPart parts[4];
+        const std::size_t count = covered_parts(record.address, record.length, parts);
+        unsigned covered = 0;
+        unsigned next = record.address;
+        for (std::size_t i = 0; i < count; ++i) {
+            check(parts[i].first == next && parts[i].last >= parts[i].first, "parts out of order");
+            covered += parts[i].last - parts[i].first + 1;
+            next = parts[i].last + 1;
+        }
+        check(covered == record.length, "parts do not cover the record");
+    }
+}
+
+}  // namespace
+
+// libFuzzer calls this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const auto kind = static_cast<ImageKind>(data[0] % 3);
+    const std::size_t patch_size =
+        std::min<std::size_t>(data[1] | std::size_t{data[2]} << 8, size - 3);
+    const std::span<const std::uint8_t> patch(data + 3, patch_size);
+    const std::span<const std::uint8_t> changes(data + 3 + patch_size, size - 3 - patch_size);
+    check_show(patch);
+
+    static const std::array<std::uint8_t, 100> loader{1, 2, 3};
+    static MadeImages made;
+    std::FILE* program = stream_of(program_bytes());
+    std::FILE* patch_in = stream_of(patch);
+    std::FILE* loader_in = stream_of(loader);
+    const MadeResult result = make_images_in_memory({program, patch_in, loader_in}, made);
+    std::fclose(program);
+    std::fclose(patch_in);
+    std::fclose(loader_in);
+    if (result.from != MadeFrom::made) return 0;
+
+    // The changed image.
+    static std::array<std::uint8_t, kD88ImageSize> changed;
+    const std::span<std::uint8_t> image = std::span(changed).first(image_format(kind).size);
+    std::ranges::copy(image_of(made.images, kind), image.begin());
+    for (std::size_t i = 0; i + 4 <= changes.size(); i += 4) {
+        const std::size_t at =
+            (changes[i] | std::size_t{changes[i + 1]} << 8 | std::size_t{changes[i + 2]} << 16) %
+            image.size();
+        image[at] = changes[i + 3];
+    }
+
+    static Payload base;
+    static Payload wanted;
+    static PayloadRecords records;
+    static OutsideDifferences outside;
+    take_payload(kind, image_of(made.images, kind), base);
+    take_payload(kind, image, wanted);
+    make_payload_records(base, wanted, records);
+    find_outside_differences(kind, image, image_of(made.images, kind), outside);
+
+    // The records laid over the program image by the tool's reader.
+    std::FILE* records_in = stream_of(std::span(records.bytes).first(records.size));
+    const PatchResult laid = apply_patch_records(records_in, made.program);
+    std::fclose(records_in);
+    check(laid.outcome == PatchOutcome::applied, "the records made are bad");
+    check(std::equal(wanted.begin(), wanted.end(), made.program.begin() + kImageHeaderSize),
+          "the records do not give the payload");
+
+    if (outside.places == 0) {
+        static ImageSet again;
+        loader_in = stream_of(loader);
+        check(make_image_set(made.program, loader_in, again), "the images cannot be made");
+        std::fclose(loader_in);
+        std::span<std::uint8_t> remade = image_of(again, kind);
+        if (kind == ImageKind::d88 && image[kD88WriteProtectOffset] == kD88WriteProtected) {
+            remade[kD88WriteProtectOffset] = kD88WriteProtected;
+        }
+        check(std::ranges::equal(remade, image), "the image made again differs");
+    }
+    return 0;
+}

@@ -1,0 +1,370 @@
+#include "patcher/make_command.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "io/file_names.hpp"
+#include "io/messages.hpp"
+#include "io/same_file.hpp"
+#include "media/image_kind.hpp"
+#include "patch/made_images.hpp"
+#include "patch/output_streams.hpp"
+#include "patch/outside_payload.hpp"
+#include "patch/payload_records.hpp"
+#include "patcher/words.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#endif
+
+namespace zolvane {
+
+namespace {
+
+constexpr int kReproduced = 0;
+constexpr int kOutsideRemains = 1;
+constexpr int kNothingMade = 2;
+constexpr std::size_t kListedSectorRanges = 8;
+constexpr std::size_t kListedCellRanges = 4;
+
+int descriptor_of(std::FILE* stream) {
+#if defined(_WIN32)
+    return _fileno(stream);
+#else
+    return fileno(stream);
+#endif
+}
+
+// An input open for reading and which file it is.
+struct Input {
+    const char* name;
+    std::FILE* file = nullptr;
+    FileId id;
+};
+
+// The open inputs, closed whatever way the run ends.
+struct Inputs {
+    Input program{kProgramFileName, nullptr, {}};
+    Input patch{kPatchFileName, nullptr, {}};
+    Input loader{kLoaderFileName, nullptr, {}};
+    Input image{"", nullptr, {}};
+    Inputs() = default;
+    Inputs(const Inputs&) = delete;
+    Inputs& operator=(const Inputs&) = delete;
+    ~Inputs() {
+        for (Input* input : {&program, &patch, &loader, &image}) {
+            if (input->file != nullptr) std::fclose(input->file);  // read only
+        }
+    }
+};
+
+int fail(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return kNothingMade;
+}
+
+bool open_input(Input& input) {
+    input.file = std::fopen(input.name, "rb");
+    if (input.file == nullptr) return false;
+    OpenFile open;
+    if (inspect_descriptor(descriptor_of(input.file), open)) input.id = open.id;
+    return true;
+}
+
+std::optional<ImageKind> kind_by_name(const std::string& name) {
+    std::string ending = std::filesystem::path(name).extension().string();
+    std::ranges::transform(ending, ending.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".p6") return ImageKind::tape;
+    if (ending == ".dsk") return ImageKind::raw;
+    if (ending == ".d88") return ImageKind::d88;
+    return std::nullopt;
+}
+
+std::optional<ImageKind> kind_by_size(std::size_t size) {
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.size == size) return format.kind;
+    }
+    return std::nullopt;
+}
+
+const char* kind_words(ImageKind kind) {
+    switch (kind) {
+        case ImageKind::tape:
+            return "a tape image";
+        case ImageKind::raw:
+            return "a raw disk image";
+        case ImageKind::d88:
+            break;
+    }
+    return "a D88 image";
+}
+
+// Room for the largest image and a byte more, which tells a longer file.
+using ImageRoom = std::array<std::uint8_t, kD88ImageSize + 1>;
+
+std::span<const std::uint8_t> made_image(const MadeImages& made, ImageKind kind) {
+    switch (kind) {
+        case ImageKind::tape:
+            return made.images.tape;
+        case ImageKind::raw:
+            return made.images.raw;
+        case ImageKind::d88:
+            break;
+    }
+    return made.images.d88;
+}
+
+std::string outside_words(const OutsidePlace& place) {
+    const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
+                                               : formatted("%zu bytes differ", place.bytes);
+    const std::string sectors =
+        formatted("track %d, ", place.track) + record_words(place.first_record, place.last_record);
+    switch (place.holds) {
+        case Holds::header:
+            return formatted("header, %s: ", place.field->name) + bytes +
+                   formatted(" (from byte %zu); no patch record can carry it", place.first_offset);
+        case Holds::sector_header:
+            return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
+        case Holds::boot_track:
+            return sectors + " (the boot track): " + bytes +
+                   "; the boot track comes from loader.bin, not from a patch record";
+        default:
+            break;
+    }
+    return sectors + " (beyond the raw image, filled with 0xFF): " + bytes +
+           "; no patch record can carry them";
+}
+
+// "track 2, records 1-16; track 5, record 3", the sectors holding differing
+// payload bytes; and the screen cells among them.
+std::string changed_words(const Payload& base, const Payload& wanted) {
+    std::array<bool, kDiskSectors> sectors{};
+    std::array<bool, kScreenCells> cells{};
+    for (std::size_t p = 0; p < kPayloadSize; ++p) {
+        if (p % kSectorSize == 0 &&
+            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
+            p += kSectorSize - 1;
+            continue;
+        }
+        if (base[p] == wanted[p]) continue;
+        sectors[kPayloadFirstSector + p / kSectorSize] = true;
+        if (p >= kTextScreenPayloadOffset)
+            cells[(p - kTextScreenPayloadOffset) % kScreenCells] = true;
+    }
+    std::string words;
+    std::size_t ranges = 0;
+    for (std::size_t k = 0; k < kDiskSectors; ++k) {
+        if (!sectors[k]) continue;
+        std::size_t last = k;
+        while (last + 1 < kDiskSectors && sectors[last + 1] && (last + 1) % kSectorsPerTrack != 0) {
+            ++last;
+        }
+        if (ranges++ < kListedSectorRanges) {
+            const int track = static_cast<int>(k / kSectorsPerTrack);
+            const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
+            words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
+                     record_words(first, first + static_cast<int>(last - k));
+        }
+        k = last;
+    }
+    if (ranges > kListedSectorRanges)
+        words += formatted(" and %zu more", ranges - kListedSectorRanges);
+    const auto changed_cells = static_cast<std::size_t>(std::ranges::count(cells, true));
+    if (changed_cells == 0) return words;
+    words += formatted("; %zu screen cell%s: ", changed_cells, changed_cells == 1 ? "" : "s");
+    std::size_t cell_ranges = 0;
+    for (std::size_t c = 0; c < kScreenCells; ++c) {
+        if (!cells[c]) continue;
+        std::size_t last = c;
+        while (last + 1 < kScreenCells && cells[last + 1] &&
+               (last + 1) / kScreenColumns == c / kScreenColumns) {
+            ++last;
+        }
+        if (cell_ranges++ < kListedCellRanges) {
+            words += (cell_ranges == 1 ? "" : ", ") + cell_words(c, last);
+        }
+        c = last;
+    }
+    if (cell_ranges > kListedCellRanges) {
+        words += formatted(" and %zu more", cell_ranges - kListedCellRanges);
+    }
+    return words;
+}
+
+// Why standard output will not take the records, if it will not.
+std::optional<std::string> standard_output_refusal(const Inputs& inputs) {
+    FileId out;
+    if (!inspect_stream(1, out)) {
+        return std::string("cannot tell which file standard output is; use -o FILE");
+    }
+    for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
+        if (same_file(out, input->id)) {
+            return formatted("standard output is the same file as %s; nothing is written to it",
+                             input->name);
+        }
+    }
+    if (same_file(out, inputs.patch.id) && !standard_output_appends()) {
+        return std::string(
+            "standard output is patch.bin, which the shell emptied or opened before "
+            "zolvane-patch started; nothing is written into it: append with >> patch.bin, or use "
+            "-o patch.bin");
+    }
+    return std::nullopt;
+}
+
+// Why FILE of -o will not take the patch file, if it will not: it is one of
+// the inputs that are not the patch file.
+std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
+    std::FILE* existing = std::fopen(output.c_str(), "rb");
+    if (existing == nullptr) return std::nullopt;  // a new file
+    OpenFile open;
+    const bool told = inspect_descriptor(descriptor_of(existing), open);
+    std::fclose(existing);  // read only
+    if (!told) return formatted("cannot tell which file %s is", output.c_str());
+    for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
+        if (same_file(open.id, input->id)) {
+            return formatted("%s is the same file as %s; it is left as it is", output.c_str(),
+                             input->name);
+        }
+    }
+    return std::nullopt;
+}
+
+// The whole patch file into -o FILE: the present one's bytes (none with
+// --fresh), then `records`.
+bool write_patch_file(const MakeRequest& request, Input& patch,
+                      std::span<const std::uint8_t> records) {
+    Replacement replacement;
+    if (!start_replacement(request.output, replacement)) return false;
+    bool written = true;
+    if (!request.fresh) {
+        written = std::fseek(patch.file, 0, SEEK_SET) == 0 &&
+                  copy_into_replacement(replacement, patch.file);
+    }
+    written = written && write_replacement(replacement, records);
+    // Closed before the rename: Windows replaces no file that is open.
+    if (patch.file != nullptr) std::fclose(patch.file);  // read only
+    patch.file = nullptr;
+    if (!written) {
+        abandon_replacement(replacement);
+        return false;
+    }
+    return finish_replacement(replacement);
+}
+
+}  // namespace
+
+int make_patch_records(const MakeRequest& request) {
+    const bool to_standard_output = request.output.empty();
+    if (to_standard_output && standard_output_is_terminal()) {
+        return fail("will not write binary records to a terminal; redirect it or use -o FILE");
+    }
+
+    Inputs inputs;
+    inputs.image.name = request.image.c_str();
+    for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
+        if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
+    }
+    // With --fresh the present records are left out: the patch file is
+    // looked at only for which file it is, if it is there at all.
+    if (!open_input(inputs.patch) && !request.fresh) {
+        return fail(formatted("cannot open %s for reading", kPatchFileName));
+    }
+
+    static ImageRoom room;
+    const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
+    if (std::ferror(inputs.image.file) != 0) {
+        return fail(formatted("cannot read %s", request.image.c_str()));
+    }
+    const std::optional<ImageKind> named = kind_by_name(request.image);
+    const std::optional<ImageKind> kind = named ? named : kind_by_size(size);
+    if (!kind) {
+        return fail(
+            formatted("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
+                      request.image.c_str(), size));
+    }
+    const std::size_t image_size = image_format(*kind).size;
+    if (size > image_size) {
+        return fail(formatted("%s is longer than the %zu bytes of %s", request.image.c_str(),
+                              image_size, kind_words(*kind)));
+    }
+    if (size < image_size) {
+        return fail(formatted("%s is %zu bytes, shorter than the %zu of %s", request.image.c_str(),
+                              size, image_size, kind_words(*kind)));
+    }
+
+    const std::optional<std::string> refusal = to_standard_output
+                                                   ? standard_output_refusal(inputs)
+                                                   : output_file_refusal(inputs, request.output);
+    if (refusal) return fail(*refusal);
+
+    static MadeImages made;
+    const MadeResult result = make_images_in_memory(
+        {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
+        made);
+    std::array<char, kMessageLineSize> line{};
+    switch (result.from) {
+        case MadeFrom::made:
+            break;
+        case MadeFrom::program_unreadable:
+            return fail(formatted("cannot read %s", kProgramFileName));
+        case MadeFrom::patch_unreadable:
+            return fail(formatted("cannot read %s", kPatchFileName));
+        case MadeFrom::loader_unreadable:
+            return fail(formatted("cannot read %s", kLoaderFileName));
+        case MadeFrom::patch_does_not_fit:
+            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
+            return fail(line.data());
+        case MadeFrom::patch_cut_short:
+            format_patch_cut_short(line, result.record_offset, kPatchFileName);
+            return fail(line.data());
+    }
+
+    const std::span<const std::uint8_t> image = std::span(room).first(size);
+    static Payload base;
+    static Payload wanted;
+    static PayloadRecords records;
+    static OutsideDifferences outside;
+    take_payload(*kind, made_image(made, *kind), base);
+    take_payload(*kind, image, wanted);
+    make_payload_records(base, wanted, records);
+    find_outside_differences(*kind, image, made_image(made, *kind), outside);
+
+    const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
+    if (records.records > 0) {
+        const bool written = to_standard_output
+                                 ? (set_standard_output_binary(), write_standard_output(bytes))
+                                 : write_patch_file(request, inputs.patch, bytes);
+        if (!written) {
+            return fail(formatted("cannot write %s",
+                                  to_standard_output ? "standard output" : request.output.c_str()));
+        }
+    }
+
+    const char* name = request.image.c_str();
+    for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
+        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
+    }
+    if (outside.places > kListedPlaces) {
+        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
+                     outside.places - kListedPlaces);
+    }
+    if (records.records == 0) {
+        std::fprintf(stderr, "%s: no differences in the payload\n", name);
+    } else {
+        std::fprintf(
+            stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
+            records.records, records.records == 1 ? "" : "s", records.size, records.differing,
+            records.differing == 1 ? "" : "s", changed_words(base, wanted).c_str());
+    }
+    return outside.places == 0 ? kReproduced : kOutsideRemains;
+}
+
+}  // namespace zolvane

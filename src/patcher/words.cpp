@@ -1,0 +1,59 @@
+#include "patcher/words.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "layout/working_storage.hpp"
+
+namespace zolvane {
+
+std::string formatted(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+std::string cell_words(std::size_t first, std::size_t last) {
+    const auto row = [](std::size_t cell) { return static_cast<int>(cell / kScreenColumns); };
+    const auto column = [](std::size_t cell) { return static_cast<int>(cell % kScreenColumns); };
+    if (first == last) {
+        return formatted("cell %d (row %d, column %d)", static_cast<int>(first), row(first),
+                         column(first));
+    }
+    if (row(first) == row(last)) {
+        return formatted("cells %d-%d (row %d, columns %d-%d)", static_cast<int>(first),
+                         static_cast<int>(last), row(first), column(first), column(last));
+    }
+    return formatted("cells %d-%d (row %d, column %d to row %d, column %d)",
+                     static_cast<int>(first), static_cast<int>(last), row(first), column(first),
+                     row(last), column(last));
+}
+
+std::string record_words(int first, int last) {
+    return first == last ? formatted("record %d", first) : formatted("records %d-%d", first, last);
+}
+
+std::string json_string(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            quoted += formatted("\\u%04x", static_cast<unsigned>(byte));
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+}  // namespace zolvane

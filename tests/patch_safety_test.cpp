@@ -1,0 +1,178 @@
+// zolvane-patch never loses what is there: standard output that is a
+// terminal, an input, or patch.bin opened other than to append is refused
+// with nothing written; -o FILE is replaced whole or not at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "patch_runs.hpp"
+#include "support/good_run.hpp"
+
+namespace zolvane {
+
+namespace {
+
+using test::Bytes;
+using test::operator+;
+namespace fs = std::filesystem;
+
+// A good run, and the samples' D88 image with one payload byte changed in
+// "edited.d88".
+struct EditedRun {
+    test::ToolRun tool;
+    Bytes patch;
+    EditedRun() {
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(688 + 32 * 272 + 16) ^= 0x01;  // track 2, record 1, data byte 0
+        tool.put("edited.d88", d88);
+        patch = tool.get("patch.bin");
+    }
+};
+
+constexpr const char* kEmptiedOrOpened =
+    "standard output is patch.bin, which the shell emptied or opened before zolvane-patch "
+    "started; nothing is written into it: append with >> patch.bin, or use -o patch.bin\n";
+
+TEST(PatchSafety, StandardOutputOntoAnInputIsRefused) {
+    struct Case {
+        const char* redirection;
+        const char* file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {">>zolvane.bin", "zolvane.bin",
+         "standard output is the same file as zolvane.bin; nothing is written to it\n"},
+        {">>loader.bin", "loader.bin",
+         "standard output is the same file as loader.bin; nothing is written to it\n"},
+        {">>edited.d88", "edited.d88",
+         "standard output is the same file as edited.d88; nothing is written to it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        const EditedRun run;
+        const Bytes before = run.tool.get(c.file);
+        const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, c.redirection);
+        EXPECT_EQ(made.status, 2);
+        EXPECT_EQ(made.err, c.err);
+        EXPECT_EQ(run.tool.get(c.file), before);
+    }
+}
+
+TEST(PatchSafety, PatchFileEmptiedByTheShellIsRefused) {
+    const EditedRun run;
+    const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">patch.bin");
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, kEmptiedOrOpened);
+    EXPECT_EQ(run.tool.get("patch.bin"), Bytes{});  // as the shell left it: nothing written
+}
+
+TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
+    const EditedRun run;
+    fs::create_hard_link(run.tool.work / "zolvane.bin", run.tool.work / "linked.bin");
+    struct Case {
+        const char* output;
+        const char* input;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"edited.d88", "edited.d88",
+         "edited.d88 is the same file as edited.d88; it is left as it is\n"},
+        {"linked.bin", "zolvane.bin",
+         "linked.bin is the same file as zolvane.bin; it is left as it is\n"},
+        {"loader.bin", "loader.bin",
+         "loader.bin is the same file as loader.bin; it is left as it is\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const Bytes before = run.tool.get(c.input);
+        const auto made = test::run_patch(run.tool.work, {"make", "-o", c.output, "edited.d88"});
+        EXPECT_EQ(made.status, 2);
+        EXPECT_EQ(made.err, c.err);
+        EXPECT_EQ(run.tool.get(c.input), before);
+        EXPECT_EQ(made.out, "");
+    }
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+}
+
+TEST(PatchSafety, OutputFileThatCannotBeWritten) {
+    const EditedRun run;
+    const auto made =
+        test::run_patch(run.tool.work, {"make", "-o", "missing/patch.bin", "edited.d88"});
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, "cannot write missing/patch.bin\n");
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+}
+
+#if !defined(_WIN32)
+
+// A command line that runs zolvane-patch with `args` (which hold no single
+// quote), in `work`, behind `environment` (assignments for its run alone).
+std::string patch_command(const fs::path& work, const std::string& args,
+                          const std::string& environment = {}) {
+    return "cd '" + work.string() + "' && " + environment +
+           test::program_command(ZOLVANE_PATCH_EXE) + ' ' + args;
+}
+
+TEST(PatchSafety, PatchFileOpenedToReadAndWriteIsRefused) {
+    const EditedRun run;
+    const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, "1<>patch.bin");
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, kEmptiedOrOpened);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+
+    const Bytes program = run.tool.get("zolvane.bin");
+    const auto onto_program =
+        test::run_patch(run.tool.work, {"make", "edited.d88"}, "1<>zolvane.bin");
+    EXPECT_EQ(onto_program.status, 2);
+    EXPECT_EQ(onto_program.err,
+              "standard output is the same file as zolvane.bin; nothing is written to it\n");
+    EXPECT_EQ(run.tool.get("zolvane.bin"), program);
+}
+
+TEST(PatchSafety, TerminalIsRefused) {
+    const EditedRun run;
+    const fs::path typescript = run.tool.scratch.path / "typescript";
+    // script gives the program a pseudo-terminal for its standard streams,
+    // and ends with its status.
+    const int status =
+        test::run_command("script -qec \"" + patch_command(run.tool.work, "make edited.d88") +
+                          "\" '" + typescript.string() + "' >/dev/null");
+    EXPECT_EQ(status, 2);
+    const Bytes shown = test::read_file(typescript);
+    EXPECT_NE(std::string(shown.begin(), shown.end())
+                  .find("will not write binary records to a terminal; redirect it or use -o FILE"),
+              std::string::npos);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+}
+
+TEST(PatchSafety, FullDeviceIsAFailure) {
+    const EditedRun run;
+    const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">/dev/full");
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, "cannot write standard output\n");
+}
+
+#if defined(ZOLVANE_KILL_AT_RENAME_LIB)
+TEST(PatchSafety, RunKilledBeforeItsRenameLeavesTheFileAsItWas) {
+    const EditedRun run;
+    const int status = test::run_command(patch_command(
+        run.tool.work, "make -o patch.bin edited.d88 2>/dev/null",
+        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" ZOLVANE_KILL_AT_RENAME_LIB "' "));
+    EXPECT_EQ(status, 128 + 9);  // killed
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    // The next run finishes the work.
+    const auto made = test::run_patch(run.tool.work, {"make", "-o", "patch.bin", "edited.d88"});
+    EXPECT_EQ(made.status, 0);
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes record{1, 0, 0x07, 0x10, edited};  // payload 0x1000, address 0x1007
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
+}
+#endif
+
+#endif
+
+}  // namespace
+
+}  // namespace zolvane

@@ -1,0 +1,168 @@
+// zolvane-patch show end to end: a line for each record and what it covers,
+// the warnings, the summary, a bad record, and the same as JSON.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "patch_runs.hpp"
+#include "support/good_run.hpp"
+#include "support/json.hpp"
+
+namespace zolvane {
+
+namespace {
+
+using test::Bytes;
+using test::operator+;
+
+constexpr const char* kSampleListing =
+    "patch.bin: record 1 at byte 0: length 3, address 0x0007-0x0009: payload 0x0000-0x0002\n"
+    "patch.bin: record 2 at byte 7: length 0, address 0x1234: changes nothing\n"
+    "patch.bin: record 3 at byte 11: length 7, address 0x4FA1-0x4FA7: payload 0x4F9A-0x4FA0, "
+    "screen characters of cells 922-928 (row 23, columns 2-8)\n"
+    "patch.bin: record 4 at byte 22: length 2, address 0x0000-0x0001: header, image offsets 0-1, "
+    "which no output carries\n";
+
+TEST(PatchShow, TheSamplesPatch) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const auto shown = test::run_patch(tool.work, {"show"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, std::string(kSampleListing) +
+                             "patch.bin: warning: record 2 at byte 7 has length 0: it changes "
+                             "nothing\n"
+                             "patch.bin: warning: record 4 at byte 22 changes only the header "
+                             "(image offsets 0-6), which no output carries\n"
+                             "patch.bin: 4 records, 28 bytes of records; they change 10 payload "
+                             "bytes and 7 screen cells\n");
+    EXPECT_EQ(shown.err, "");
+}
+
+// A row for each warning and each kind of place a record covers.
+TEST(PatchShow, EveryWarningAndEveryPlace) {
+    test::ToolRun tool;
+    const Bytes file = test::patch_record(0x1007, {1, 2, 3, 4}) + test::patch_record(0, {}) +
+                       test::patch_record(2, {9, 9}) + test::patch_record(0x1009, {5, 6}) +
+                       test::patch_record(0x1007, {7, 8}) + test::patch_record(0x4806, {1, 2, 3}) +
+                       test::patch_record(0x4807, {4}) + test::patch_record(5, {1, 2, 3}) +
+                       test::patch_record(0x4C06, {1, 2}) + test::patch_record(0x5006, {1}) +
+                       Bytes{1};
+    tool.put("edits.bin", file);
+    const auto shown = test::run_patch(tool.work, {"show", "edits.bin"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(
+        shown.out,
+        "edits.bin: record 1 at byte 0: length 4, address 0x1007-0x100A: payload 0x1000-0x1003\n"
+        "edits.bin: record 2 at byte 8: length 0, address 0x0000: changes nothing\n"
+        "edits.bin: record 3 at byte 12: length 2, address 0x0002-0x0003: header, image offsets "
+        "2-3, which no output carries\n"
+        "edits.bin: record 4 at byte 18: length 2, address 0x1009-0x100A: payload 0x1002-0x1003\n"
+        "edits.bin: record 5 at byte 24: length 2, address 0x1007-0x1008: payload 0x1000-0x1001\n"
+        "edits.bin: record 6 at byte 30: length 3, address 0x4806-0x4808: payload 0x47FF; payload "
+        "0x4800-0x4801, screen attributes of cells 0-1 (row 0, columns 0-1)\n"
+        "edits.bin: record 7 at byte 37: length 1, address 0x4807: payload 0x4800, screen "
+        "attributes of cell 0 (row 0, column 0)\n"
+        "edits.bin: record 8 at byte 42: length 3, address 0x0005-0x0007: header, image offsets "
+        "5-6, which no output carries; payload 0x0000\n"
+        "edits.bin: record 9 at byte 49: length 2, address 0x4C06-0x4C07: payload 0x4BFF, screen "
+        "attributes of cell 1023 (row 25, column 23); payload 0x4C00, screen characters of cell 0 "
+        "(row 0, column 0)\n"
+        "edits.bin: record 10 at byte 55: length 1, address 0x5006: payload 0x4FFF, screen "
+        "characters of cell 1023 (row 25, column 23)\n"
+        "edits.bin: warning: record 1 at byte 0: every byte of it is replaced by later records 4, "
+        "5\n"
+        "edits.bin: warning: record 2 at byte 8 has length 0: it changes nothing\n"
+        "edits.bin: warning: record 3 at byte 12 changes only the header (image offsets 0-6), "
+        "which no output carries\n"
+        "edits.bin: warning: record 6 at byte 30: 1 of its 3 bytes is replaced by later record 7\n"
+        "edits.bin: warning: the file ends inside the length of a record at byte 60; the tool "
+        "ends there cleanly\n"
+        "edits.bin: 10 records, 60 bytes of records; they change 11 payload bytes and 3 screen "
+        "cells\n");
+
+    // A file that ends right after a length of 0, and one partly replaced
+    // by two later records.
+    tool.put("patch.bin", test::patch_record(0x1007, {1, 2, 3, 4, 5}) +
+                              test::patch_record(0x1007, {1}) + test::patch_record(0x100B, {1}) +
+                              Bytes{0, 0, 0x34});
+    EXPECT_EQ(test::lines_starting(test::run_patch(tool.work, {"show"}).out, "patch.bin: warning"),
+              "patch.bin: warning: record 1 at byte 0: 2 of its 5 bytes are replaced by later "
+              "records 2, 3\n"
+              "patch.bin: warning: the file ends right after the length 0 of a record at byte 19; "
+              "the tool ends there cleanly\n");
+}
+
+TEST(PatchShow, BadRecordsGiveTheToolsMessage) {
+    struct Case {
+        Bytes tail;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{2, 0, 0x06, 0x50, 1, 2}, "patch record at byte 28 of patch.bin does not fit the image\n"},
+        {{5, 0, 7, 0, 1}, "patch record at byte 28 of patch.bin is cut short\n"},
+        {{5, 0, 7}, "patch record at byte 28 of patch.bin is cut short\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        test::ToolRun tool;
+        tool.put("patch.bin", test::sample_input("patch.bin") + c.tail);
+        const auto shown = test::run_patch(tool.work, {"show"});
+        EXPECT_EQ(shown.status, 1);
+        EXPECT_EQ(test::lines_starting(shown.out, "patch.bin: record"), kSampleListing);
+        EXPECT_EQ(shown.out.find("records, "), std::string::npos);  // no summary
+        EXPECT_EQ(shown.err, c.err);
+    }
+    test::ToolRun tool;
+    const auto missing = test::run_patch(tool.work, {"show"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "cannot open patch.bin for reading\n");
+    const auto usage = test::run_patch(tool.work, {"show", "--all"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "zolvane-patch: unknown option --all\nTry 'zolvane-patch --help'.\n");
+}
+
+TEST(PatchShow, Json) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const auto shown = test::run_patch(tool.work, {"show", "--json"});
+    EXPECT_EQ(shown.status, 0);
+    const test::Json json = test::parse_json(shown.out);
+    EXPECT_EQ(json["file"].as_string(), "patch.bin");
+    ASSERT_EQ(json["records"].array.size(), 4u);
+    const test::Json& screen = json["records"][2];
+    EXPECT_EQ(screen["number"].as_int(), 3);
+    EXPECT_EQ(screen["offset"].as_int(), 11);
+    EXPECT_EQ(screen["length"].as_int(), 7);
+    EXPECT_EQ(screen["address"].as_int(), 0x4FA1);
+    ASSERT_EQ(screen["covers"].array.size(), 1u);
+    EXPECT_EQ(screen["covers"][0]["part"].as_string(), "screen characters");
+    EXPECT_EQ(screen["covers"][0]["first_payload"].as_int(), 0x4F9A);
+    EXPECT_EQ(screen["covers"][0]["first_cell"].as_int(), 922);
+    EXPECT_EQ(screen["covers"][0]["last_cell"].as_int(), 928);
+    EXPECT_EQ(json["records"][3]["covers"][0]["part"].as_string(), "header");
+    EXPECT_EQ(json["records"][1]["covers"].array.size(), 0u);
+    ASSERT_EQ(json["warnings"].array.size(), 2u);
+    EXPECT_EQ(json["warnings"][0]["kind"].as_string(), "length 0");
+    EXPECT_EQ(json["warnings"][0]["record"].as_int(), 2);
+    EXPECT_EQ(json["warnings"][1]["kind"].as_string(), "header only");
+    EXPECT_EQ(json["summary"]["records"].as_int(), 4);
+    EXPECT_EQ(json["summary"]["record_bytes"].as_int(), 28);
+    EXPECT_EQ(json["summary"]["payload_bytes"].as_int(), 10);
+    EXPECT_EQ(json["summary"]["screen_cells"].as_int(), 7);
+    EXPECT_EQ(json["error"].kind, test::Json::Kind::null);
+
+    tool.put("patch.bin", test::patch_record(0x1007, {1, 2}) + test::patch_record(0x1007, {3}) +
+                              Bytes{1, 0, 0x07, 0x50, 1});
+    const auto bad = test::run_patch(tool.work, {"show", "--json"});
+    EXPECT_EQ(bad.status, 1);
+    const test::Json bad_json = test::parse_json(bad.out);
+    EXPECT_EQ(bad_json["error"].as_string(),
+              "patch record at byte 11 of patch.bin does not fit the image");
+    EXPECT_EQ(bad_json["records"][0]["replaced"].as_int(), 1);
+    EXPECT_EQ(bad_json["records"][0]["replaced_by"][0].as_int(), 2);
+    EXPECT_EQ(bad_json["warnings"][0]["kind"].as_string(), "partly replaced");
+}
+
+}  // namespace
+
+}  // namespace zolvane
