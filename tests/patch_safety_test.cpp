@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "patch_runs.hpp"
 #include "support/good_run.hpp"
+#include "support/json.hpp"
 
 namespace zolvane {
 
@@ -129,6 +134,38 @@ TEST(PatchSafety, PatchFileOpenedToReadAndWriteIsRefused) {
     EXPECT_EQ(onto_program.err,
               "standard output is the same file as zolvane.bin; nothing is written to it\n");
     EXPECT_EQ(run.tool.get("zolvane.bin"), program);
+}
+
+// A FIFO is not waited on and a device never read, as neither may end: each
+// is refused as the verifier refuses it, and so is an input of make.
+TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", work / "zeros");
+    for (const char* name : {"pipe", "zeros"}) {
+        SCOPED_TRACE(name);
+        const auto shown = test::run_patch(work, {"show", name});
+        EXPECT_EQ(shown.status, 2);
+        EXPECT_EQ(shown.err, std::string(name) + " is not a regular file\n");
+        EXPECT_EQ(shown.out, "");
+    }
+    fs::rename(work / "zolvane.bin", work / "program");
+    fs::rename(work / "pipe", work / "zolvane.bin");
+    const auto made = test::run_patch(work, {"make", "edited.d88"});
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, "cannot open zolvane.bin for reading\n");
+    EXPECT_EQ(made.out, "");
+}
+
+// A name that is no UTF-8 still gives JSON: its bytes escaped or replaced.
+TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
+    test::ToolRun tool;
+    tool.put_samples();
+    tool.put("bad\xFF\x1F.bin", tool.get("patch.bin"));
+    const auto shown = test::run_patch(tool.work, {"show", "--json", "bad\xFF\x1F.bin"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
 TEST(PatchSafety, TerminalIsRefused) {

@@ -3,9 +3,11 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -42,6 +44,18 @@ std::FILE* stream_of(int fd) {
     return _fdopen(fd, "wb");
 }
 
+std::FILE* regular_input(const char* name, bool& not_regular) {
+    std::FILE* in = std::fopen(name, "rb");
+    if (in == nullptr) return nullptr;
+    struct _stat64 status {};
+    if (_fstat64(_fileno(in), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        not_regular = (status.st_mode & _S_IFMT) != 0;
+        std::fclose(in);
+        return nullptr;
+    }
+    return in;
+}
+
 int descriptor_of(std::FILE* stream) {
     return _fileno(stream);
 }
@@ -63,6 +77,23 @@ void close_descriptor(int fd) {
 
 std::FILE* stream_of(int fd) {
     return fdopen(fd, "wb");  // "w" of fdopen() cuts nothing
+}
+
+std::FILE* regular_input(const char* name, bool& not_regular) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd == -1) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        not_regular = (status.st_mode & S_IFMT) != 0;
+        close(fd);
+        return nullptr;
+    }
+    // A regular file, once seen to be one, is read as any reader reads it.
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* in =
+        flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
+    if (in == nullptr) close(fd);
+    return in;
 }
 
 int descriptor_of(std::FILE* stream) {
@@ -88,6 +119,11 @@ void admit_input(RunFiles& files, Role role, std::FILE* in, std::span<const Role
 }
 
 }  // namespace
+
+std::FILE* open_regular_input(const char* name, bool& not_regular) {
+    not_regular = false;
+    return regular_input(name, not_regular);
+}
 
 std::FILE* open_input(const char* name) {
     std::FILE* in = std::fopen(name, "rb");

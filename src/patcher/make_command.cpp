@@ -10,6 +10,7 @@
 #include <span>
 
 #include "io/file_names.hpp"
+#include "io/files.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
@@ -70,7 +71,8 @@ int fail(const std::string& line) {
 }
 
 bool open_input(Input& input) {
-    input.file = std::fopen(input.name, "rb");
+    bool not_regular = false;
+    input.file = open_regular_input(input.name, not_regular);
     if (input.file == nullptr) return false;
     OpenFile open;
     if (inspect_descriptor(descriptor_of(input.file), open)) input.id = open.id;

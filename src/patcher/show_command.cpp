@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "io/files.hpp"
+#include "io/json_writer.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
@@ -213,9 +215,14 @@ void print_json(const PatchListing& listing, const std::string& file,
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    bool not_regular = false;
+    std::FILE* in = open_regular_input(file.c_str(), not_regular);
     if (in == nullptr) {
-        std::fprintf(stderr, "cannot open %s for reading\n", file.c_str());
+        if (not_regular) {
+            std::fprintf(stderr, "%s is not a regular file\n", file.c_str());
+        } else {
+            std::fprintf(stderr, "cannot open %s for reading\n", file.c_str());
+        }
         return 2;
     }
     static PatchListing listing;

@@ -40,20 +40,4 @@ std::string record_words(int first, int last) {
     return first == last ? formatted("record %d", first) : formatted("records %d-%d", first, last);
 }
 
-std::string json_string(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            quoted += formatted("\\u%04x", static_cast<unsigned>(byte));
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 }  // namespace zolvane

@@ -22,7 +22,4 @@ std::string cell_words(std::size_t first, std::size_t last);
 // "record 3", "records 1-3".
 std::string record_words(int first, int last);
 
-// `text` as a JSON string, quotes included.
-std::string json_string(const std::string& text);
-
 }  // namespace zolvane

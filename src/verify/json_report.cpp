@@ -1,7 +1,7 @@
 #include "verify/json_report.hpp"
 
 #include "checks/places.hpp"
-#include "verify/json_writer.hpp"
+#include "io/json_writer.hpp"
 
 namespace zolvane {
 

@@ -12,8 +12,8 @@
 #include "checks/report.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "io/json_writer.hpp"
 #include "media/image_kind.hpp"
-#include "verify/json_writer.hpp"
 
 namespace zolvane {
 

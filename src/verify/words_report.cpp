@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "checks/image_kinds.hpp"
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
+#include "io/json_writer.hpp"
+#include "media/image_kind.hpp"
 #include "media/raw_format.hpp"
 #include "media/tape_format.hpp"
-#include "verify/json_writer.hpp"
 
 namespace zolvane {
 
@@ -59,9 +59,9 @@ void check_lines(std::string& text, const std::string& prefix, const Check& chec
 bool payload_can_be_patched(const ImageReport& image) {
     const Check& check = image.up_to_date;
     if (check.result != Result::failed || check.fault_count == 0) return false;
-    const ImageFile* file = nullptr;
-    for (const ImageFile& image_file : kImageFiles) {
-        if (image.file.name == std::string_view(image_file.name)) file = &image_file;
+    const ImageFormat* file = nullptr;
+    for (const ImageFormat& format : kImageFormats) {
+        if (image.file.name == std::string_view(format.file_name)) file = &format;
     }
     if (file == nullptr || image.file.size != file->size) return false;
     if (file->kind != ImageKind::tape) {

@@ -1,4 +1,4 @@
-#include "verify/json_writer.hpp"
+#include "io/json_writer.hpp"
 
 #include <cstdio>
 
