@@ -137,7 +137,8 @@ TEST(PatchSafety, PatchFileOpenedToReadAndWriteIsRefused) {
 }
 
 // A FIFO is not waited on and a device never read, as neither may end: each
-// is refused as the verifier refuses it, and so is an input of make.
+// is refused as the verifier refuses it, and so is an input of make; nor is
+// such a file replaced by -o.
 TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
     const EditedRun run;
     const fs::path work = run.tool.work;
@@ -150,6 +151,11 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
         EXPECT_EQ(shown.err, std::string(name) + " is not a regular file\n");
         EXPECT_EQ(shown.out, "");
     }
+    const auto onto_pipe = test::run_patch(work, {"make", "-o", "pipe", "edited.d88"});
+    EXPECT_EQ(onto_pipe.status, 2);
+    EXPECT_EQ(onto_pipe.err, "pipe is not a regular file; it is left as it is\n");
+    EXPECT_TRUE(fs::is_fifo(work / "pipe"));
+
     fs::rename(work / "zolvane.bin", work / "program");
     fs::rename(work / "pipe", work / "zolvane.bin");
     const auto made = test::run_patch(work, {"make", "edited.d88"});

@@ -222,9 +222,15 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs) {
 }
 
 // Why FILE of -o will not take the patch file, if it will not: it is one of
-// the inputs that are not the patch file.
+// the inputs that are not the patch file, or no regular file at all (the
+// new file renamed over a device or a FIFO would put it out of the system's
+// reach, and a FIFO is not waited on).
 std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
-    std::FILE* existing = std::fopen(output.c_str(), "rb");
+    bool not_regular = false;
+    std::FILE* existing = open_regular_input(output.c_str(), not_regular);
+    if (not_regular) {
+        return formatted("%s is not a regular file; it is left as it is", output.c_str());
+    }
     if (existing == nullptr) return std::nullopt;  // a new file
     OpenFile open;
     const bool told = inspect_descriptor(descriptor_of(existing), open);
