@@ -174,6 +174,87 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
+// The patch file is never left holding part of a record, nor records that
+// the tool would read wrong or that would leave the present ones in force.
+TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes record{1, 0, 0x07, 0x10, edited};  // payload 0x1000, address 0x1007
+
+    // A write that fails half way is cut back: a patch file of 1,022 bytes
+    // under a file-size limit of 1,024 (two blocks of the shell's 512, or
+    // more where its blocks are larger) takes part of the records made.
+    const Bytes long_patch = run.patch + test::patch_record(7, Bytes(990, 0));
+    run.tool.put("patch.bin", long_patch);
+    EXPECT_EQ(test::run_command(patch_command(work, "make edited.d88 >> patch.bin 2>/dev/null",
+                                              "ulimit -f 2 && ")),
+              2);
+    EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+    run.tool.put("patch.bin", run.patch);
+    // Closed at the start, standard output would throw the records away.
+    EXPECT_EQ(test::run_command(patch_command(work, "make edited.d88 >&- 2>/dev/null")), 2);
+    // --fresh records after the present ones would leave those in force.
+    const auto fresh = test::run_patch(work, {"make", "--fresh", "edited.d88"}, ">>patch.bin");
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+
+    // A patch file that ends inside a record's first field: appended
+    // records would be read from the wrong bytes; -o leaves that end out.
+    const Bytes stub = run.patch + Bytes{0, 0};
+    run.tool.put("patch.bin", stub);
+    const auto appended = test::run_patch(work, {"make", "edited.d88"}, ">>patch.bin");
+    EXPECT_EQ(appended.status, 2);
+    EXPECT_EQ(appended.err,
+              "patch.bin ends inside a record's first field at byte 28, so records appended to "
+              "it would be read from the wrong bytes; nothing is written into it: use -o "
+              "patch.bin, which leaves that end out\n");
+    EXPECT_EQ(run.tool.get("patch.bin"), stub);
+    const auto whole = test::run_patch(work, {"make", "-o", "patch.bin", "edited.d88"});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
+}
+
+// -o replaces the file a link leads to, with its permissions, and never
+// writes through a link planted where its new file goes.
+TEST(PatchSafety, OutputFileThroughLinks) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes record{1, 0, 0x07, 0x10, edited};
+    fs::create_directory(work / "kept");
+    run.tool.put("kept/real.bin", run.patch);
+    fs::permissions(work / "kept/real.bin",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("kept/real.bin", work / "link.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "link.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "link.bin"));
+    EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + record);
+    EXPECT_EQ(fs::status(work / "kept/real.bin").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    run.tool.put("precious", {1, 2, 3});
+    fs::create_symlink("precious", work / ".out.bin.zolvane-patch.new");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "out.bin", "edited.d88"}).status, 0);
+    EXPECT_EQ(run.tool.get("precious"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(run.tool.get("out.bin"), run.patch + record);
+}
+
+// With --fresh, -o FILE is the whole patch: empty when the image is what
+// the inputs make with no patch at all.
+TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const Bytes patch = tool.get("patch.bin");
+    tool.put("patch.bin", {});
+    ASSERT_EQ(tool.run().status, 0);
+    tool.put("plain.dsk", tool.get("zolvane.dsk"));
+    tool.put("patch.bin", patch);
+    const auto made = test::run_patch(tool.work, {"make", "--fresh", "-o", "new.bin", "plain.dsk"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(tool.get("new.bin"), Bytes{});
+}
+
 TEST(PatchSafety, TerminalIsRefused) {
     const EditedRun run;
     const fs::path typescript = run.tool.scratch.path / "typescript";

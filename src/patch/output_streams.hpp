@@ -23,8 +23,17 @@ bool standard_output_appends();
 // Standard output in binary mode: no line-end translation (Windows).
 void set_standard_output_binary();
 
+// Whether descriptor 1 was closed when the process started: checked before
+// the process guard puts /dev/null there, where records would be lost.
+bool standard_output_closed();
+
+// The size of standard output when it is a regular file, or -1.
+std::int64_t standard_output_size();
+
 // Writes `bytes` to standard output and flushes it; false if either fails.
-bool write_standard_output(std::span<const std::uint8_t> bytes);
+// A regular file of `size_before` bytes (not -1) is cut back to them after a
+// failure, so that no part of a record is left at the end of a patch file.
+bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before);
 
 // A file being written to replace `target`: a new file in its directory.
 struct Replacement {
@@ -33,14 +42,17 @@ struct Replacement {
     std::FILE* file = nullptr;
 };
 
-// Creates the new file beside `target`; false if it cannot.
+// Creates the new file beside the file `target` names (beside the file a
+// link leads to, which is the one replaced), afresh and with the target's
+// permissions; false if it cannot.
 bool start_replacement(const std::string& target, Replacement& replacement);
 
 // Writes `bytes` to it; false on failure.
 bool write_replacement(Replacement& replacement, std::span<const std::uint8_t> bytes);
 
-// Copies what is left of `from` into it; false if the read or the write fails.
-bool copy_into_replacement(Replacement& replacement, std::FILE* from);
+// Copies the next `count` bytes of `from` into it; false if the read or the
+// write fails, or `from` ends before.
+bool copy_into_replacement(Replacement& replacement, std::FILE* from, std::uint64_t count);
 
 // Flushes it, puts it on the disk, closes it and renames it over the target.
 // False if any of that fails; the new file is then removed and the target

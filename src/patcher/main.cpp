@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/process_guard.hpp"
+#include "patch/output_streams.hpp"
 #include "patcher/make_command.hpp"
 #include "patcher/show_command.hpp"
 
@@ -63,8 +64,9 @@ int show_command(int argc, char** argv) {
     return show_patch_file(have_file ? file : "patch.bin", json);
 }
 
-int make_command(int argc, char** argv) {
+int make_command(int argc, char** argv, bool output_was_closed) {
     MakeRequest request;
+    request.output_was_closed = output_was_closed;
     bool names_only = false;
     bool have_image = false;
     bool have_output = false;
@@ -96,6 +98,7 @@ int make_command(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool output_was_closed = zolvane::standard_output_closed();
     zolvane::guard_process();
     // Alone, it shows patch.bin: like the other programs, it does its
     // plain work in the current directory with no arguments.
@@ -110,6 +113,6 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : kUsageError;
     }
     if (std::strcmp(command, "show") == 0) return show_command(argc, argv);
-    if (std::strcmp(command, "make") == 0) return make_command(argc, argv);
+    if (std::strcmp(command, "make") == 0) return make_command(argc, argv, output_was_closed);
     return usage((std::string("unknown command ") + command).c_str());
 }

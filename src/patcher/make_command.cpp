@@ -17,6 +17,7 @@
 #include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
+#include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
 #include "patcher/words.hpp"
 
@@ -200,8 +201,14 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
     return words;
 }
 
+// Whether standard output is the file `input` is.
+bool standard_output_is(const Input& input) {
+    FileId out;
+    return inspect_stream(1, out) && same_file(out, input.id);
+}
+
 // Why standard output will not take the records, if it will not.
-std::optional<std::string> standard_output_refusal(const Inputs& inputs) {
+std::optional<std::string> standard_output_refusal(const Inputs& inputs, bool fresh) {
     FileId out;
     if (!inspect_stream(1, out)) {
         return std::string("cannot tell which file standard output is; use -o FILE");
@@ -211,6 +218,13 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs) {
             return formatted("standard output is the same file as %s; nothing is written to it",
                              input->name);
         }
+    }
+    // The records of --fresh make a patch file alone: after the present
+    // records they would leave those in force.
+    if (same_file(out, inputs.patch.id) && fresh) {
+        return std::string(
+            "standard output is patch.bin, and the records of --fresh make a patch file alone, "
+            "not more records for it; nothing is written into it: use -o FILE");
     }
     if (same_file(out, inputs.patch.id) && !standard_output_appends()) {
         return std::string(
@@ -245,16 +259,16 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
     return std::nullopt;
 }
 
-// The whole patch file into -o FILE: the present one's bytes (none with
-// --fresh), then `records`.
-bool write_patch_file(const MakeRequest& request, Input& patch,
+// The whole patch file into -o FILE: the first `kept` bytes of the present
+// one (none with --fresh), then `records`.
+bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t kept,
                       std::span<const std::uint8_t> records) {
     Replacement replacement;
     if (!start_replacement(request.output, replacement)) return false;
     bool written = true;
     if (!request.fresh) {
         written = std::fseek(patch.file, 0, SEEK_SET) == 0 &&
-                  copy_into_replacement(replacement, patch.file);
+                  copy_into_replacement(replacement, patch.file, kept);
     }
     written = written && write_replacement(replacement, records);
     // Closed before the rename: Windows replaces no file that is open.
@@ -271,9 +285,15 @@ bool write_patch_file(const MakeRequest& request, Input& patch,
 
 int make_patch_records(const MakeRequest& request) {
     const bool to_standard_output = request.output.empty();
+    if (to_standard_output && request.output_was_closed) {
+        return fail(
+            "standard output is closed, so the records would reach nothing; "
+            "redirect it or use -o FILE");
+    }
     if (to_standard_output && standard_output_is_terminal()) {
         return fail("will not write binary records to a terminal; redirect it or use -o FILE");
     }
+    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
     Inputs inputs;
     inputs.image.name = request.image.c_str();
@@ -309,7 +329,7 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     const std::optional<std::string> refusal = to_standard_output
-                                                   ? standard_output_refusal(inputs)
+                                                   ? standard_output_refusal(inputs, request.fresh)
                                                    : output_file_refusal(inputs, request.output);
     if (refusal) return fail(*refusal);
 
@@ -335,6 +355,38 @@ int make_patch_records(const MakeRequest& request) {
             return fail(line.data());
     }
 
+    // Where the tool stops reading the present patch file: at its end, or
+    // before a last record cut inside its first field, after which records
+    // appended would be read from the wrong bytes. -o leaves that end out.
+    std::uint64_t kept = 0;
+    bool ends_in_a_record = false;
+    if (!request.fresh) {
+        static PatchListing listing;
+        if (std::fseek(inputs.patch.file, 0, SEEK_SET) != 0) {
+            return fail(formatted("cannot read %s", kPatchFileName));
+        }
+        list_patch_records(inputs.patch.file, listing);
+        if (listing.end == FileEnd::read_error) {
+            return fail(formatted("cannot read %s", kPatchFileName));
+        }
+        kept = listing.record_bytes;
+        ends_in_a_record =
+            listing.end == FileEnd::in_length || listing.end == FileEnd::after_zero_length;
+    }
+    if (ends_in_a_record && to_standard_output) {
+        const std::string why = formatted(
+            "ends inside a record's first field at byte %llu, so records appended to it would "
+            "be read from the wrong bytes",
+            static_cast<unsigned long long>(kept));
+        if (standard_output_is(inputs.patch)) {
+            return fail(
+                std::string(kPatchFileName) + " " + why +
+                "; nothing is written into it: use -o patch.bin, which leaves that end out");
+        }
+        std::fprintf(stderr, "%s: warning: it %s; -o patch.bin leaves that end out\n",
+                     kPatchFileName, why.c_str());
+    }
+
     const std::span<const std::uint8_t> image = std::span(room).first(size);
     static Payload base;
     static Payload wanted;
@@ -346,10 +398,12 @@ int make_patch_records(const MakeRequest& request) {
     find_outside_differences(*kind, image, made_image(made, *kind), outside);
 
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
-    if (records.records > 0) {
-        const bool written = to_standard_output
-                                 ? (set_standard_output_binary(), write_standard_output(bytes))
-                                 : write_patch_file(request, inputs.patch, bytes);
+    // With --fresh, FILE is the whole patch: written even when it is empty.
+    if (records.records > 0 || (request.fresh && !to_standard_output)) {
+        const bool written =
+            to_standard_output
+                ? (set_standard_output_binary(), write_standard_output(bytes, output_size))
+                : write_patch_file(request, inputs.patch, kept, bytes);
         if (!written) {
             return fail(formatted("cannot write %s",
                                   to_standard_output ? "standard output" : request.output.c_str()));

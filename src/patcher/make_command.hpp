@@ -9,8 +9,9 @@ namespace zolvane {
 
 struct MakeRequest {
     std::string image;
-    std::string output;  // -o FILE; empty for standard output
-    bool fresh = false;  // the records alone, from the screen with no patch
+    std::string output;              // -o FILE; empty for standard output
+    bool fresh = false;              // the records alone, from the screen with no patch
+    bool output_was_closed = false;  // descriptor 1, before the guard opened /dev/null on it
 };
 
 // Exit status as diff has it: 0 the records reproduce IMAGE whole, 1 they
