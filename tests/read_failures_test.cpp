@@ -62,13 +62,13 @@ test::RunResult run_served(const test::ToolRun& tool, const Served& served,
     fs::create_symlink(fs::path("../fuse") / served.name, link);
     const fs::path out = tool.scratch.path / "stdout.txt";
     const fs::path err = tool.scratch.path / "stderr.txt";
-    const std::string spec = std::string(served.name) + ":" +
-                             (has_bytes ? source.string() : std::string("-")) + ":" +
-                             std::to_string(served.limit) + ":" + served.after;
+    const std::string served_file = std::string(served.name) + ":" +
+                                    (has_bytes ? source.string() : std::string("-")) + ":" +
+                                    std::to_string(served.limit) + ":" + served.after;
     const std::string command = "cd '" + tool.work.string() + "' && unshare -m " +
                                 test::fs_server_command(ZOLVANE_READ_FAILING_FS_EXE) +
-                                " ../fuse '" + spec + "' -- " + program + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
+                                " ../fuse '" + served_file + "' -- " + program + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
     const int status = test::run_command(command);
     return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
 }

@@ -203,15 +203,15 @@ void serve(int fd) {
 }
 
 // NAME:SOURCE:LIMIT:AFTER, as the usage says; false if it is not that.
-bool parse_file(const std::string& spec, ServedFile& file) {
-    const std::size_t first = spec.find(':');
-    const std::size_t last = spec.rfind(':');
-    const std::size_t middle = last == std::string::npos ? last : spec.rfind(':', last - 1);
+bool parse_file(const std::string& given, ServedFile& file) {
+    const std::size_t first = given.find(':');
+    const std::size_t last = given.rfind(':');
+    const std::size_t middle = last == std::string::npos ? last : given.rfind(':', last - 1);
     if (first == std::string::npos || middle == std::string::npos || middle <= first) return false;
-    file.name = spec.substr(0, first);
-    const std::string source = spec.substr(first + 1, middle - first - 1);
-    const std::string limit = spec.substr(middle + 1, last - middle - 1);
-    const std::string after = spec.substr(last + 1);
+    file.name = given.substr(0, first);
+    const std::string source = given.substr(first + 1, middle - first - 1);
+    const std::string limit = given.substr(middle + 1, last - middle - 1);
+    const std::string after = given.substr(last + 1);
     if (after != "eio" && after != "end") return false;
     file.fails = after == "eio";
     char* limit_end = nullptr;
