@@ -110,6 +110,12 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t siz
 
 bool start_replacement(const std::string& target, Replacement& replacement) {
     namespace fs = std::filesystem;
+#if defined(_WIN32)
+    // The name as given: a path made of it would read its UTF-8 in another
+    // code page.
+    const fs::path path(target);
+    replacement.target = target;
+#else
     // A link is followed: the file it leads to is the one replaced, and
     // the link stays.
     std::error_code error;
@@ -118,6 +124,7 @@ bool start_replacement(const std::string& target, Replacement& replacement) {
     const fs::file_status existing = fs::status(path, error);
     const bool exists = !error && fs::exists(existing);
     replacement.target = path.string();
+#endif
     // Hidden beside the target, named after it, so that it is on the same
     // file system and the rename replaces the target in one step.
     std::string hidden = ".";
@@ -131,7 +138,6 @@ bool start_replacement(const std::string& target, Replacement& replacement) {
     std::remove(replacement.name.c_str());
 #if defined(_WIN32)
     replacement.file = std::fopen(replacement.name.c_str(), "wb");
-    static_cast<void>(exists);
 #else
     const auto mode = exists ? static_cast<mode_t>(existing.permissions() & fs::perms::all)
                              : static_cast<mode_t>(0666);
