@@ -202,19 +202,8 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
             check.result = Result::failed;
             check.summary = "zolvane-images makes no image here, " + clash;
         } else {
-            const auto made_image = [&]() -> std::span<const std::uint8_t> {
-                switch (kImageFormats[i].kind) {
-                    case ImageKind::tape:
-                        return made.images.tape;
-                    case ImageKind::raw:
-                        return made.images.raw;
-                    case ImageKind::d88:
-                        break;
-                }
-                return made.images.d88;
-            }();
             check = compare_with_made(kImageFormats[i].kind, held[i].bytes, held[i].report.size,
-                                      made_image);
+                                      image_of(made.images, kImageFormats[i].kind));
         }
         if (check.result == Result::failed) report.up_to_date = Result::failed;
     }

@@ -56,10 +56,6 @@ std::FILE* regular_input(const char* name, bool& not_regular) {
     return in;
 }
 
-int descriptor_of(std::FILE* stream) {
-    return _fileno(stream);
-}
-
 #else
 
 int open_uncut(const char* name) {
@@ -96,10 +92,6 @@ std::FILE* regular_input(const char* name, bool& not_regular) {
     return in;
 }
 
-int descriptor_of(std::FILE* stream) {
-    return fileno(stream);
-}
-
 #endif
 
 // Takes the identity of `in`, just opened for `role`, and checks it against
@@ -119,6 +111,14 @@ void admit_input(RunFiles& files, Role role, std::FILE* in, std::span<const Role
 }
 
 }  // namespace
+
+int descriptor_of(std::FILE* stream) {
+#if defined(_WIN32)
+    return _fileno(stream);
+#else
+    return fileno(stream);
+#endif
+}
 
 std::FILE* open_regular_input(const char* name, bool& not_regular) {
     not_regular = false;

@@ -16,6 +16,9 @@ namespace zolvane {
 // reading" if it cannot. Takes no identity: for a reader outside a run.
 std::FILE* open_input(const char* name);
 
+// The descriptor of an open stream, for the calls the C library lacks.
+int descriptor_of(std::FILE* stream);
+
 // Opens `name` for reading ("rb") when it is a regular file, judged from the
 // open file: a FIFO is not waited on (POSIX opens it without blocking), and
 // a device or a FIFO is never read, as it may never end. Gives nullptr when

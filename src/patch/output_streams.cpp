@@ -15,17 +15,11 @@
 #include <unistd.h>
 #endif
 
+#include "io/files.hpp"
+
 namespace zolvane {
 
 namespace {
-
-int descriptor_of(std::FILE* stream) {
-#if defined(_WIN32)
-    return _fileno(stream);
-#else
-    return fileno(stream);
-#endif
-}
 
 bool sync_to_disk(std::FILE* stream) {
 #if defined(_WIN32)

@@ -35,14 +35,6 @@ constexpr int kNothingMade = 2;
 constexpr std::size_t kListedSectorRanges = 8;
 constexpr std::size_t kListedCellRanges = 4;
 
-int descriptor_of(std::FILE* stream) {
-#if defined(_WIN32)
-    return _fileno(stream);
-#else
-    return fileno(stream);
-#endif
-}
-
 // An input open for reading and which file it is.
 struct Input {
     const char* name;
@@ -111,18 +103,6 @@ const char* kind_words(ImageKind kind) {
 
 // Room for the largest image and a byte more, which tells a longer file.
 using ImageRoom = std::array<std::uint8_t, kD88ImageSize + 1>;
-
-std::span<const std::uint8_t> made_image(const MadeImages& made, ImageKind kind) {
-    switch (kind) {
-        case ImageKind::tape:
-            return made.images.tape;
-        case ImageKind::raw:
-            return made.images.raw;
-        case ImageKind::d88:
-            break;
-    }
-    return made.images.d88;
-}
 
 std::string outside_words(const OutsidePlace& place) {
     const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
@@ -392,10 +372,10 @@ int make_patch_records(const MakeRequest& request) {
     static Payload wanted;
     static PayloadRecords records;
     static OutsideDifferences outside;
-    take_payload(*kind, made_image(made, *kind), base);
+    take_payload(*kind, image_of(made.images, *kind), base);
     take_payload(*kind, image, wanted);
     make_payload_records(base, wanted, records);
-    find_outside_differences(*kind, image, made_image(made, *kind), outside);
+    find_outside_differences(*kind, image, image_of(made.images, *kind), outside);
 
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
     // With --fresh, FILE is the whole patch: written even when it is empty.
