@@ -1,24 +1,13 @@
-// Runs of the built zolvane-patch for its tests, in a work directory, with
-// standard output sent where the test says, and the images and their
-// places as the tests write them out by hand.
+// The images and their places as the tests of zolvane-patch write them out
+// by hand; the support's run_patch() runs the program.
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/run_tool.hpp"
 
 namespace zolvane::test {
-
-// Runs zolvane-patch with `args` in `work`. `out` is the shell's
-// redirection of standard output (">>patch.bin"), or empty for a capture
-// file beside `work`; standard error is always captured. Lines come in
-// their "\n" form; standard output captured is kept byte for byte when
-// `binary`.
-RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
-                    const std::string& out = {}, bool binary = false);
 
 // The three images by name, and the file offset of payload byte `p` in
 // each, written out from the formats: the tape's 16-byte header, the raw

@@ -91,10 +91,12 @@ namespace {
 
 // Runs `program` with `args` in `work`, behind `prefix` (a command that
 // starts it, or nothing), with its standard streams sent as `streams` says
-// (captured where it says nothing), and gives what it printed there.
+// (captured where it says nothing), and gives what it printed there, each
+// stream's text as `out_lines` and `err_lines` read it.
+using Lines = std::string (*)(const std::string&);
 RunResult run_in(const std::string& program, const std::filesystem::path& work,
                  const std::vector<std::string>& args, const std::string& prefix,
-                 const Streams& streams, std::string (*lines)(const std::string&)) {
+                 const Streams& streams, Lines out_lines, Lines err_lines) {
     // Beside `work`, named after it: `work` may be a scratch directory itself,
     // beside those of the tests that run at the same time.
     const std::string outputs = work.filename().string();
@@ -134,11 +136,11 @@ RunResult run_in(const std::string& program, const std::filesystem::path& work,
                                  std::to_string(status) + "): " + command);
     }
 
-    const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
+    const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path, Lines lines) {
         return sent_elsewhere ? std::string() : lines(read_text(path));
     };
-    RunResult result{status, captured(!streams.out.empty(), out_path),
-                     captured(!streams.err.empty(), err_path)};
+    RunResult result{status, captured(!streams.out.empty(), out_path, out_lines),
+                     captured(!streams.err.empty(), err_path, err_lines)};
     std::filesystem::remove(out_path);
     std::filesystem::remove(err_path);
     return result;
@@ -152,12 +154,18 @@ std::string as_written(const std::string& text) {
 
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args,
                    const Streams& streams) {
-    return run_in(ZOLVANE_IMAGES_EXE, work, args, {}, streams, unix_lines);
+    return run_in(ZOLVANE_IMAGES_EXE, work, args, {}, streams, unix_lines, unix_lines);
 }
 
 RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args,
                      const std::string& prefix) {
-    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, {}, as_written);
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, {}, as_written, as_written);
+}
+
+RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
+                    const std::string& out, bool binary) {
+    return run_in(ZOLVANE_PATCH_EXE, work, args, {}, {out, {}}, binary ? as_written : unix_lines,
+                  unix_lines);
 }
 
 #if defined(_WIN32)

@@ -78,6 +78,13 @@ void expect_no_process_in(const std::filesystem::path& dir);
 RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args = {},
                      const std::string& prefix = {});
 
+// Runs zolvane-patch with `args` in `work`. `out` is the shell's
+// redirection of standard output (">>patch.bin"), or empty for the capture
+// file; standard error is always captured. Lines come in their "\n" form;
+// standard output captured is kept byte for byte when `binary`.
+RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
+                    const std::string& out = {}, bool binary = false);
+
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
 
