@@ -3,15 +3,31 @@
 // of a few records and a short boot loader. The files in examples/ were made
 // by this program; a test checks that it still makes them byte for byte.
 //
+// It writes over no file: where one of the three names is taken, it names
+// it and writes none of them. A file that appears under a name after that
+// look is still refused when its sample is created; the samples written
+// before it stay, complete.
+//
 // The sample is no real game: its program bytes are a counting pattern in
 // which every byte value occurs, 0x0A, 0x0D and 0x1A included.
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -53,6 +69,39 @@ constexpr std::array<ScreenLine, 9> kLines{{
     {24, 0x01, "PRESS SPACE TO START!"},
 }};
 
+// What became of one sample file.
+enum class Written { done, name_taken, failed };
+
+// `path` created anew, for writing: nullptr if it cannot be, with errno
+// EEXIST if something (a link too, even one that leads nowhere) has the
+// name. Never opens a file that exists.
+std::FILE* create_new(const std::string& path) {
+#if defined(_WIN32)
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd == -1) return nullptr;
+    std::FILE* out = _fdopen(fd, "wb");
+    if (out == nullptr) _close(fd);
+#else
+    constexpr mode_t kNewFileMode = 0666;  // as fopen() creates files, less the umask
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd == -1) return nullptr;
+    std::FILE* out = fdopen(fd, "wb");
+    if (out == nullptr) close(fd);
+#endif
+    return out;
+}
+
+// Writes `fill`'s bytes into `path`, made anew, and closes it.
+template <typename Fill>
+Written write_new(const std::string& path, Fill fill) {
+    std::FILE* out = create_new(path);
+    if (out == nullptr) return errno == EEXIST ? Written::name_taken : Written::failed;
+    fill(out);
+    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    return std::fclose(out) == 0 && written ? Written::done : Written::failed;
+}
+
 void put_bytes(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
     std::fwrite(bytes, 1, count, out);
 }
@@ -66,7 +115,7 @@ void put_patch_record(std::FILE* out, std::uint16_t address, std::string_view da
     put_bytes(out, reinterpret_cast<const std::uint8_t*>(data.data()), length);
 }
 
-bool write_program_image(const std::string& path) {
+Written write_program_image(const std::string& path) {
     std::array<std::uint8_t, kImageSize> image{};
     constexpr std::uint8_t kHeader[kHeaderSize] = {0x5A, 0x4F, 0x4C, 0x07, 0x00, 0x50, 0x00};
     for (std::size_t i = 0; i < kHeaderSize; ++i) image[i] = kHeader[i];
@@ -85,42 +134,66 @@ bool write_program_image(const std::string& path) {
             image[kScreenStart + kScreenCells + cell] = line.attribute;
         }
     }
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    put_bytes(out, image.data(), image.size());
-    return std::fclose(out) == 0;
+    return write_new(path, [&](std::FILE* out) { put_bytes(out, image.data(), image.size()); });
 }
 
 // Patch data is in the target's codes, laid over the finished screen, whose
 // attributes come first: row 23's characters start at image offset
 // 0x4C07 + 23 * 40.
-bool write_patch_file(const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    put_patch_record(out, 0x0007, "\xC3\x00\x80"sv);  // the first three payload bytes
-    put_patch_record(out, 0x1234, ""sv);              // an empty record changes nothing
-    put_patch_record(out, 0x4C07 + 23 * 40 + 2, "PATCHED"sv);
-    put_patch_record(out, 0x0000, "\x0A\x0D"sv);  // the header, which no output carries
-    return std::fclose(out) == 0;
+Written write_patch_file(const std::string& path) {
+    return write_new(path, [](std::FILE* out) {
+        put_patch_record(out, 0x0007, "\xC3\x00\x80"sv);  // the first three payload bytes
+        put_patch_record(out, 0x1234, ""sv);              // an empty record changes nothing
+        put_patch_record(out, 0x4C07 + 23 * 40 + 2, "PATCHED"sv);
+        put_patch_record(out, 0x0000, "\x0A\x0D"sv);  // the header, which no output carries
+    });
 }
 
-bool write_loader(const std::string& path) {
+Written write_loader(const std::string& path) {
     std::array<std::uint8_t, 96> loader{};
     for (std::size_t i = 0; i < loader.size(); ++i) loader[i] = static_cast<std::uint8_t>(i);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    put_bytes(out, loader.data(), loader.size());
-    return std::fclose(out) == 0;
+    return write_new(path, [&](std::FILE* out) { put_bytes(out, loader.data(), loader.size()); });
+}
+
+struct Sample {
+    const char* name;
+    Written (*write)(const std::string& path);
+};
+constexpr Sample kSamples[] = {
+    {"zolvane.bin", write_program_image},
+    {"patch.bin", write_patch_file},
+    {"loader.bin", write_loader},
+};
+
+// Whether anything has the name `path`: a file, a directory or a link, also
+// one that leads nowhere.
+bool name_taken(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+int refuse(const std::string& path) {
+    std::printf("%s exists: no sample is written over a file\n", path.c_str());
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : std::string();
-    if (!write_program_image(dir + "zolvane.bin") || !write_patch_file(dir + "patch.bin") ||
-        !write_loader(dir + "loader.bin")) {
-        std::printf("cannot write the samples in %s\n", dir.empty() ? "." : dir.c_str());
-        return 1;
+    for (const Sample& sample : kSamples) {
+        if (name_taken(dir + sample.name)) return refuse(dir + sample.name);
+    }
+    for (const Sample& sample : kSamples) {
+        switch (sample.write(dir + sample.name)) {
+            case Written::done:
+                break;
+            case Written::name_taken:
+                return refuse(dir + sample.name);
+            case Written::failed:
+                std::printf("cannot write the samples in %s\n", dir.empty() ? "." : dir.c_str());
+                return 1;
+        }
     }
     return 0;
 }

@@ -13,6 +13,9 @@
 #             Wine, with the zip
 #   s390x     the big-endian s390x build of them, run under qemu-user
 #   i686      the 32-bit x86 build of them, run under qemu-user
+#
+# Every suite named runs, also after one has failed; at the end each
+# suite's result and time are listed, and the status is 1 if any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,19 +61,37 @@ if ((${#missing[@]} > 0)); then
   fi
   echo "Installing the missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y "${missing[@]}"
+  # Another apt or dpkg at work (an unattended upgrade, an install in
+  # another shell) holds the package manager's lock: wait for it.
+  lock_wait=(-o DPkg::Lock::Timeout=900)
+  apt-get "${lock_wait[@]}" update
+  apt-get "${lock_wait[@]}" install -y "${missing[@]}"
 fi
 
+run_suite() {
+  if [[ $1 == release ]]; then
+    cmake --workflow --preset default &&
+      # Compiled in the same tree, so that they cannot rot;
+      # `cmake --workflow --preset bench` runs them.
+      cmake --build --preset default --target zolvane-bench zolvane-io-floor
+  else
+    cmake --workflow --preset "$1"
+  fi
+}
+
+results=()
+failed=0
 for suite in "${suites[@]}"; do
   start=$SECONDS
-  if [[ $suite == release ]]; then
-    cmake --workflow --preset default
-    # Compiled in the same tree, so that they cannot rot;
-    # `cmake --workflow --preset bench` runs them.
-    cmake --build --preset default --target zolvane-bench zolvane-io-floor
+  if run_suite "$suite"; then
+    result=passed
   else
-    cmake --workflow --preset "$suite"
+    result=failed
+    failed=1
   fi
-  echo "Suite $suite took $((SECONDS - start)) s"
+  results+=("$(printf '%-9s %s in %d s' "$suite" "$result" $((SECONDS - start)))")
+  echo "Suite $suite $result in $((SECONDS - start)) s"
 done
+echo "The suites:"
+printf '  %s\n' "${results[@]}"
+exit "$failed"

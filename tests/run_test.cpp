@@ -122,7 +122,7 @@ TEST_F(Run, ArgumentsChangeNothing) {
     const auto plain = tool.run();
     const Bytes tape = tool.get("zolvane2.p6");
     const Bytes d88 = tool.get("zolvane.d88");
-    const auto with_args = tool.run({"--help", "-o", "elsewhere.p6"});
+    const auto with_args = tool.run({"-h", "--help=all", "-o", "elsewhere.p6", "--", "-version"});
     EXPECT_EQ(with_args.status, plain.status);
     EXPECT_EQ(with_args.out, plain.out);
     EXPECT_EQ(tool.get("zolvane2.p6"), tape);
@@ -424,6 +424,63 @@ TEST_F(Failure, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
     }
 }
 #endif
+
+// --help and --version, anywhere among the arguments, print their text and
+// build nothing: an image being edited in the directory stays as it is.
+// Their text goes no more into one of the run's files than a run's lines,
+// and a text that cannot be written ends with status 1, silently.
+TEST_F(Failure, HelpAndVersionTouchNoFile) {
+    const std::string usage =
+        "Usage: zolvane-images\n"
+        "Builds the tape and disk images of Zolvane in the current directory: reads\n"
+        "zolvane.bin, patch.bin and loader.bin there and writes zolvane2.p6,\n"
+        "zolvane.dsk and zolvane.d88 beside them. Any other argument is ignored.\n"
+        "\n"
+        "  --help      this text; nothing is built\n"
+        "  --version   the version; nothing is built\n"
+        "\n"
+        "zolvane-verify checks the images; zolvane-patch shows the patch file and\n"
+        "makes patch records from a changed image.\n"
+        "Exit status: 0 all three images written, 1 a failure.\n";
+    const std::string version = "zolvane-images " ZOLVANE_VERSION "\n";
+    struct Case {
+        Names args;
+        test::Streams streams;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, {}, 0, usage, ""},
+        {{"--version"}, {}, 0, version, ""},
+        {{"-o", "x.d88", "--help", "--version"}, {}, 0, usage, ""},
+        {{"build", "--version", "--help"}, {}, 0, version, ""},
+        {{"--help"},
+         {">>zolvane.d88", ""},
+         1,
+         "",
+         "standard output is the same file as zolvane.d88\n"},
+        {{"--version"},
+         {"", "2>>patch.bin"},
+         1,
+         "standard error is the same file as patch.bin\n",
+         ""},
+#if !defined(_WIN32)
+        {{"--help"}, {">/dev/full", ""}, 1, "", ""},
+        {{"--version"}, {">/dev/full", ""}, 1, "", ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back() + " " + c.streams.out + c.streams.err);
+        put_inputs();
+        put_earlier_outputs("");
+        const auto result = test::run_tool(tool.work, c.args, c.streams);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        expect_every_file_kept("");
+    }
+}
 
 // An output that leads through a link to one of the run's own files is
 // refused once open, before it is cut; the file it leads to keeps its bytes.

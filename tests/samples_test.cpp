@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/files.hpp"
 #include "support/run_tool.hpp"
 
 namespace zolvane {
 namespace {
+
+// A line as the sample maker ends it on this system's standard output.
+#if defined(_WIN32)
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
 
 TEST(Samples, GeneratorReproducesTheCommittedInputs) {
     test::ScratchDir scratch;
@@ -20,6 +29,50 @@ TEST(Samples, GeneratorReproducesTheCommittedInputs) {
     for (const char* name : test::kInputNames) {
         SCOPED_TRACE(name);
         EXPECT_EQ(test::read_file(scratch.path / name), test::sample_input(name));
+    }
+}
+
+// A directory where one of the three names is taken, by a file being edited
+// or a link that leads nowhere: that one is named, none is written, and the
+// file keeps its bytes.
+TEST(Samples, GeneratorWritesOverNoFile) {
+    struct Case {
+        const char* taken;
+        bool link;
+    };
+    const Case cases[] = {
+        {"zolvane.bin", false},
+        {"patch.bin", false},
+        {"loader.bin", false},
+#if !defined(_WIN32)
+        {"loader.bin", true},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.taken) + (c.link ? ", a link" : ""));
+        test::ScratchDir scratch;
+        const auto dir = scratch.path / "samples";
+        std::filesystem::create_directory(dir);
+        const test::Bytes edited{'e', 'd', 'i', 't', 'e', 'd'};
+        if (c.link) {
+            std::filesystem::create_symlink("nowhere", dir / c.taken);
+        } else {
+            test::write_file(dir / c.taken, edited);
+        }
+        const auto said = scratch.path / "said.txt";
+        const std::string command = test::program_command(ZOLVANE_MAKE_SAMPLES_EXE) + " \"" +
+                                    dir.string() + "\" >\"" + said.string() + '"';
+        EXPECT_EQ(test::run_command(command), 1);
+        const test::Bytes text = test::read_file(said);
+        EXPECT_EQ(
+            std::string(text.begin(), text.end()),
+            dir.string() + "/" + c.taken + " exists: no sample is written over a file" + kLineEnd);
+        EXPECT_EQ(test::file_names(dir), std::vector<std::string>{c.taken});
+        if (c.link) {
+            EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+        } else {
+            EXPECT_EQ(test::read_file(dir / c.taken), edited);
+        }
     }
 }
 

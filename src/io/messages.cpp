@@ -19,7 +19,35 @@ using MessageLine = std::array<char, kMessageLineSize>;
     stop();
 }
 
+// Prints `text` on standard output and gives the exit status of a run that
+// had nothing else to do.
+int print_text(const char* text) {
+    const bool written = std::fputs(text, stdout) >= 0;
+    return std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0 ? 0 : kExitFailure;
+}
+
 }  // namespace
+
+int print_usage() {
+    return print_text(
+        "Usage: zolvane-images\n"
+        "Builds the tape and disk images of Zolvane in the current directory: reads\n"
+        "zolvane.bin, patch.bin and loader.bin there and writes zolvane2.p6,\n"
+        "zolvane.dsk and zolvane.d88 beside them. Any other argument is ignored.\n"
+        "\n"
+        "  --help      this text; nothing is built\n"
+        "  --version   the version; nothing is built\n"
+        "\n"
+        "zolvane-verify checks the images; zolvane-patch shows the patch file and\n"
+        "makes patch records from a changed image.\n"
+        "Exit status: 0 all three images written, 1 a failure.\n");
+}
+
+int print_version(const char* version) {
+    std::array<char, kMessageLineSize> line{};
+    std::snprintf(line.data(), line.size(), "zolvane-images %s\n", version);
+    return print_text(line.data());
+}
 
 void report_output(const char* name) {
     std::printf("output to %s\n", name);

@@ -11,6 +11,13 @@ namespace zolvane {
 
 inline constexpr int kExitFailure = 1;
 
+// zolvane-images --help: its usage, the files it reads and writes, and the
+// companion programs. zolvane-images --version: "zolvane-images VERSION".
+// Each gives the exit status: 0 once the text has reached standard output,
+// kExitFailure if it has not (a full device), with nothing said.
+int print_usage();
+int print_version(const char* version);
+
 // "output to NAME": an output has been written and closed. The line reaches
 // standard output at once.
 void report_output(const char* name);

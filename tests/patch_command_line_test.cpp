@@ -1,0 +1,63 @@
+// zolvane-patch's command line, one table of argument lists against the
+// status and the first line of each stream: what it refuses, what it takes
+// as a name, and a text it cannot write. A refused command line writes
+// nothing and leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/good_run.hpp"
+#include "support/run_tool.hpp"
+
+namespace zolvane {
+namespace {
+
+std::string first_line(const std::string& text) {
+    const auto end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
+TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;  // standard output's redirection, or empty for the capture
+        int status;
+        const char* out_line;
+        const char* err_line;
+    };
+    const Case cases[] = {
+        {{"show", "A", "B"}, "", 2, "", "zolvane-patch: show takes one FILE\n"},
+        {{"-o", "A", "-o", "B"}, "", 2, "", "zolvane-patch: unknown command -o\n"},
+        {{"make", "-o", "A", "-o", "B", "zolvane.d88"},
+         "",
+         2,
+         "",
+         "zolvane-patch: -o is given twice\n"},
+        {{"make", "-o", "", "zolvane.d88"}, "", 2, "", "zolvane-patch: -o needs a FILE\n"},
+        // After "--" a name that starts with '-' is a name.
+        {{"make", "--", "-e.dsk"}, "", 0, "", "-e.dsk: no differences in the payload\n"},
+#if !defined(_WIN32)
+        {{"--help"}, ">/dev/full", 2, "", ""},
+#endif
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    tool.put("-e.dsk", tool.get("zolvane.dsk"));
+    const std::vector<std::string> names = test::file_names(tool.work);
+    const test::Bytes patch = tool.get("patch.bin");
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += " '" + arg + "'";
+        SCOPED_TRACE(line + " " + c.out);
+        const auto result = test::run_patch(tool.work, c.args, c.out);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(first_line(result.out), c.out_line);
+        EXPECT_EQ(first_line(result.err), c.err_line);
+        EXPECT_EQ(test::file_names(tool.work), names);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+    }
+}
+
+}  // namespace
+}  // namespace zolvane
