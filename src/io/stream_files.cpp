@@ -12,9 +12,9 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 std::string words_of(const WatchedStream& stream, const char* which) {
-    const std::string what = !stream.told ? std::string("cannot tell which file ") + which + " is"
-                                          : std::string(which) + " is the same file as " +
-                                                shown_name(stream.same_as);
+    const std::string what =
+        !stream.told ? std::string("cannot tell which file ") + which + " is"
+                     : std::string(which) + " is the same file as " + shown_name(stream.same_as);
     return what + "; nothing is written to it";
 }
 
@@ -41,8 +41,9 @@ bool refused(const WatchedStream& stream, const WatchedStreams& streams) {
 
 std::optional<StreamRefusal> standard_error_refusal(const WatchedStreams& streams) {
     if (!refused(streams.error, streams)) return std::nullopt;
-    return StreamRefusal{refused(streams.output, streams) ? SaidOn::neither : SaidOn::standard_output,
-                         words_of(streams.error, "standard error")};
+    return StreamRefusal{
+        refused(streams.output, streams) ? SaidOn::neither : SaidOn::standard_output,
+        words_of(streams.error, "standard error")};
 }
 
 std::optional<StreamRefusal> stream_refusal(const WatchedStreams& streams) {

@@ -11,8 +11,8 @@
 
 #include "io/file_names.hpp"
 #include "io/files.hpp"
-#include "io/messages.hpp"
 #include "io/json_writer.hpp"
+#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
