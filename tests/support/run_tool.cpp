@@ -168,6 +168,16 @@ RunResult run_patch(const std::filesystem::path& work, const std::vector<std::st
                   unix_lines);
 }
 
+RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                         const Streams& streams) {
+    return run_in(ZOLVANE_PATCH_EXE, work, args, {}, streams, unix_lines, unix_lines);
+}
+
+RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                          const Streams& streams) {
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, {}, streams, as_written, as_written);
+}
+
 #if defined(_WIN32)
 
 namespace {
