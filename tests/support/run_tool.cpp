@@ -174,8 +174,8 @@ RunResult run_patch_with(const std::filesystem::path& work, const std::vector<st
 }
 
 RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
-                          const Streams& streams) {
-    return run_in(ZOLVANE_VERIFY_EXE, work, args, {}, streams, as_written, as_written);
+                          const Streams& streams, const std::string& prefix) {
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, streams, as_written, as_written);
 }
 
 #if defined(_WIN32)

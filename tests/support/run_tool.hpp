@@ -85,13 +85,13 @@ RunResult run_verify(const std::filesystem::path& work, const std::vector<std::s
 RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
                     const std::string& out = {}, bool binary = false);
 
-// zolvane-patch, or zolvane-verify, with `args` in `work` and its standard
-// streams sent as `streams` says, as run_tool() sends them; lines in their
-// "\n" form.
+// zolvane-patch, or zolvane-verify behind `prefix` as run_verify() has it,
+// with `args` in `work` and its standard streams sent as `streams` says, as
+// run_tool() sends them; zolvane-patch's lines in their "\n" form.
 RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
                          const Streams& streams);
 RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
-                          const Streams& streams);
+                          const Streams& streams, const std::string& prefix = {});
 
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
