@@ -70,13 +70,16 @@ TEST(PatchSafety, StandardOutputOntoAnInputIsRefused) {
 #if defined(_WIN32)
 // Windows tells no file's mode: an empty patch.bin at its end is taken as
 // opened to append, as an empty patch file is a valid one. What the shell
-// emptied holds the new records alone.
+// emptied holds the new records alone: from the inputs without the
+// samples' records, those that make edited.d88 whole.
 TEST(PatchSafety, EmptyPatchFileAtItsEndIsTaken) {
     const EditedRun run;
     const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">patch.bin");
     EXPECT_EQ(made.status, 0) << made.err;
     const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
-    EXPECT_EQ(run.tool.get("patch.bin"), (Bytes{1, 0, 0x07, 0x10, edited}));
+    const Bytes records = {3, 0, 0x07, 0x00, 0xC3, 0x00, 0x80, 1,   0,   0x07, 0x10, edited,
+                           7, 0, 0xA1, 0x4F, 'P',  'A',  'T',  'C', 'H', 'E',  'D'};
+    EXPECT_EQ(run.tool.get("patch.bin"), records);
 }
 #else
 TEST(PatchSafety, PatchFileEmptiedByTheShellIsRefused) {
@@ -205,6 +208,39 @@ TEST(PatchSafety, OutputFileThatCannotBeWritten) {
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
 }
 
+#if defined(_WIN32)
+// Started by a POSIX shell under Wine, a redirection reaches zolvane-patch
+// as a file the system will not name: it may be one of the run's files.
+TEST(PatchSafety, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
+    struct Case {
+        std::vector<std::string> args;
+        test::Streams streams;
+        const char* said;  // on the stream the case leaves alone
+    };
+    const Case cases[] = {
+        {{"make", "edited.d88"},
+         {">>patch.bin", ""},
+         "cannot tell which file standard output is; use -o FILE\n"},
+        {{"make", "-o", "patch.bin", "edited.d88"},
+         {"", "2>>log.txt"},
+         "cannot tell which file standard error is; nothing is written to it\n"},
+        {{"show"},
+         {">>list.txt", ""},
+         "cannot tell which file standard output is; nothing is written to it\n"},
+        {{"show"}, {">>patch.bin", "2>>patch.bin"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.streams.out + " " + c.streams.err);
+        const EditedRun run;
+        const auto result =
+            test::run_from_posix_shell(ZOLVANE_PATCH_EXE, run.tool.work, c.args, c.streams);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out + result.err, c.said);
+        EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    }
+}
+#endif
+
 #if !defined(_WIN32)
 
 // A command line that runs zolvane-patch with `args` (which hold no single
@@ -269,10 +305,10 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
-#if !defined(_WIN32)  // a line end or a byte beyond the code page in a Windows command line
 // Names in the words, on standard error and on show's lines, are shown as
 // the verifier shows them: one line of UTF-8, control characters escaped,
-// U+FFFD for each byte that is not UTF-8.
+// U+FFFD for each byte that is not UTF-8. (A line end or a byte beyond the
+// code page cannot stand in a Windows command line.)
 TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
     const EditedRun run;
     const std::string image = "new\nline\xFF.d88";
@@ -296,7 +332,6 @@ TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
     EXPECT_EQ(shown.out.find('\xC3'), std::string::npos);
     EXPECT_EQ(shown.err, "patch record at byte 28 of two\\nlines\xEF\xBF\xBD.bin is cut short\n");
 }
-#endif
 
 // The patch file is never left holding part of a record, nor records that
 // the tool would read wrong or that would leave the present ones in force.

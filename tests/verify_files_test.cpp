@@ -512,7 +512,35 @@ TEST(VerifyFiles, StandardStreamsOntoTheFilesItLooksAt) {
     EXPECT_EQ(std::string(words.begin(), words.end()), test::run_verify(tool.work).out);
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// Started by a POSIX shell under Wine, a redirection reaches the verifier
+// as a file the system will not name: it may be any file it looks at, so
+// nothing is written to it, as the tool has it.
+TEST(VerifyFiles, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
+    const std::pair<test::Streams, const char*> cases[] = {
+        {{">>zolvane.d88", ""},
+         "zolvane-verify: cannot tell which file standard output is; nothing is written to it\n"},
+        {{">>report.txt", ""},
+         "zolvane-verify: cannot tell which file standard output is; nothing is written to it\n"},
+        {{"", "2>>zolvane.dsk"},
+         "zolvane-verify: cannot tell which file standard error is; nothing is written to it\n"},
+        {{">>zolvane.d88", "2>>loader.bin"}, ""},
+    };
+    for (const auto& [streams, said] : cases) {
+        SCOPED_TRACE(streams.out + " " + streams.err);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const auto before = snapshot(tool.work);
+        const auto result =
+            test::run_from_posix_shell(ZOLVANE_VERIFY_EXE, tool.work, {}, streams, true);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out + result.err, said);
+        auto after = snapshot(tool.work);
+        after.erase("report.txt");
+        EXPECT_EQ(after, before);
+    }
+}
+#else
 // A file in another directory is named by its path; one that the verifier
 // may not open, but a shell may append to, by its name.
 TEST(VerifyFiles, StandardStreamsOntoFilesElsewhereOrUnreadable) {
