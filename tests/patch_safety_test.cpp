@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -65,12 +67,108 @@ TEST(PatchSafety, StandardOutputOntoAnInputIsRefused) {
     }
 }
 
+#if defined(_WIN32)
+// Windows tells no file's mode: an empty patch.bin at its end is taken as
+// opened to append, as an empty patch file is a valid one. What the shell
+// emptied holds the new records alone: from the inputs without the
+// samples' records, those that make edited.d88 whole.
+TEST(PatchSafety, EmptyPatchFileAtItsEndIsTaken) {
+    const EditedRun run;
+    const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">patch.bin");
+    EXPECT_EQ(made.status, 0) << made.err;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes records = {3, 0, 0x07, 0x00, 0xC3, 0x00, 0x80, 1,   0,   0x07, 0x10, edited,
+                           7, 0, 0xA1, 0x4F, 'P',  'A',  'T',  'C', 'H', 'E',  'D'};
+    EXPECT_EQ(run.tool.get("patch.bin"), records);
+}
+#else
 TEST(PatchSafety, PatchFileEmptiedByTheShellIsRefused) {
     const EditedRun run;
     const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">patch.bin");
     EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.err, kEmptiedOrOpened);
     EXPECT_EQ(run.tool.get("patch.bin"), Bytes{});  // as the shell left it: nothing written
+}
+#endif
+
+// Standard output or error that is one of the files a run reads or writes
+// (the inputs, IMAGE, FILE of -o, show's FILE) is refused before anything
+// is written to either, status 2, and said on the other stream: on neither
+// where both are such files. Only the records appended to patch.bin by >>
+// stay (the tests of make above).
+TEST(PatchSafety, StandardStreamsOntoTheRunsFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        test::Streams streams;
+        const char* out;  // where the streams leave it to the capture
+        const char* err;
+    };
+    const std::vector<std::string> make = {"make", "edited.d88"};
+    const Case cases[] = {
+        {make, {">>patch.bin", "2>&1"}, "", ""},
+        {make, {">>patch.bin", "2>>loader.bin"}, "", ""},
+        {make,
+         {"", "2>>edited.d88"},
+         "standard error is the same file as edited.d88; nothing is written to it\n",
+         ""},
+        {make,
+         {"", "2>>zolvane.bin"},
+         "standard error is the same file as zolvane.bin; nothing is written to it\n",
+         ""},
+        {make,
+         {"", "2>>patch.bin"},
+         "standard error is the same file as patch.bin; nothing is written to it\n",
+         ""},
+        {{"make", "--fresh", "edited.d88"},
+         {"", "2>>loader.bin"},
+         "standard error is the same file as loader.bin; nothing is written to it\n",
+         ""},
+        {{"make", "-o", "patch.bin", "edited.d88"},
+         {">>patch.bin", ""},
+         "",
+         "standard output is the same file as patch.bin; nothing is written to it\n"},
+        {{"make", "-o", "new.bin", "edited.d88"},
+         {">>edited.d88", ""},
+         "",
+         "standard output is the same file as edited.d88; nothing is written to it\n"},
+        {{"make", "-o", "new.bin", "edited.d88"},
+         {"", "2>>new.bin"},
+         "standard error is the same file as new.bin; nothing is written to it\n",
+         ""},
+        // Before a word of another failure: here zolvane.bin is missing.
+        {{"make", "gone.d88"},
+         {"", "2>>loader.bin"},
+         "standard error is the same file as loader.bin; nothing is written to it\n",
+         ""},
+        {{"show"},
+         {">>patch.bin", ""},
+         "",
+         "standard output is the same file as patch.bin; nothing is written to it\n"},
+        {{"show"},
+         {"", "2>>patch.bin"},
+         "standard error is the same file as patch.bin; nothing is written to it\n",
+         ""},
+        {{"show", "edited.d88"}, {">>edited.d88", "2>&1"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.streams.out + " " + c.streams.err);
+        const EditedRun run;
+        if (c.args.back() == "gone.d88") fs::remove(run.tool.work / "zolvane.bin");
+        std::map<std::string, Bytes> before;
+        for (const std::string& name : test::file_names(run.tool.work)) {
+            before[name] = run.tool.get(name.c_str());
+        }
+        const auto result = test::run_patch_with(run.tool.work, c.args, c.streams);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        for (const std::string& name : test::file_names(run.tool.work)) {
+            // A file the shell made for a stream is left as it made it.
+            const auto kept = before.find(name);
+            EXPECT_EQ(run.tool.get(name.c_str()), kept == before.end() ? Bytes{} : kept->second)
+                << name;
+        }
+    }
 }
 
 TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
@@ -109,6 +207,39 @@ TEST(PatchSafety, OutputFileThatCannotBeWritten) {
     EXPECT_EQ(made.err, "cannot write missing/patch.bin\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
 }
+
+#if defined(_WIN32)
+// Started by a POSIX shell under Wine, a redirection reaches zolvane-patch
+// as a file the system will not name: it may be one of the run's files.
+TEST(PatchSafety, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
+    struct Case {
+        std::vector<std::string> args;
+        test::Streams streams;
+        const char* said;  // on the stream the case leaves alone
+    };
+    const Case cases[] = {
+        {{"make", "edited.d88"},
+         {">>patch.bin", ""},
+         "cannot tell which file standard output is; use -o FILE\n"},
+        {{"make", "-o", "patch.bin", "edited.d88"},
+         {"", "2>>log.txt"},
+         "cannot tell which file standard error is; nothing is written to it\n"},
+        {{"show"},
+         {">>list.txt", ""},
+         "cannot tell which file standard output is; nothing is written to it\n"},
+        {{"show"}, {">>patch.bin", "2>>patch.bin"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.streams.out + " " + c.streams.err);
+        const EditedRun run;
+        const auto result =
+            test::run_from_posix_shell(ZOLVANE_PATCH_EXE, run.tool.work, c.args, c.streams);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out + result.err, c.said);
+        EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    }
+}
+#endif
 
 #if !defined(_WIN32)
 
@@ -172,6 +303,34 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     const auto shown = test::run_patch(tool.work, {"show", "--json", "bad\xFF\x1F.bin"});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
+}
+
+// Names in the words, on standard error and on show's lines, are shown as
+// the verifier shows them: one line of UTF-8, control characters escaped,
+// U+FFFD for each byte that is not UTF-8. (A line end or a byte beyond the
+// code page cannot stand in a Windows command line.)
+TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
+    const EditedRun run;
+    const std::string image = "new\nline\xFF.d88";
+    run.tool.put(image.c_str(), run.tool.get("edited.d88"));
+    const auto made = test::run_patch(run.tool.work, {"make", "-o", "out.bin", image});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.err,
+              "new\\nline\xEF\xBF\xBD.d88: 1 record, 5 bytes, for 1 differing payload byte in "
+              "track 2, record 1\n");
+    const auto missing = test::run_patch(run.tool.work, {"make", "gone\t\x01.d88"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "cannot open gone\\t\\u0001.d88 for reading\n");
+
+    const std::string file = "two\nlines\xC3.bin";
+    run.tool.put(file.c_str(), run.patch + Bytes{5, 0, 7});
+    const auto shown = test::run_patch(run.tool.work, {"show", file});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(test::lines_starting(shown.out, "two\\nlines\xEF\xBF\xBD.bin: record 1 "),
+              "two\\nlines\xEF\xBF\xBD.bin: record 1 at byte 0: length 3, address 0x0007-0x0009: "
+              "payload 0x0000-0x0002\n");
+    EXPECT_EQ(shown.out.find('\xC3'), std::string::npos);
+    EXPECT_EQ(shown.err, "patch record at byte 28 of two\\nlines\xEF\xBF\xBD.bin is cut short\n");
 }
 
 // The patch file is never left holding part of a record, nor records that

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -22,13 +23,15 @@ namespace {
 #if defined(ZOLVANE_READ_FAILING_FS_EXE)
 
 using test::Bytes;
+using test::operator+;
 namespace fs = std::filesystem;
 
 // A file of the run that the file system serves in its place.
 struct Served {
     const char* name;
     std::uint64_t limit;  // the bytes a read gives
-    const char* after;    // then: "eio" or "end"
+    const char* after;    // then: "eio" or "end"; or "more": `limit` is the size told, and
+                          // a read gives every byte
 };
 
 // Why the cases cannot run here, or empty if they can.
@@ -162,7 +165,60 @@ TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
     }
 }
 
+// An image of exactly its size that gives one byte more when read (a file
+// that grew since its size was taken) is no image of that size: the read
+// one byte past its size sees it, in the checks and in --screen alike.
+TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    const std::pair<const char*, std::uint64_t> images[] = {
+        {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+    for (const auto& [name, size] : images) {
+        for (const bool screen : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (screen ? ", --screen" : ""));
+            test::ToolRun tool;
+            test::make_good_run(tool);
+            tool.put(name, tool.get(name) + Bytes{0x00});
+            const std::string line =
+                std::string(name) + ": error: it became longer while it was read\n";
+            const auto result = run_served(tool, {name, size, "more"},
+                                           test::program_command(ZOLVANE_VERIFY_EXE) +
+                                               (screen ? std::string(" --screen ") + name : ""));
+            if (result.status == 77) GTEST_SKIP() << "cannot mount FUSE: " << result.err;
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(screen ? result.out
+                             : test::lines_starting(result.out, std::string(name) + ": error"),
+                      line)
+                << result.out;
+        }
+    }
+}
+
+// The screen that zolvane.bin and a patch file that cannot be read would
+// make: the line names the patch file, not the program image.
+TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto screen =
+        run_served(tool, {"patch.bin", 3, "eio"},
+                   test::program_command(ZOLVANE_VERIFY_EXE) + " --screen zolvane.bin");
+    if (screen.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << screen.err;
+    EXPECT_EQ(screen.status, 2);
+    EXPECT_EQ(screen.out, "./patch.bin: error: cannot read it\n");
+    EXPECT_EQ(screen.err, "");
+}
+
 #else
+
+TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
+TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
 
 TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
     GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";

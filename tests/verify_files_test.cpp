@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -452,6 +453,123 @@ TEST(VerifyFiles, NamesInTheWordsAreOneLineOfUtf8) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, out);
     }
+}
+#endif
+
+// Standard output or error that is one of the files the verifier looks at
+// is refused before anything is written to it, status 2, and said on the
+// other stream: on neither where both are such files. A report into a file
+// it does not look at is as it always was.
+TEST(VerifyFiles, StandardStreamsOntoTheFilesItLooksAt) {
+    struct Case {
+        std::vector<std::string> args;
+        test::Streams streams;
+        const char* out;  // where the streams leave it to the capture
+        const char* err;
+    };
+    const Case cases[] = {
+        {{},
+         {">>zolvane.d88", ""},
+         "",
+         "zolvane-verify: standard output is the same file as zolvane.d88; nothing is written to "
+         "it\n"},
+        {{"--json"},
+         {">>zolvane.bin", ""},
+         "",
+         "zolvane-verify: standard output is the same file as zolvane.bin; nothing is written to "
+         "it\n"},
+        {{},
+         {"", "2>>zolvane.dsk"},
+         "zolvane-verify: standard error is the same file as zolvane.dsk; nothing is written to "
+         "it\n",
+         ""},
+        {{}, {">>zolvane2.p6", "2>>loader.bin"}, "", ""},
+        {{"--screen", "zolvane.bin"},
+         {">>patch.bin", ""},
+         "",
+         "zolvane-verify: standard output is the same file as patch.bin; nothing is written to "
+         "it\n"},
+        {{"--screen", "zolvane.d88"}, {">>zolvane.d88", "2>&1"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.streams.out + " " + c.streams.err);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const auto before = snapshot(tool.work);
+        const auto result = test::run_verify_with(tool.work, c.args, c.streams);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(snapshot(tool.work), before);
+    }
+
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const auto report = test::run_verify_with(tool.work, {}, {">>report.txt", ""});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.err, "");
+    const Bytes words = tool.get("report.txt");
+    EXPECT_EQ(std::string(words.begin(), words.end()), test::run_verify(tool.work).out);
+}
+
+#if defined(_WIN32)
+// Started by a POSIX shell under Wine, a redirection reaches the verifier
+// as a file the system will not name: it may be any file it looks at, so
+// nothing is written to it, as the tool has it.
+TEST(VerifyFiles, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
+    const std::pair<test::Streams, const char*> cases[] = {
+        {{">>zolvane.d88", ""},
+         "zolvane-verify: cannot tell which file standard output is; nothing is written to it\n"},
+        {{">>report.txt", ""},
+         "zolvane-verify: cannot tell which file standard output is; nothing is written to it\n"},
+        {{"", "2>>zolvane.dsk"},
+         "zolvane-verify: cannot tell which file standard error is; nothing is written to it\n"},
+        {{">>zolvane.d88", "2>>loader.bin"}, ""},
+    };
+    for (const auto& [streams, said] : cases) {
+        SCOPED_TRACE(streams.out + " " + streams.err);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const auto before = snapshot(tool.work);
+        const auto result =
+            test::run_from_posix_shell(ZOLVANE_VERIFY_EXE, tool.work, {}, streams, true);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out + result.err, said);
+        auto after = snapshot(tool.work);
+        after.erase("report.txt");
+        EXPECT_EQ(after, before);
+    }
+}
+#else
+// A file in another directory is named by its path; one that the verifier
+// may not open, but a shell may append to, by its name.
+TEST(VerifyFiles, StandardStreamsOntoFilesElsewhereOrUnreadable) {
+    test::ToolRun tool;
+    fs::create_directory(tool.work / "sub");
+    test::ToolRun run;
+    test::make_good_run(run);
+    for (const std::string& name : test::file_names(run.work)) {
+        test::write_file(tool.work / "sub" / name, run.get(name.c_str()));
+    }
+    const auto before = snapshot(tool.work / "sub");
+    const auto elsewhere = test::run_verify_with(tool.work, {"sub"}, {">>sub/zolvane.dsk", ""});
+    EXPECT_EQ(elsewhere.status, 2);
+    EXPECT_EQ(elsewhere.err,
+              "zolvane-verify: standard output is the same file as sub/zolvane.dsk; nothing is "
+              "written to it\n");
+    EXPECT_EQ(snapshot(tool.work / "sub"), before);
+
+    bool usable = true;
+    const std::string prefix = without_root_rights(usable);
+    if (!usable) GTEST_SKIP() << "root cannot give up its rights to every file here";
+    fs::permissions(run.work / "zolvane.d88", fs::perms::owner_write);
+    const auto unreadable = test::run_verify_with(run.work, {}, {"", "2>>zolvane.d88"}, prefix);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out,
+              "zolvane-verify: standard error is the same file as zolvane.d88; nothing is written "
+              "to it\n");
+    fs::permissions(run.work / "zolvane.d88", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run.get("zolvane.d88"), tool.get("sub/zolvane.d88"));
 }
 #endif
 

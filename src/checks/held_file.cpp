@@ -1,6 +1,7 @@
 #include "checks/held_file.hpp"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -118,6 +119,16 @@ std::FILE* stream_of(int fd) {
 
 #endif
 
+bool watching = false;
+WatchedStreams streams;
+
+// The file's path as the user would name it, in UTF-8.
+std::string path_words(const std::filesystem::path& dir, const char* name) {
+    if (dir == ".") return name;
+    const std::u8string path = (dir / path_of(name)).u8string();
+    return {path.begin(), path.end()};
+}
+
 const char* problem_of_kind(Kind kind) {
     // A device or a pipe may never end, or never give a byte.
     return kind == Kind::directory ? "a directory, not a file" : "not a regular file";
@@ -159,6 +170,11 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
     const std::filesystem::path path = dir / path_of(name);
     const int fd = open_descriptor(path);
     if (fd == -1) {
+        // A file that this reader may not open may still take a writer's
+        // bytes: as its name leads.
+        if (watching) {
+            note_run_file(streams, identity_of_name(path.string().c_str()), path_words(dir, name));
+        }
         tell_why_not_opened(path, file.report);
         return file;
     }
@@ -170,6 +186,7 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
         file.report.problem = kCannotOpen;
         return file;
     }
+    if (watching) note_run_file(streams, identity.id, path_words(dir, name));
     if (found.kind != Kind::regular) {
         close_descriptor(fd);
         file.report.problem = problem_of_kind(found.kind);
@@ -232,6 +249,15 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
     const std::uint64_t next = next_data_of(fileno(in), offset, size);
 #endif
     return next < size ? next : size;
+}
+
+void watch_standard_streams_while_checking() {
+    streams = watch_standard_streams();
+    watching = true;
+}
+
+const WatchedStreams& watched_streams() {
+    return streams;
 }
 
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,

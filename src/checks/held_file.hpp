@@ -12,6 +12,7 @@
 
 #include "checks/report.hpp"
 #include "io/same_file.hpp"
+#include "io/stream_files.hpp"
 
 namespace zolvane {
 
@@ -54,6 +55,15 @@ bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into);
 // bytes; `size` where only a hole follows. `offset` where the system
 // cannot tell.
 std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size);
+
+// From now on, each file that open_checked() opens in this process is
+// compared with standard output and error as they are now, and noted by
+// its path (its name alone in the current directory), so that nothing is
+// written to a stream that is one of the files looked at.
+void watch_standard_streams_while_checking();
+
+// What those comparisons found so far; nothing before the call above.
+const WatchedStreams& watched_streams();
 
 // open_checked(), hold_opened() and close_checked() in one.
 HeldFile hold_file(const std::filesystem::path& dir, const char* name,

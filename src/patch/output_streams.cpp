@@ -52,7 +52,8 @@ bool standard_output_appends() {
 #if defined(_WIN32)
     const long long position = _lseeki64(_fileno(stdout), 0, SEEK_CUR);
     const long long size = _filelengthi64(_fileno(stdout));
-    return position > 0 && position == size;
+    // An empty patch file is a valid one: at its end from the start.
+    return position >= 0 && position == size;
 #else
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     return flags != -1 && (flags & O_APPEND) != 0;

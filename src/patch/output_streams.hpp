@@ -17,7 +17,7 @@ bool standard_output_is_terminal();
 // Whether standard output, the same file as the patch file, was opened to
 // append (">>"): its writes go to the end, whatever was there stays. Where
 // the system does not tell the mode (Windows), its position at the end of
-// a file that holds something is taken for it.
+// the file is taken for it, an empty file's too.
 bool standard_output_appends();
 
 // Standard output in binary mode: no line-end translation (Windows).

@@ -11,8 +11,10 @@
 
 #include "io/file_names.hpp"
 #include "io/files.hpp"
+#include "io/json_writer.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
+#include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
 #include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
@@ -58,8 +60,10 @@ struct Inputs {
     }
 };
 
+// A line's only variable words are names (of IMAGE, of FILE): shown as the
+// verifier shows names, on one line and in UTF-8.
 int fail(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", shown_name(line).c_str());
     return kNothingMade;
 }
 
@@ -215,6 +219,34 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs, bool fr
     return std::nullopt;
 }
 
+// The standard streams against the run's files: the inputs, each as the
+// open file tells it once open, else as its name leads now, and FILE of -o
+// as its name leads.
+WatchedStreams streams_against(const Inputs& inputs, const MakeRequest& request) {
+    WatchedStreams streams = watch_standard_streams();
+    for (const Input* input : {&inputs.program, &inputs.patch, &inputs.loader, &inputs.image}) {
+        note_run_file(streams, input->file != nullptr ? input->id : identity_of_name(input->name),
+                      input->name);
+    }
+    if (!request.output.empty()) {
+        note_run_file(streams, identity_of_name(request.output.c_str()), request.output);
+    }
+    return streams;
+}
+
+// Standard error that is one of the run's files, or may be one, takes
+// nothing, nor with -o does standard output (the records on standard
+// output are judged by standard_output_refusal()). Said on the other
+// stream where that one is safe, and the run stops.
+std::optional<int> standard_stream_refused(const Inputs& inputs, const MakeRequest& request) {
+    const WatchedStreams streams = streams_against(inputs, request);
+    const std::optional<StreamRefusal> refusal =
+        request.output.empty() ? standard_error_refusal(streams) : stream_refusal(streams);
+    if (!refusal) return std::nullopt;
+    say_refusal(*refusal);
+    return kNothingMade;
+}
+
 // Why FILE of -o will not take the patch file, if it will not: it is one of
 // the inputs that are not the patch file, or no regular file at all (the
 // new file renamed over a device or a FIFO would put it out of the system's
@@ -264,6 +296,10 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
 }  // namespace
 
 int make_patch_records(const MakeRequest& request) {
+    Inputs inputs;
+    inputs.image.name = request.image.c_str();
+    // Before the first word: the files as their names lead now.
+    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
     const bool to_standard_output = request.output.empty();
     if (to_standard_output && request.output_was_closed) {
         return fail(
@@ -275,8 +311,6 @@ int make_patch_records(const MakeRequest& request) {
     }
     const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
-    Inputs inputs;
-    inputs.image.name = request.image.c_str();
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
     }
@@ -285,6 +319,8 @@ int make_patch_records(const MakeRequest& request) {
     if (!open_input(inputs.patch) && !request.fresh) {
         return fail(formatted("cannot open %s for reading", kPatchFileName));
     }
+    // Once open, as the open files tell.
+    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
 
     static ImageRoom room;
     const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
@@ -390,7 +426,8 @@ int make_patch_records(const MakeRequest& request) {
         }
     }
 
-    const char* name = request.image.c_str();
+    const std::string shown = shown_name(request.image);
+    const char* name = shown.c_str();
     for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
         std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
     }

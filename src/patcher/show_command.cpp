@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "io/files.hpp"
 #include "io/json_writer.hpp"
 #include "io/messages.hpp"
+#include "io/same_file.hpp"
+#include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
 #include "patcher/words.hpp"
@@ -212,16 +216,36 @@ void print_json(const PatchListing& listing, const std::string& file,
     std::fputs(json.c_str(), stdout);
 }
 
+// Whether a standard stream is FILE, or may be: the file as it is open,
+// else as its name leads. Said on the other stream where that one is safe.
+bool standard_stream_refused(const std::string& file, std::FILE* in) {
+    OpenFile open;
+    const FileId id = in != nullptr && inspect_descriptor(descriptor_of(in), open)
+                          ? open.id
+                          : identity_of_name(file.c_str());
+    WatchedStreams streams = watch_standard_streams();
+    note_run_file(streams, id, file);
+    const std::optional<StreamRefusal> refusal = stream_refusal(streams);
+    if (refusal) say_refusal(*refusal);
+    return refusal.has_value();
+}
+
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
     bool not_regular = false;
     std::FILE* in = open_regular_input(file.c_str(), not_regular);
+    if (standard_stream_refused(file, in)) {
+        if (in != nullptr) std::fclose(in);  // read only
+        return 2;
+    }
+    // The name on a line of its own words, as the verifier shows names.
+    const std::string shown = shown_name(file);
     if (in == nullptr) {
         if (not_regular) {
-            std::fprintf(stderr, "%s is not a regular file\n", file.c_str());
+            std::fprintf(stderr, "%s is not a regular file\n", shown.c_str());
         } else {
-            std::fprintf(stderr, "cannot open %s for reading\n", file.c_str());
+            std::fprintf(stderr, "cannot open %s for reading\n", shown.c_str());
         }
         return 2;
     }
@@ -229,7 +253,7 @@ int show_patch_file(const std::string& file, bool json) {
     list_patch_records(in, listing);
     std::fclose(in);  // read only: nothing a close could lose
     if (listing.end == FileEnd::read_error) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
         return 2;
     }
     const bool bad = listing.end == FileEnd::bad_record;
@@ -239,19 +263,19 @@ int show_patch_file(const std::string& file, bool json) {
         print_json(listing, file, warnings, error);
     } else {
         for (std::size_t i = 0; i < listing.records.size(); ++i) {
-            std::printf("%s: %s\n", file.c_str(), record_line(listing.records[i], i + 1).c_str());
+            std::printf("%s: %s\n", shown.c_str(), record_line(listing.records[i], i + 1).c_str());
         }
         for (const Warning& warning : warnings) {
-            std::printf("%s: warning: %s\n", file.c_str(), warning.text.c_str());
+            std::printf("%s: warning: %s\n", shown.c_str(), warning.text.c_str());
         }
-        if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
+        if (!bad) std::printf("%s: %s\n", shown.c_str(), summary_line(listing).c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "cannot write standard output\n");
         return 2;
     }
     if (bad) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", shown_name(error).c_str());
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // the text screen they hold. It only reads: no file is created, changed or
 // removed. Everything goes to standard output, but a usage error.
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,8 +15,10 @@
 #endif
 
 #include "checks/check_directory.hpp"
+#include "checks/held_file.hpp"
 #include "checks/path_name.hpp"
 #include "io/process_guard.hpp"
+#include "io/stream_files.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
 #include "verify/screen_command.hpp"
@@ -83,7 +86,14 @@ bool put(std::FILE* stream, const std::string& text) {
     return std::fflush(stream) == 0 && written;
 }
 
+// Nothing reaches a standard stream that is one of the files looked at, or
+// may be one: the refusal is said on the other stream where that one is
+// safe.
 int finish(const std::string& text, int status) {
+    if (const std::optional<StreamRefusal> refusal = stream_refusal(watched_streams())) {
+        say_refusal(*refusal, "zolvane-verify: ");
+        return kStatusTrouble;
+    }
     if (put(stdout, text)) return status;
     put(stderr, "zolvane-verify: cannot write to standard output\n");
     return kStatusTrouble;
@@ -93,6 +103,7 @@ int finish(const std::string& text, int status) {
 
 int main(int argc, char** argv) {
     guard_process();
+    watch_standard_streams_while_checking();
 #if defined(_WIN32)
     // The same bytes as on every other system: UTF-8 and "\n", untranslated.
     _setmode(_fileno(stdout), _O_BINARY);

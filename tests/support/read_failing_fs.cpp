@@ -5,7 +5,9 @@
 // bytes of the file SOURCE (nothing for "-"), takes writes and cuts, and
 // tells its whole size; but a read gives no byte beyond its first LIMIT:
 // there it fails with EIO (AFTER "eio"), as a failing disk does, or ends
-// (AFTER "end"), as a file cut short while it is read does. Runs COMMAND
+// (AFTER "end"), as a file cut short while it is read does. With AFTER
+// "more" it tells LIMIT as its size instead, and a read gives all of its
+// bytes, as a file that grows while it is read does. Runs COMMAND
 // while it serves, unmounts, and ends with COMMAND's status.
 // Needs root, and a mount namespace of its own (unshare -m), so that the
 // mount ends with it. Ends with status 77 if the file system cannot be
@@ -42,7 +44,13 @@ struct ServedFile {
     std::vector<char> bytes;
     std::uint64_t limit = 0;
     bool fails = false;  // past the limit: EIO, or else the end
+    bool more = false;   // the limit is the size told, and every byte is read
 };
+
+// The size the file tells.
+std::uint64_t told_size(const ServedFile& file) {
+    return file.more ? std::min<std::uint64_t>(file.limit, file.bytes.size()) : file.bytes.size();
+}
 
 std::vector<ServedFile> files;
 
@@ -63,7 +71,7 @@ fuse_attr attr_of(std::uint64_t node) {
     if (const ServedFile* file = file_of(node)) {
         attr.mode = S_IFREG | 0666;
         attr.nlink = 1;
-        attr.size = file->bytes.size();
+        attr.size = told_size(*file);
         attr.blocks = (attr.size + 511) / 512;
     } else {
         attr.mode = S_IFDIR | 0755;
@@ -101,7 +109,7 @@ void read_file(int fd, const fuse_in_header& in, const fuse_read_in& asked) {
         return;
     }
     const std::uint64_t size = file->bytes.size();
-    const std::uint64_t readable = std::min(size, file->limit);
+    const std::uint64_t readable = file->more ? size : std::min(size, file->limit);
     if (asked.offset >= readable && asked.offset < size && file->fails) {
         reply(fd, in, EIO, nullptr, 0);
         return;
@@ -212,8 +220,9 @@ bool parse_file(const std::string& given, ServedFile& file) {
     const std::string source = given.substr(first + 1, middle - first - 1);
     const std::string limit = given.substr(middle + 1, last - middle - 1);
     const std::string after = given.substr(last + 1);
-    if (after != "eio" && after != "end") return false;
+    if (after != "eio" && after != "end" && after != "more") return false;
     file.fails = after == "eio";
+    file.more = after == "more";
     char* limit_end = nullptr;
     file.limit = std::strtoull(limit.c_str(), &limit_end, 10);
     if (limit.empty() || *limit_end != '\0') return false;
@@ -242,9 +251,10 @@ int main(int argc, char** argv) {
         files.push_back(std::move(file));
     }
     if (argc < 3 || arg + 1 >= argc) {
-        std::fprintf(stderr,
-                     "usage: read-failing-fs MOUNTPOINT NAME:SOURCE:LIMIT:eio|end ... -- COMMAND "
-                     "[ARG ...]\n");
+        std::fprintf(
+            stderr,
+            "usage: read-failing-fs MOUNTPOINT NAME:SOURCE:LIMIT:eio|end|more ... -- COMMAND "
+            "[ARG ...]\n");
         return 2;
     }
     const char* mountpoint = argv[1];

@@ -168,6 +168,16 @@ RunResult run_patch(const std::filesystem::path& work, const std::vector<std::st
                   unix_lines);
 }
 
+RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                         const Streams& streams) {
+    return run_in(ZOLVANE_PATCH_EXE, work, args, {}, streams, unix_lines, unix_lines);
+}
+
+RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                          const Streams& streams, const std::string& prefix) {
+    return run_in(ZOLVANE_VERIFY_EXE, work, args, prefix, streams, as_written, as_written);
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -224,6 +234,12 @@ int run_posix_shell(const std::filesystem::path& work, const std::string& comman
 }  // namespace
 
 RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams) {
+    return run_from_posix_shell(ZOLVANE_IMAGES_EXE, work, {}, streams);
+}
+
+RunResult run_from_posix_shell(const std::string& program, const std::filesystem::path& work,
+                               const std::vector<std::string>& args, const Streams& streams,
+                               bool byte_for_byte) {
     const std::string base = work.filename().string();
     const auto out_path = work.parent_path() / (base + ".stdout.txt");
     const auto err_path = work.parent_path() / (base + ".stderr.txt");
@@ -231,9 +247,9 @@ RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Str
     // Each stream the case leaves alone goes to a pipe, which the tool does
     // not take for a file: standard output to the inner cat, standard error
     // by descriptor 4 to the outer one.
-    const std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' +
-                             shell_quoted(ZOLVANE_IMAGES_EXE) + ' ' + streams.out + ' ' +
-                             (streams.err.empty() ? "2>&4" : streams.err);
+    std::string tool = shell_quoted(ZOLVANE_WINE_RUN) + ' ' + shell_quoted(program);
+    for (const auto& arg : args) tool += ' ' + shell_quoted(arg);
+    tool += ' ' + streams.out + ' ' + (streams.err.empty() ? "2>&4" : streams.err);
     std::string commands = "cd " + shell_quoted(unix_path(work)) + " || exit 1\n";
     commands += "{ { " + tool + "; echo $? >" + shell_quoted(unix_path(tool_status)) + "; }";
     commands += " | cat >" + shell_quoted(unix_path(out_path)) + "; }";
@@ -241,7 +257,8 @@ RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Str
     commands += "exit \"$(cat " + shell_quoted(unix_path(tool_status)) + ")\"";
     const int status = run_posix_shell(work, commands);
     const auto captured = [&](bool sent_elsewhere, const std::filesystem::path& path) {
-        return sent_elsewhere ? std::string() : unix_lines(read_text(path));
+        if (sent_elsewhere) return std::string();
+        return byte_for_byte ? read_text(path) : unix_lines(read_text(path));
     };
     RunResult result{status, captured(!streams.out.empty(), out_path),
                      captured(!streams.err.empty(), err_path)};

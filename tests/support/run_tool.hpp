@@ -57,6 +57,12 @@ RunResult run_tool(const std::filesystem::path& work, const std::vector<std::str
 // name. `streams` are the shell's redirections; a stream they leave alone is
 // captured through a pipe.
 RunResult run_tool_from_posix_shell(const std::filesystem::path& work, const Streams& streams);
+// The same for `program` of this build (ZOLVANE_VERIFY_EXE, ZOLVANE_PATCH_EXE)
+// with `args`; what it printed kept byte for byte when `byte_for_byte` (the
+// verifier's lines end in "\n" on every system).
+RunResult run_from_posix_shell(const std::string& program, const std::filesystem::path& work,
+                               const std::vector<std::string>& args, const Streams& streams,
+                               bool byte_for_byte = false);
 
 // zolvane-verify with `args`, run in `work` with a console for its standard
 // streams: started by `script` from a POSIX shell, on a pseudo-terminal,
@@ -84,6 +90,14 @@ RunResult run_verify(const std::filesystem::path& work, const std::vector<std::s
 // standard output captured is kept byte for byte when `binary`.
 RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
                     const std::string& out = {}, bool binary = false);
+
+// zolvane-patch, or zolvane-verify behind `prefix` as run_verify() has it,
+// with `args` in `work` and its standard streams sent as `streams` says, as
+// run_tool() sends them; zolvane-patch's lines in their "\n" form.
+RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                         const Streams& streams);
+RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
+                          const Streams& streams, const std::string& prefix = {});
 
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
