@@ -123,15 +123,28 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
             break;
     }
     std::size_t elsewhere = 0;
+    std::size_t missing = 0;
+    std::size_t twice = 0;
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         if (read.found[k] == 1 && read.header_offset[k] != d88_record_offset(k)) ++elsewhere;
+        if (read.found[k] == 0) ++missing;
+        if (read.found[k] > 1) ++twice;
     }
-    std::string words = formatted("%zu bytes and %zu sectors, where it writes %zu and %d", size,
-                                  read.sectors, tool_size, kDiskSectors);
+    std::string words;
+    const auto fact = [&words](const std::string& text) {
+        words += (words.empty() ? "" : ", ") + text;
+    };
+    if (size != tool_size) fact(formatted("%zu bytes, where it writes %zu", size, tool_size));
+    if (read.sectors != kDiskSectors) {
+        fact(formatted("%zu sectors, where it writes %d", read.sectors, kDiskSectors));
+    }
     if (elsewhere > 0) {
-        words += formatted("; %zu sector%s not where it puts %s", elsewhere,
-                           elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them");
+        fact(formatted("%zu sector%s not where it puts %s", elsewhere,
+                       elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
     }
+    if (missing > 0) fact(formatted("%zu of the disk's sectors missing", missing));
+    if (twice > 0) fact(formatted("%zu found twice", twice));
+    if (words.empty()) fact("its track table lists its tracks in another order");
     return words;
 }
 
