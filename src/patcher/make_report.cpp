@@ -92,8 +92,9 @@ std::string outside_words(const OutsidePlace& place) {
                              place.bytes);
         case Apart::after_end:
             return formatted("after the image's end, from byte %zu: %zu byte%s; no patch record "
-                             "can carry them",
-                             place.first_offset, place.bytes, place.bytes == 1 ? "" : "s");
+                             "can carry %s",
+                             place.first_offset, place.bytes, place.bytes == 1 ? "" : "s",
+                             place.bytes == 1 ? "it" : "them");
     }
     switch (place.holds) {
         case Holds::header:
@@ -139,7 +140,7 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
         fact(formatted("%zu sectors, where it writes %d", read.sectors, kDiskSectors));
     }
     if (elsewhere > 0) {
-        fact(formatted("%zu sector%s not where it puts %s", elsewhere,
+        fact(formatted("%zu sector%s elsewhere than it puts %s", elsewhere,
                        elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
     }
     if (missing > 0) fact(formatted("%zu of the disk's sectors missing", missing));
