@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 2:
             image_size = kind == ImageKind::tape  ? image_size + 20
-                   : kind == ImageKind::raw ? std::size_t{kDiskDataSize}
-                                            : image_size + 2 * kD88TrackSize;
+                         : kind == ImageKind::raw ? std::size_t{kDiskDataSize}
+                                                  : image_size + 2 * kD88TrackSize;
             if (kind == ImageKind::d88) {
                 // Tracks 40 and 41, copies of tracks 38 and 39, in the table.
                 std::copy_n(changed.begin() + d88_record_offset(38 * kSectorsPerTrack),
@@ -186,8 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         find_outside_differences_as_read(kind, image, read, image_of(made.images, kind), outside);
     }
-    check(kind == ImageKind::d88 ? !read.as_written || (image_size == tool_size && read.sectors == 640)
-                                 : read.as_written == (image_size == tool_size),
+    check(kind == ImageKind::d88
+              ? !read.as_written || (image_size == tool_size && read.sectors == 640)
+              : read.as_written == (image_size == tool_size),
           "a layout misjudged");
     check(read.end <= image.size(), "read past the image's end");
 

@@ -35,14 +35,28 @@ std::vector<Seen> walked(const Bytes& image) {
 }
 
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A sector header: C 0, H 0, record `r`, N 1, `count` sectors, `size` bytes.
 Bytes sector_header(int r, unsigned count, unsigned size) {
-    return {0, 0, static_cast<std::uint8_t>(r), 1, static_cast<std::uint8_t>(count),
-            static_cast<std::uint8_t>(count >> 8), 0, 0, 0, 0, 0, 0, 0, 0,
-            static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
+    return {0,
+            0,
+            static_cast<std::uint8_t>(r),
+            1,
+            static_cast<std::uint8_t>(count),
+            static_cast<std::uint8_t>(count >> 8),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            static_cast<std::uint8_t>(size),
+            static_cast<std::uint8_t>(size >> 8)};
 }
 
 // A 688-byte header whose table entries `entries` hold `offsets`.
@@ -60,7 +74,8 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
         std::vector<Seen> seen;
     };
     // Track of entry 0 at 688: two sectors of 4 bytes, 688 + 20 = 708.
-    const Bytes two = sector_header(1, 2, 4) + Bytes(4, 0xAA) + sector_header(2, 2, 4) + Bytes(4, 0);
+    const Bytes two =
+        sector_header(1, 2, 4) + Bytes(4, 0xAA) + sector_header(2, 2, 4) + Bytes(4, 0);
     const Case cases[] = {
         {"two sectors, each behind the last's data",
          header_with({{0, 688}}) + two,
@@ -115,17 +130,19 @@ TEST(D88Walk, TheToolsImageIsItsDiskInOrder) {
 
 TEST(D88Walk, OnlyTheSectorsTheToolWritesAreTheDisks) {
     struct Case {
-        int c, h, r, n;
-        std::size_t size;
-        bool whole;
+        int c = 0;
+        int h = 0;
+        int r = 0;
+        int n = 0;
+        std::size_t size = 0;
+        bool whole = false;
         std::optional<std::size_t> k;
     };
     const Case cases[] = {
-        {0, 0, 1, 1, 256, true, 0},          {39, 0, 16, 1, 256, true, 639},
-        {5, 0, 13, 1, 256, true, 92},        {40, 0, 1, 1, 256, true, {}},
-        {1, 1, 1, 1, 256, true, {}},         {1, 0, 0, 1, 256, true, {}},
-        {1, 0, 17, 1, 256, true, {}},        {1, 0, 1, 2, 512, true, {}},
-        {1, 0, 1, 1, 128, true, {}},         {1, 0, 1, 1, 256, false, {}},
+        {0, 0, 1, 1, 256, true, 0},   {39, 0, 16, 1, 256, true, 639}, {5, 0, 13, 1, 256, true, 92},
+        {40, 0, 1, 1, 256, true, {}}, {1, 1, 1, 1, 256, true, {}},    {1, 0, 0, 1, 256, true, {}},
+        {1, 0, 17, 1, 256, true, {}}, {1, 0, 1, 2, 512, true, {}},    {1, 0, 1, 1, 128, true, {}},
+        {1, 0, 1, 1, 256, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << "/" << c.h << "/" << c.r << "/" << c.n);

@@ -21,7 +21,9 @@ using test::Bytes;
 using test::operator+;
 
 // Sector record k of the D88 image at 688 + 272 * k; track t at 688 + 4,352 * t.
-constexpr std::size_t record_at(std::size_t k) { return 688 + 272 * k; }
+constexpr std::size_t record_at(std::size_t k) {
+    return 688 + 272 * k;
+}
 constexpr std::size_t kTrackBytes = 4352;
 
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -35,7 +37,9 @@ void swap_blocks(Bytes& bytes, std::size_t a, std::size_t b, std::size_t count) 
 }
 
 // The first line of `text`, with its "\n".
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n') + 1);
+}
 
 TEST(PatchLayouts, KindByNameAndSize) {
     test::ToolRun tool;
@@ -51,8 +55,10 @@ TEST(PatchLayouts, KindByNameAndSize) {
     };
     const Case cases[] = {
         {"RAW.DSK", raw, 0, "RAW.DSK: no differences in the payload\n"},
-        {"TAPE.DSK", tape, 2, "TAPE.DSK is 20496 bytes, shorter than the 24576 of a raw disk image\n"},
-        {"tape.dsk", tape, 2, "tape.dsk is 20496 bytes, shorter than the 24576 of a raw disk image\n"},
+        {"TAPE.DSK", tape, 2,
+         "TAPE.DSK is 20496 bytes, shorter than the 24576 of a raw disk image\n"},
+        {"tape.dsk", tape, 2,
+         "tape.dsk is 20496 bytes, shorter than the 24576 of a raw disk image\n"},
         {"Tape.P6", tape, 0, "Tape.P6: no differences in the payload\n"},
         {"tape", tape, 0, "tape: no differences in the payload\n"},
         {"disk", d88, 0, "disk: no differences in the payload\n"},
@@ -96,10 +102,10 @@ TEST(PatchLayouts, KindByNameAndSize) {
 
 struct Layout {
     const char* what;
-    const char* image;                 // the tool's image it is made from
-    const char* name;                  // the file make is given
-    void (*lay)(Bytes& image);         // into the layout
-    std::string warnings;              // every warning line, "NAME: warning: " left out
+    const char* image;          // the tool's image it is made from
+    const char* name;           // the file make is given
+    void (*lay)(Bytes& image);  // into the layout
+    std::string warnings;       // every warning line, "NAME: warning: " left out
 };
 
 // Swaps the 16 records of a track into the order 1, 9, 2, 10, ... 8, 16.
@@ -107,8 +113,9 @@ void interleave_track(Bytes& image, std::size_t track) {
     const Bytes was = test::slice(image, 688 + kTrackBytes * track, kTrackBytes);
     for (std::size_t i = 0; i < 16; ++i) {
         const std::size_t record = i % 2 == 0 ? i / 2 : 8 + i / 2;
-        std::copy_n(was.begin() + static_cast<std::ptrdiff_t>(272 * record), 272,
-                    image.begin() + static_cast<std::ptrdiff_t>(688 + kTrackBytes * track + 272 * i));
+        std::copy_n(
+            was.begin() + static_cast<std::ptrdiff_t>(272 * record), 272,
+            image.begin() + static_cast<std::ptrdiff_t>(688 + kTrackBytes * track + 272 * i));
     }
 }
 
@@ -127,24 +134,27 @@ void two_more_tracks(Bytes& image) {
 }
 
 const std::vector<Layout>& layouts() {
-    static const std::vector<Layout> kLayouts = {
+    static const std::vector<Layout> all = {
         {"two sectors in each other's place", "zolvane.d88", "edited.d88",
          [](Bytes& image) { swap_blocks(image, record_at(17), record_at(18), 272); },
-         "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them; the "
+         "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them; "
+         "the "
          "payload is taken where a reader finds it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
              swap_blocks(image, 32 + 4 * 4, 32 + 4 * 6, 4);
          },
-         "not laid out as zolvane-images writes it: 32 sectors stand elsewhere than it puts them; the "
+         "not laid out as zolvane-images writes it: 32 sectors stand elsewhere than it puts them; "
+         "the "
          "payload is taken where a reader finds it\n"},
         {"the boot track and a payload track interleaved", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              interleave_track(image, 0);
              interleave_track(image, 3);
          },
-         "not laid out as zolvane-images writes it: 28 sectors stand elsewhere than it puts them; the "
+         "not laid out as zolvane-images writes it: 28 sectors stand elsewhere than it puts them; "
+         "the "
          "payload is taken where a reader finds it\n"},
         {"two more tracks", "zolvane.d88", "edited.d88", two_more_tracks,
          "not laid out as zolvane-images writes it: 183472 bytes, where it writes 174768, 672 "
@@ -163,12 +173,14 @@ const std::vector<Layout>& layouts() {
          "track 6, record 5 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
         {"a tape with bytes after its end", "zolvane2.p6", "edited.p6",
-         [](Bytes& image) { image = image + Bytes{'P', '6', 0, 0}; },
+         [](Bytes& image) {
+             image = image + Bytes{'P', '6', 0, 0};
+         },
          "not laid out as zolvane-images writes it: 20500 bytes, where it writes 20496; the "
          "payload is taken where a reader finds it\n"
          "after the image's end, from byte 20496: 4 bytes; no patch record can carry them\n"},
     };
-    return kLayouts;
+    return all;
 }
 
 // Payload bytes changed before the layout is made: in the sectors moved
@@ -190,7 +202,8 @@ TEST(PatchLayouts, ThePayloadChangeAloneFromAnotherLayout) {
         tool.put(layout.name, image);
         const auto made = test::run_patch(tool.work, {"make", layout.name}, ">>patch.bin");
         EXPECT_EQ(made.status, 1);
-        std::string warnings = test::lines_starting(made.err, std::string(layout.name) + ": warning: ");
+        std::string warnings =
+            test::lines_starting(made.err, std::string(layout.name) + ": warning: ");
         for (std::size_t at = 0; (at = warnings.find(": warning: ", at)) != std::string::npos;) {
             warnings.erase(warnings.rfind('\n', at) + 1, at + 11 - (warnings.rfind('\n', at) + 1));
         }
@@ -231,7 +244,8 @@ TEST(PatchLayouts, PayloadSectorsMissingOrFoundTwiceGetNoRecords) {
               "edited.d88: warning: payload sectors found twice: track 1, record 3; no records "
               "are made for them\n"
               "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
-    const Bytes data{static_cast<std::uint8_t>(d88.at(test::payload_offset_in("zolvane.d88", 0x1000)))};
+    const Bytes data{
+        static_cast<std::uint8_t>(d88.at(test::payload_offset_in("zolvane.d88", 0x1000)))};
     EXPECT_EQ(tool.get("patch.bin"), patch + test::patch_record(0x1007, data));
 }
 
@@ -263,22 +277,26 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
     std::vector<std::size_t> eight;
     for (std::size_t k = 0; k < 8; ++k) eight.push_back(512 * k);
     std::vector<std::size_t> nine = eight;
-    nine.push_back(512 * 8);
+    nine.push_back(std::size_t{512} * 8);
     struct Case {
         const char* what;
         std::vector<std::size_t> changed;
         std::string words;  // after "payload byte(s) in "
     };
     const Case cases[] = {
-        {"the screen's first byte", {0x4800},
+        {"the screen's first byte",
+         {0x4800},
          "track 5, record 9; attributes of 1 screen cell: cell 0 (row 0, column 0)"},
-        {"characters across a row's end", {0x4C00 + 38, 0x4C00 + 39, 0x4C00 + 40, 0x4C00 + 41},
+        {"characters across a row's end",
+         {0x4C00 + 38, 0x4C00 + 39, 0x4C00 + 40, 0x4C00 + 41},
          "track 5, record 13; characters of 4 screen cells: cells 38-39 (row 0, columns 38-39), "
          "cells 40-41 (row 1, columns 0-1)"},
-        {"a cell's character and attribute", {0x4800 + 45, 0x4C00 + 45},
+        {"a cell's character and attribute",
+         {0x4800 + 45, 0x4C00 + 45},
          "track 5, record 9; track 5, record 13; characters of 1 screen cell: cell 45 (row 1, "
          "column 5); attributes of 1 screen cell: cell 45 (row 1, column 5)"},
-        {"sectors across a track's end", {15 * 256, 16 * 256},
+        {"sectors across a track's end",
+         {std::size_t{15} * 256, std::size_t{16} * 256},
          "track 1, record 16; track 2, record 1"},
         {"eight ranges", eight,
          "track 1, record 1; track 1, record 3; track 1, record 5; track 1, record 7; track 1, "

@@ -22,7 +22,9 @@ Bytes d88() {
 }
 
 // Sector record k at 688 + 272 * k: its header, then its data 16 bytes in.
-std::size_t record_at(std::size_t k) { return 688 + 272 * k; }
+std::size_t record_at(std::size_t k) {
+    return 688 + 272 * k;
+}
 
 TEST(SectorsRead, EachImageAndItsLayouts) {
     static SectorsAsRead read;
@@ -44,11 +46,13 @@ TEST(SectorsRead, EachImageAndItsLayouts) {
         {"the whole disk", ImageKind::raw, Bytes(163'840, 0), false, 640, 163'840},
         {"the D88 image", ImageKind::d88, d88(), true, 640, 174'768},
         {"two sectors swapped", ImageKind::d88, swapped, false, 640, 174'768},
-        {"a byte after its last track", ImageKind::d88, [] {
+        {"a byte after its last track", ImageKind::d88,
+         [] {
              Bytes longer = d88();
              longer.push_back(0);
              return longer;
-         }(), false, 640, 174'768},
+         }(),
+         false, 640, 174'768},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,8 +24,7 @@ void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
     std::size_t walked = 0;
     while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
         const std::size_t data = sector->header_offset + kD88SectorHeaderSize;
-        read.end = std::max(
-            read.end, sector->whole ? data + sector->data_size : image.size());
+        read.end = std::max(read.end, sector->whole ? data + sector->data_size : image.size());
         const std::optional<std::size_t> k = disk_sector_of(*sector);
         if (walked >= kDiskSectors || k != walked ||
             sector->header_offset != d88_record_offset(walked)) {
@@ -49,8 +48,7 @@ void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAs
     const SectorRun held = sectors_held(kind);
     const std::size_t first_offset = sector_data_offset(kind, held.first);
     // A raw image may hold the whole disk; a tape only its sectors.
-    const std::size_t last =
-        kind == ImageKind::raw ? std::size_t{kDiskSectors} : held.end;
+    const std::size_t last = kind == ImageKind::raw ? std::size_t{kDiskSectors} : held.end;
     for (std::size_t k = held.first; k < last; ++k) {
         const std::size_t at = sector_data_offset(kind, k);
         if (image.size() < at + kSectorSize) break;

@@ -15,14 +15,14 @@
 namespace zolvane {
 
 struct SectorsAsRead {
-    std::array<std::uint8_t, kDiskSectors> found{};  // times found: 0, 1, or 2 for more
+    std::array<std::uint8_t, kDiskSectors> found{};         // times found: 0, 1, or 2 for more
     std::array<std::size_t, kDiskSectors> data_offset{};    // of the first found
     std::array<std::size_t, kDiskSectors> header_offset{};  // D88 only: of the first found
     // Every sector where the tool puts it, no other, and the file of the
     // tool's size: the image lies as the tool writes it.
     bool as_written = false;
     std::size_t sectors = 0;  // all the sectors read, of this disk or another
-    std::size_t end = 0;  // one past the last byte a reader reads; more bytes lie after it
+    std::size_t end = 0;      // one past the last byte a reader reads; more bytes lie after it
 };
 
 // The sectors of `image`, a file of `kind` (of any size), as read.

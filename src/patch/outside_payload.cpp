@@ -59,8 +59,8 @@ bool write_protect_set(ImageKind kind, std::size_t at, std::uint8_t value) {
 // A place of sector `k` of the disk.
 OutsidePlace sector_place(Holds holds, Apart apart, std::size_t k, std::size_t bytes) {
     const int record = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-    return {holds, apart, nullptr, 0, bytes, static_cast<int>(k / kSectorsPerTrack),
-            record,  record, 0,       kSizeCode};
+    return {holds,  apart,  nullptr, 0,        bytes, static_cast<int>(k / kSectorsPerTrack),
+            record, record, 0,       kSizeCode};
 }
 
 // The bytes of `image` and `made` at the same offsets, from the first on,
@@ -107,9 +107,13 @@ std::size_t differing_bytes(std::span<const std::uint8_t> a, std::span<const std
 
 // What the tool writes into the data of sector `k` beyond the payload: the
 // boot track, or the 0xFF of the sectors beyond the raw image.
-Holds data_holds(std::size_t k) { return k < kPayloadFirstSector ? Holds::boot_track : Holds::empty_sector; }
+Holds data_holds(std::size_t k) {
+    return k < kPayloadFirstSector ? Holds::boot_track : Holds::empty_sector;
+}
 
-bool in_payload(std::size_t k) { return k >= kPayloadFirstSector && k < kRawDiskSectors; }
+bool in_payload(std::size_t k) {
+    return k >= kPayloadFirstSector && k < kRawDiskSectors;
+}
 
 // Each sector of the disk that the tool's D88 image holds, found by its ID.
 void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRead& read,
@@ -120,8 +124,8 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         if (read.found[k] != 1) {
             if (!in_payload(k)) {
                 gather(found, gathering,
-                       sector_place(Holds::beyond, read.found[k] == 0 ? Apart::missing : Apart::twice,
-                                    k, 0));
+                       sector_place(Holds::beyond,
+                                    read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
             }
             continue;
         }
@@ -131,13 +135,15 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
             differing_bytes(image.subspan(header + kAfterN, kD88SectorHeaderSize - kAfterN),
                             made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
         if (in_header > 0) {
-            gather(found, gathering, sector_place(Holds::sector_header, Apart::differs, k, in_header));
+            gather(found, gathering,
+                   sector_place(Holds::sector_header, Apart::differs, k, in_header));
         }
         if (in_payload(k)) continue;
         const std::size_t in_data =
             differing_bytes(image.subspan(read.data_offset[k], kSectorSize),
                             made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
-        if (in_data > 0) gather(found, gathering, sector_place(data_holds(k), Apart::differs, k, in_data));
+        if (in_data > 0)
+            gather(found, gathering, sector_place(data_holds(k), Apart::differs, k, in_data));
     }
     // The sectors of another disk, where the tool's image holds nothing.
     D88Walk walk;
@@ -164,8 +170,7 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 }
 
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                                      const SectorsAsRead& read,
-                                      std::span<const std::uint8_t> made,
+                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found) {
     found.places = 0;
     found.bytes = 0;

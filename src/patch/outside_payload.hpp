@@ -23,7 +23,7 @@ namespace zolvane {
 enum class Apart { differs, missing, twice, other_disk, after_end };
 
 struct OutsidePlace {
-    Holds holds = Holds::beyond;   // header, sector_header, boot_track or empty_sector
+    Holds holds = Holds::beyond;  // header, sector_header, boot_track or empty_sector
     Apart apart = Apart::differs;
     const Field* field = nullptr;  // a header's field
     std::size_t first_offset = 0;  // the file offset of its first differing byte
@@ -31,7 +31,7 @@ struct OutsidePlace {
     int track = 0;                 // the sectors: track, first and last record
     int first_record = 0;
     int last_record = 0;
-    int head = 0;       // a sector of another disk: its H and N
+    int head = 0;  // a sector of another disk: its H and N
     int size_code = 0;
 };
 
@@ -59,8 +59,7 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 // sectors of another disk, the sectors of a raw image beyond the tool's
 // (against its 0xFF fill), and the bytes after the image's end.
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                                      const SectorsAsRead& read,
-                                      std::span<const std::uint8_t> made,
+                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found);
 
 }  // namespace zolvane

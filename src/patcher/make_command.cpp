@@ -28,8 +28,6 @@ namespace zolvane {
 
 namespace {
 
-constexpr int kReproduced = 0;
-constexpr int kOutsideRemains = 1;
 constexpr int kNothingMade = 2;
 
 // An input open for reading and which file it is.
@@ -285,8 +283,7 @@ int make_patch_records(const MakeRequest& request) {
         }
     }
 
-    return report_made(request.image.c_str(), *kind, size, read, outside,
-                       {base, wanted, records});
+    return report_made(request.image.c_str(), *kind, size, read, outside, {base, wanted, records});
 }
 
 }  // namespace zolvane

@@ -13,6 +13,8 @@ namespace zolvane {
 
 namespace {
 
+constexpr int kReproduced = 0;
+constexpr int kOutsideRemains = 1;
 constexpr std::size_t kListedSectorRanges = 8;
 constexpr std::size_t kListedCellRanges = 4;
 
@@ -77,7 +79,8 @@ std::string outside_words(const OutsidePlace& place) {
         case Apart::differs:
             break;
         case Apart::missing:
-            return sectors + formatted(": missing; no patch record can carry %s", one ? "it" : "them");
+            return sectors +
+                   formatted(": missing; no patch record can carry %s", one ? "it" : "them");
         case Apart::twice:
             return sectors +
                    formatted(": found twice; no patch record can carry %s", one ? "it" : "them");
@@ -87,14 +90,16 @@ std::string outside_words(const OutsidePlace& place) {
                    record_words(place.first_record, place.last_record) +
                    (place.size_code != kSizeCode ? formatted(", N %d", place.size_code)
                                                  : std::string()) +
-                   formatted(" (not on the disk zolvane-images writes): %zu bytes; no patch "
-                             "record can carry them",
-                             place.bytes);
+                   formatted(
+                       " (not on the disk zolvane-images writes): %zu bytes; no patch "
+                       "record can carry them",
+                       place.bytes);
         case Apart::after_end:
-            return formatted("after the image's end, from byte %zu: %zu byte%s; no patch record "
-                             "can carry %s",
-                             place.first_offset, place.bytes, place.bytes == 1 ? "" : "s",
-                             place.bytes == 1 ? "it" : "them");
+            return formatted(
+                "after the image's end, from byte %zu: %zu byte%s; no patch record "
+                "can carry %s",
+                place.first_offset, place.bytes, place.bytes == 1 ? "" : "s",
+                place.bytes == 1 ? "it" : "them");
     }
     switch (place.holds) {
         case Holds::header:
@@ -197,11 +202,11 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
     }
     const std::string missing = unread_payload_words(read, 0);
     const std::string twice = unread_payload_words(read, 2);
-    for (const auto& [sectors, how] : {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
+    for (const auto& [sectors, how] :
+         {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
-        std::fprintf(stderr,
-                     "%s: warning: payload sectors %s: %s; no records are made for them\n", name,
-                     how, sectors.c_str());
+        std::fprintf(stderr, "%s: warning: payload sectors %s: %s; no records are made for them\n",
+                     name, how, sectors.c_str());
     }
     const PayloadRecords& records = payload.records;
     if (records.differing > kMostDifferingBytes) {
@@ -217,11 +222,10 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
         std::fprintf(
             stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
             records.records, records.records == 1 ? "" : "s", records.size, records.differing,
-            records.differing == 1 ? "" : "s",
-            changed_words(payload.base, payload.wanted).c_str());
+            records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
     }
     const bool whole = read.as_written && outside.places == 0 && missing.empty() && twice.empty();
-    return whole ? 0 : 1;
+    return whole ? kReproduced : kOutsideRemains;
 }
 
 }  // namespace zolvane
