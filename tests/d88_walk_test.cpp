@@ -86,6 +86,8 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
         {"entries of 0, into the header and past the end hold no track; later ones do",
          header_with({{0, 687}, {1, 0}, {2, 728}, {3, 0xFFFF'FFFF}, {5, 688}}) + two,
          {{5, 688, 1, 4, true}, {5, 708, 2, 4, true}}},
+        {"a track whose first header the file's end cuts", header_with({{0, 689}}) + Bytes(4, 0),
+         {}},
         {"a track of 0 sectors", header_with({{0, 688}}) + sector_header(1, 0, 4), {}},
         {"a header cut by the file's end",
          header_with({{0, 688}}) + sector_header(1, 2, 4) + Bytes(4, 0) + Bytes(15, 0),
@@ -100,7 +102,8 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Seen> got = walked(c.image);
+        // Exactly the bytes of the image, so that the sanitizers see a read past them.
+        const std::vector<Seen> got = walked(Bytes(c.image.begin(), c.image.end()));
         ASSERT_EQ(got.size(), c.seen.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(i);

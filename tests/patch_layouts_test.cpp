@@ -267,7 +267,11 @@ TEST(PatchLayouts, APayloadUnlikeTheInputsIsWarnedOf) {
             "other.p6: warning: 10241 of the 20480 payload bytes differ: other.p6 may not come "
             "from these inputs (another directory, another version of the program); the records "
             "are made all the same\n";
-        EXPECT_EQ(made.err.starts_with(warning), c.warned) << made.err;
+        EXPECT_EQ(made.err.find("may not come from these inputs") != std::string::npos, c.warned)
+            << made.err;
+        if (c.warned) {
+            EXPECT_TRUE(made.err.starts_with(warning)) << made.err;
+        }
         EXPECT_TRUE(tool.has("new.bin"));
     }
 }
