@@ -513,6 +513,11 @@ TEST(Verify, SectorsElsewhereAreNamedByPlaceAndHeaderWithoutAHint) {
                               "byte 0; payload 0x0100): "),
               std::string::npos)
         << result.out;
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+    const Json& fault = json["images"][2]["up_to_date"]["faults"][1];
+    EXPECT_EQ(fault["record"].as_int(), 2);
+    EXPECT_EQ(fault["header_track"].as_int(), 1);
+    EXPECT_EQ(fault["header_record"].as_int(), 3);
 
     // A payload byte of the sector moved changed: make has records for it.
     d88.at(second + 272 + 16 + 9) ^= 0x01;  // track 1, record 2's data, now at record 3's place
