@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                   : image_size + 2 * kD88TrackSize;
             if (kind == ImageKind::d88) {
                 // Tracks 40 and 41, copies of tracks 38 and 39, in the table.
-                std::copy_n(changed.begin() + d88_record_offset(38 * kSectorsPerTrack),
+                std::copy_n(changed.begin() + d88_record_offset(std::size_t{38} * kSectorsPerTrack),
                             2 * kD88TrackSize, changed.begin() + tool_size);
                 put_le32(changed, kD88TrackTableOffset + 80 * kD88TrackTableEntrySize,
                          static_cast<std::uint32_t>(tool_size));
