@@ -140,6 +140,21 @@ const std::vector<Layout>& layouts() {
          "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them; "
          "the "
          "payload is taken where a reader finds it\n"},
+        {"boot sectors swapped, one changed, a sector's ID changed", "zolvane.d88", "edited.d88",
+         [](Bytes& image) {
+             swap_blocks(image, record_at(0), record_at(1), 272);
+             image.at(record_at(4) + 16 + 3) ^= 0x01;     // track 0, record 5's data
+             image.at(record_at(7 * 16 + 2) + 2) = 4;     // track 7, record 3 says 4
+             image.at(record_at(6 * 16 + 9) + 8) = 0x10;  // track 6, record 10's status
+         },
+         "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them, "
+         "1 of the disk's sectors missing, 1 found twice; the payload is taken where a reader "
+         "finds it\n"
+         "track 0, record 5 (the boot track): 1 byte differs; the boot track comes from "
+         "loader.bin, not from a patch record\n"
+         "track 6, record 10, sector headers: 1 byte differs; no patch record can carry them\n"
+         "track 7, record 3: missing; no patch record can carry it\n"
+         "track 7, record 4: found twice; no patch record can carry it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
