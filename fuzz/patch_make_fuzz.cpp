@@ -1,15 +1,19 @@
 // Feeds arbitrary patch files and image changes to zolvane-patch's show and
-// make. The input's first byte picks the image's kind and the next two the
+// make. The input's first byte picks the image's kind (modulo 3) and its
+// layout (the tool's; a few bytes more; a raw dump of the whole disk, a D88
+// image of two more tracks, a tape of 20 bytes more), the next two the
 // patch file's length; the patch file follows, and the rest are changes,
 // four bytes each (a file offset of three bytes modulo the image's size,
-// then a byte value), laid over the image the sample-like inputs make with that patch.
-// Then:
+// then a byte value), laid over the image the sample-like inputs make with
+// that patch, track table and sector headers too. Then:
 // - show reads the patch file to the same end as the tool: a bad record
 //   where the tool finds one, at the same offset; every record's parts
 //   cover it exactly;
-// - the records make writes, laid over the program image by the tool's own
-//   reader, give the changed image's payload; and where no difference lies
-//   outside the payload, the images made again are the changed one.
+// - the image is read as a reader reads it, within its bytes whatever they
+//   are; the records make writes, laid over the program image by the tool's
+//   own reader, give the changed image's payload as read; and where the
+//   image lies as the tool writes it and no difference lies outside the
+//   payload, the images made again are the changed one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,9 +22,11 @@
 #include <span>
 
 #include "convert/patch_file.hpp"
+#include "layout/byte_order.hpp"
 #include "media/d88_format.hpp"
 #include "media/image_kind.hpp"
 #include "media/image_set.hpp"
+#include "media/sectors_read.hpp"
 #include "patch/made_images.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_listing.hpp"
@@ -29,6 +35,9 @@
 namespace {
 
 using namespace zolvane;
+
+// The longest layout fuzzed: a D88 image of two more tracks.
+constexpr std::size_t kLargestFuzzedImage = kD88ImageSize + 2 * kD88TrackSize;
 
 void check(bool holds, const char* what) {
     if (!holds) {
@@ -128,10 +137,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(loader_in);
     if (result.from != MadeFrom::made) return 0;
 
-    // The changed image.
-    static std::array<std::uint8_t, kD88ImageSize> changed;
-    const std::span<std::uint8_t> image = std::span(changed).first(image_format(kind).size);
-    std::ranges::copy(image_of(made.images, kind), image.begin());
+    // The changed image, in the layout picked.
+    static std::array<std::uint8_t, kLargestFuzzedImage> changed;
+    const std::size_t tool_size = image_format(kind).size;
+    std::size_t image_size = tool_size;
+    std::ranges::fill(changed, kEmptySectorByte);
+    std::ranges::copy(image_of(made.images, kind), changed.begin());
+    switch (data[0] / 3 % 3) {
+        case 1:
+            image_size += 1 + data[0] % 64;
+            break;
+        case 2:
+            image_size = kind == ImageKind::tape  ? image_size + 20
+                         : kind == ImageKind::raw ? std::size_t{kDiskDataSize}
+                                                  : image_size + 2 * kD88TrackSize;
+            if (kind == ImageKind::d88) {
+                // Tracks 40 and 41, copies of tracks 38 and 39, in the table.
+                std::copy_n(changed.begin() + d88_record_offset(std::size_t{38} * kSectorsPerTrack),
+                            2 * kD88TrackSize, changed.begin() + tool_size);
+                put_le32(changed, kD88TrackTableOffset + 80 * kD88TrackTableEntrySize,
+                         static_cast<std::uint32_t>(tool_size));
+                put_le32(changed, kD88TrackTableOffset + 82 * kD88TrackTableEntrySize,
+                         static_cast<std::uint32_t>(tool_size + kD88TrackSize));
+            }
+            break;
+        default:
+            break;
+    }
+    const std::span<std::uint8_t> image = std::span(changed).first(image_size);
     for (std::size_t i = 0; i + 4 <= changes.size(); i += 4) {
         const std::size_t at =
             (changes[i] | std::size_t{changes[i + 1]} << 8 | std::size_t{changes[i + 2]} << 16) %
@@ -139,14 +172,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image[at] = changes[i + 3];
     }
 
+    static SectorsAsRead read;
     static Payload base;
     static Payload wanted;
     static PayloadRecords records;
     static OutsideDifferences outside;
+    read_sectors(kind, image, read);
     take_payload(kind, image_of(made.images, kind), base);
-    take_payload(kind, image, wanted);
+    take_payload_as_read(image, read, base, wanted);
     make_payload_records(base, wanted, records);
-    find_outside_differences(kind, image, image_of(made.images, kind), outside);
+    if (read.as_written) {
+        find_outside_differences(kind, image, image_of(made.images, kind), outside);
+    } else {
+        find_outside_differences_as_read(kind, image, read, image_of(made.images, kind), outside);
+    }
+    check(kind == ImageKind::d88
+              ? !read.as_written || (image_size == tool_size && read.sectors == 640)
+              : read.as_written == (image_size == tool_size),
+          "a layout misjudged");
+    check(read.end <= image.size(), "read past the image's end");
 
     // The records laid over the program image by the tool's reader.
     std::FILE* records_in = stream_of(std::span(records.bytes).first(records.size));
@@ -156,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::equal(wanted.begin(), wanted.end(), made.program.begin() + kImageHeaderSize),
           "the records do not give the payload");
 
-    if (outside.places == 0) {
+    if (read.as_written && outside.places == 0) {
         static ImageSet again;
         loader_in = stream_of(loader);
         check(make_image_set(made.program, loader_in, again), "the images cannot be made");

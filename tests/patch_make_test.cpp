@@ -3,6 +3,7 @@
 // writes it; what no record can carry is warned of by place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ TEST(PatchMake, RecordsAndSummaryWrittenOut) {
     EXPECT_EQ(made.out, std::string(records.begin(), records.end()));
     EXPECT_EQ(made.err,
               "edited.d88: 2 records, 12 bytes, for 3 differing payload bytes in track 2, "
-              "record 1; track 5, record 13; 1 screen cell: cell 5 (row 0, column 5)\n");
+              "record 1; track 5, record 13; characters of 1 screen cell: cell 5 (row 0, "
+              "column 5)\n");
     EXPECT_EQ(tool.get("edited.d88"), before);
 
     // The image itself: nothing to make.
@@ -177,11 +179,19 @@ TEST(PatchMake, DifferencesNoRecordCanCarry) {
          {300, 301, 600},
          "zolvane.dsk: warning: track 0, records 2-3 (the boot track): 3 bytes differ; the boot "
          "track comes from loader.bin, not from a patch record\n"},
+        // Two fields of the header, a write-protect byte of 0x01, the status
+        // of track 1, record 3 just behind the changed payload sector (track
+        // 1, record 2), and three sectors beyond the raw image.
         {"zolvane.d88",
-         {0, 688 + 17 * 272 + 2, 688 + 160 * 272 + 16, 688 + 161 * 272 + 20, 688 + 162 * 272 + 271},
+         {0, 17, 26, 688 + 18 * 272 + 8, 688 + 160 * 272 + 16, 688 + 161 * 272 + 20,
+          688 + 162 * 272 + 271},
          "zolvane.d88: warning: header, disk name: 1 byte differs (from byte 0); no patch record "
          "can carry it\n"
-         "zolvane.d88: warning: track 1, record 2, sector headers: 1 byte differs; no patch "
+         "zolvane.d88: warning: header, reserved: 1 byte differs (from byte 17); no patch record "
+         "can carry it\n"
+         "zolvane.d88: warning: header, write protect: 1 byte differs (from byte 26); no patch "
+         "record can carry it\n"
+         "zolvane.d88: warning: track 1, record 3, sector headers: 1 byte differs; no patch "
          "record can carry them\n"
          "zolvane.d88: warning: track 10, records 1-3 (beyond the raw image, filled with 0xFF): 3 "
          "bytes differ; no patch record can carry them\n"},
@@ -214,20 +224,35 @@ TEST(PatchMake, DifferencesNoRecordCanCarry) {
 }
 
 TEST(PatchMake, TenPlacesNamedAndTheRestCounted) {
-    test::ToolRun tool;
-    test::make_good_run(tool);
-    Bytes d88 = tool.get("zolvane.d88");
-    for (std::size_t track = 10; track < 22; ++track) d88.at(688 + track * 16 * 272 + 16) = 0;
-    tool.put("edited.d88", d88);
-    const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, {}, true);
-    EXPECT_EQ(made.status, 1);
-    const std::string warnings = test::lines_starting(made.err, "edited.d88: warning:");
-    EXPECT_NE(warnings.find("track 19, record 1 (beyond"), std::string::npos);
-    EXPECT_EQ(warnings.find("track 20, record 1"), std::string::npos);
-    EXPECT_NE(warnings.find("edited.d88: warning: and 2 more places outside the payload differ\n"),
-              std::string::npos);
-    EXPECT_NE(made.err.find("edited.d88: no differences in the payload\n"), std::string::npos);
-    EXPECT_EQ(made.out, "");
+    struct Case {
+        std::size_t tracks;  // record 1 of tracks 10 on changed
+        const char* more;    // the last warning line
+    };
+    const Case cases[] = {
+        {12, "edited.d88: warning: and 2 more places outside the payload differ\n"},
+        {10,
+         "edited.d88: warning: track 19, record 1 (beyond the raw image, filled with 0xFF): 1 byte "
+         "differs; no patch record can carry them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tracks);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        for (std::size_t track = 10; track < 10 + c.tracks; ++track) {
+            d88.at(688 + track * 16 * 272 + 16) = 0;
+        }
+        tool.put("edited.d88", d88);
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, {}, true);
+        EXPECT_EQ(made.status, 1);
+        const std::string warnings = test::lines_starting(made.err, "edited.d88: warning:");
+        EXPECT_NE(warnings.find("track 19, record 1 (beyond"), std::string::npos);
+        EXPECT_EQ(warnings.find("track 20, record 1"), std::string::npos);
+        EXPECT_EQ(std::ranges::count(warnings, '\n'), c.tracks == 10 ? 10 : 11);
+        EXPECT_TRUE(warnings.ends_with(c.more)) << warnings;
+        EXPECT_NE(made.err.find("edited.d88: no differences in the payload\n"), std::string::npos);
+        EXPECT_EQ(made.out, "");
+    }
 }
 
 TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {

@@ -487,6 +487,49 @@ TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {
               std::string::npos);
 }
 
+// Sectors in each other's place differ from the inputs' image where they
+// lie, but a reader finds the same payload: no hint of zolvane-patch make,
+// whose records would change nothing; a changed byte brings it back. The
+// places name the record by its place and by its header.
+TEST(Verify, SectorsElsewhereAreNamedByPlaceAndHeaderWithoutAHint) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    // Track 1, records 2 and 3 (sector records 17 and 18) swapped whole.
+    Bytes d88 = tool.get("zolvane.d88");
+    const std::size_t second = 688 + 272 * 17;
+    std::swap_ranges(d88.data() + second, d88.data() + second + 272, d88.data() + second + 272);
+    tool.put("zolvane.d88", d88);
+    auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 1);
+    const std::string lines = test::lines_starting(result.out, "zolvane.d88: up to date");
+    EXPECT_EQ(lines.find("zolvane-patch make"), std::string::npos) << lines;
+    // Record 17's header at 688 + 272 * 17 = 5,312, its R at 5,314; its
+    // data from 5,328.
+    EXPECT_NE(lines.find("byte 5314 (track 1, record 2, sector header, R): 0x03, the inputs make "
+                         "0x02"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(result.out.find("byte 5328 (track 1, record 2 (its header: track 1, record 3), data "
+                              "byte 0; payload 0x0100): "),
+              std::string::npos)
+        << result.out;
+    const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+    const Json& fault = json["images"][2]["up_to_date"]["faults"][1];
+    EXPECT_EQ(fault["record"].as_int(), 2);
+    EXPECT_EQ(fault["header_track"].as_int(), 1);
+    EXPECT_EQ(fault["header_record"].as_int(), 3);
+
+    // A payload byte of the sector moved changed: make has records for it.
+    d88.at(second + 272 + 16 + 9) ^= 0x01;  // track 1, record 2's data, now at record 3's place
+    tool.put("zolvane.d88", d88);
+    result = test::run_verify(tool.work);
+    EXPECT_NE(
+        result.out.find("zolvane.d88: up to date: zolvane-patch make zolvane.d88 >> patch.bin "
+                        "turns the payload differences into patch records\n"),
+        std::string::npos)
+        << result.out;
+}
+
 // What an emulator leaves after writing to the disk: the differing sectors
 // as ranges.
 TEST(Verify, RewrittenSectorsAreListedAsRanges) {

@@ -204,6 +204,10 @@ void check_up_to_date(const HeldImages& held, const MadeImages& made, const std:
         } else {
             check = compare_with_made(kImageFormats[i].kind, held[i].bytes, held[i].report.size,
                                       image_of(made.images, kImageFormats[i].kind));
+            report.images[i].payload_differs_as_read =
+                check.result == Result::failed && of_right_size(held, i) &&
+                payload_differs_as_read(kImageFormats[i].kind, held[i].bytes,
+                                        image_of(made.images, kImageFormats[i].kind));
         }
         if (check.result == Result::failed) report.up_to_date = Result::failed;
     }

@@ -122,8 +122,12 @@ std::string place_words(const Place& place) {
                     place.field;
             break;
         case Area::sector_data:
-            words = printed("track %d, record %d, data byte %llu", *place.track, *place.record,
-                            static_cast<unsigned long long>(*place.byte));
+            words = printed("track %d, record %d", *place.track, *place.record);
+            if (place.header_track && place.header_record) {
+                words += printed(" (its header: track %d, record %d)", *place.header_track,
+                                 *place.header_record);
+            }
+            words += printed(", data byte %llu", static_cast<unsigned long long>(*place.byte));
             break;
         case Area::beyond:
             words = "beyond the image";

@@ -32,6 +32,8 @@ struct Place {
     std::optional<int> entry;           // a D88 track table entry
     std::optional<int> track;           // disks: the track and record of the sector
     std::optional<int> record;          //   (by its place in the file)
+    std::optional<int> header_track;    // a D88 sector whose header gives another ID:
+    std::optional<int> header_record;   //   the track and record it gives
     std::optional<std::uint64_t> byte;  // the byte in the sector header or data
     std::optional<std::uint64_t> payload_offset;
     std::optional<int> cell;  // a text screen cell, 40 to a row
@@ -92,6 +94,9 @@ struct ImageReport {
     std::vector<Fault> warnings;  // the first kListedFaults
     std::uint64_t warning_count = 0;
     bool write_protected = false;  // the D88 image's flag is 0x10
+    // Of the tool's size, its payload as a reader finds it differs from the
+    // one the inputs make: records of zolvane-patch make would carry that.
+    bool payload_differs_as_read = false;
 };
 
 struct Report {

@@ -8,6 +8,7 @@
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "media/image_places.hpp"
+#include "media/sectors_read.hpp"
 
 namespace zolvane {
 
@@ -36,6 +37,24 @@ std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
         }
     }
     return ranges;
+}
+
+// The place of byte `at` of `held`, an image of `kind`; for the data of a
+// D88 sector whose header gives another track or record than its place,
+// both.
+Place place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t at) {
+    Place place = image_place(kind, at);
+    if (place.area != Area::sector_data || !place.track || !place.record) return place;
+    const std::size_t header = d88_record_offset(
+        static_cast<std::size_t>(*place.track * kSectorsPerTrack + *place.record - kFirstRecord));
+    if (header + kD88SectorHeaderSize > held.size()) return place;
+    const int track = held[header + field_named(kD88SectorHeaderFields, "C").offset];
+    const int record = held[header + field_named(kD88SectorHeaderFields, "R").offset];
+    if (track != *place.track || record != *place.record) {
+        place.header_track = track;
+        place.header_record = record;
+    }
+    return place;
 }
 
 bool whole_track(const SectorRange& range) {
@@ -109,7 +128,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
             add_fault(
                 check,
                 [&] {
-                    return Fault{image_place(kind, at),
+                    return Fault{place_in(kind, held, at),
                                  hex_byte(held[at]) + ", the inputs make " + hex_byte(made[at]),
                                  held[at], made[at]};
                 },
@@ -171,6 +190,20 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
              {}});
     }
     return check;
+}
+
+bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image,
+                             std::span<const std::uint8_t> made) {
+    static SectorsAsRead read;
+    static SectorsAsRead made_read;
+    read_sectors(kind, image, read);
+    read_sectors(kind, made, made_read);
+    for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {
+        const auto held = payload_sector_as_read(image, read, s);
+        const auto wanted = payload_sector_as_read(made, made_read, s);
+        if (held && wanted && !std::ranges::equal(*held, *wanted)) return true;
+    }
+    return false;
 }
 
 }  // namespace zolvane

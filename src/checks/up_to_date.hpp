@@ -19,6 +19,12 @@ namespace zolvane {
 Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std::uint64_t size,
                         std::span<const std::uint8_t> made);
 
+// Whether the payload of `image`, a whole file of `kind` of the tool's
+// size, as a reader finds its sectors, differs from the one in `made` in a
+// sector found once: what zolvane-patch make turns into records.
+bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image,
+                             std::span<const std::uint8_t> made);
+
 // "track 10, records 1-3; tracks 12-39", at most `listed` of them and a
 // count of the rest.
 std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size_t listed);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/d88_format.hpp"
+#include "media/d88_walk.hpp"
 
 namespace zolvane {
 
@@ -16,26 +17,58 @@ void count_place(OutsideDifferences& found, const OutsidePlace& place) {
     ++found.places;
 }
 
-// Whether byte `at` of the place `location` names goes on `place`: the same
-// header field, or the same kind of sector, this one or the next on the
-// same track.
-bool extends(const OutsidePlace& place, const Location& location, int track, int record) {
-    if (place.holds != location.holds) return false;
-    if (location.holds == Holds::header) return place.field == location.field;
-    return place.track == track && (record == place.last_record || record == place.last_record + 1);
+// The place being gathered: bytes, or sectors, go onto it while they lie
+// in the same place.
+struct Gathering {
+    OutsidePlace current{};
+    bool open = false;
+};
+
+// Whether `next` goes on `place`: the same header field, or the same kind
+// of sector, this one or the next on the same track.
+bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
+    if (place.holds != next.holds || place.apart != next.apart) return false;
+    if (next.apart == Apart::after_end) return false;
+    if (next.holds == Holds::header) return place.field == next.field;
+    return place.track == next.track && place.head == next.head &&
+           place.size_code == next.size_code &&
+           (next.first_record == place.last_record || next.first_record == place.last_record + 1);
+}
+
+void gather(OutsideDifferences& found, Gathering& gathering, const OutsidePlace& next) {
+    found.bytes += next.bytes;
+    if (gathering.open && goes_on(gathering.current, next)) {
+        gathering.current.bytes += next.bytes;
+        gathering.current.last_record = next.last_record;
+        return;
+    }
+    if (gathering.open) count_place(found, gathering.current);
+    gathering.current = next;
+    gathering.open = true;
+}
+
+void end_gathering(OutsideDifferences& found, Gathering& gathering) {
+    if (gathering.open) count_place(found, gathering.current);
+    gathering.open = false;
 }
 
 bool write_protect_set(ImageKind kind, std::size_t at, std::uint8_t value) {
     return kind == ImageKind::d88 && at == kD88WriteProtectOffset && value == kD88WriteProtected;
 }
 
-}  // namespace
+// A place of sector `k` of the disk.
+OutsidePlace sector_place(Holds holds, Apart apart, std::size_t k, std::size_t bytes) {
+    const int record = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
+    return {holds,  apart,  nullptr, 0,        bytes, static_cast<int>(k / kSectorsPerTrack),
+            record, record, 0,       kSizeCode};
+}
 
-void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> image,
-                              std::span<const std::uint8_t> made, OutsideDifferences& found) {
-    found.places = 0;
-    found.bytes = 0;
-    OutsidePlace current{Holds::beyond};
+// The bytes of `image` and `made` at the same offsets, from the first on,
+// as far as both go: each differing byte outside the payload by the place
+// the layout of `kind` gives its offset.
+void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
+                      std::span<const std::uint8_t> made, OutsideDifferences& found,
+                      Gathering& gathering) {
     const std::size_t size = std::min(image.size(), made.size());
     for (std::size_t at = 0; at < size; ++at) {
         // Blocks that are the same are passed over whole: most of an image is.
@@ -54,28 +87,121 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
             continue;
         }
         if (write_protect_set(kind, at, image[at])) continue;
-        ++found.bytes;
-        int track = 0;
-        int record = 0;
-        if (location.sector) {
-            track = static_cast<int>(*location.sector / kSectorsPerTrack);
-            record = static_cast<int>(*location.sector % kSectorsPerTrack) + kFirstRecord;
-        }
-        if (current.holds != Holds::beyond && extends(current, location, track, record)) {
-            ++current.bytes;
-            current.last_record = record;
+        OutsidePlace place = location.sector
+                                 ? sector_place(location.holds, Apart::differs, *location.sector, 1)
+                                 : OutsidePlace{location.holds, Apart::differs, location.field};
+        place.first_offset = at;
+        place.bytes = 1;
+        gather(found, gathering, place);
+    }
+}
+
+std::size_t differing_bytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) ++count;
+    }
+    return count;
+}
+
+// What the tool writes into the data of sector `k` beyond the payload: the
+// boot track, or the 0xFF of the sectors beyond the raw image.
+Holds data_holds(std::size_t k) {
+    return k < kPayloadFirstSector ? Holds::boot_track : Holds::empty_sector;
+}
+
+bool in_payload(std::size_t k) {
+    return k >= kPayloadFirstSector && k < kRawDiskSectors;
+}
+
+// Each sector of the disk that the tool's D88 image holds, found by its ID.
+void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+                         std::span<const std::uint8_t> made, OutsideDifferences& found,
+                         Gathering& gathering) {
+    constexpr std::size_t kAfterN = kSectorCountOffset;  // the fields after C, H, R and N
+    for (std::size_t k = 0; k < kDiskSectors; ++k) {
+        if (read.found[k] != 1) {
+            if (!in_payload(k)) {
+                gather(found, gathering,
+                       sector_place(Holds::beyond,
+                                    read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
+            }
             continue;
         }
-        if (current.holds != Holds::beyond) count_place(found, current);
-        current = {location.holds,
-                   location.holds == Holds::header ? location.field : nullptr,
-                   at,
-                   1,
-                   track,
-                   record,
-                   record};
+        const std::size_t header = read.header_offset[k];
+        const std::size_t made_header = d88_record_offset(k);
+        const std::size_t in_header =
+            differing_bytes(image.subspan(header + kAfterN, kD88SectorHeaderSize - kAfterN),
+                            made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
+        if (in_header > 0) {
+            gather(found, gathering,
+                   sector_place(Holds::sector_header, Apart::differs, k, in_header));
+        }
+        if (in_payload(k)) continue;
+        const std::size_t in_data =
+            differing_bytes(image.subspan(read.data_offset[k], kSectorSize),
+                            made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
+        if (in_data > 0)
+            gather(found, gathering, sector_place(data_holds(k), Apart::differs, k, in_data));
     }
-    if (current.holds != Holds::beyond) count_place(found, current);
+    // The sectors of another disk, where the tool's image holds nothing.
+    D88Walk walk;
+    while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
+        if (disk_sector_of(*sector)) continue;
+        const std::size_t data = sector->header_offset + kD88SectorHeaderSize;
+        const std::size_t bytes =
+            kD88SectorHeaderSize + std::min(sector->data_size, image.size() - data);
+        gather(found, gathering,
+               {Holds::beyond, Apart::other_disk, nullptr, sector->header_offset, bytes,
+                sector->track, sector->record, sector->record, sector->head, sector->size_code});
+    }
+}
+
+}  // namespace
+
+void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> image,
+                              std::span<const std::uint8_t> made, OutsideDifferences& found) {
+    found.places = 0;
+    found.bytes = 0;
+    Gathering gathering;
+    compare_in_place(kind, image, made, found, gathering);
+    end_gathering(found, gathering);
+}
+
+void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
+                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
+                                      OutsideDifferences& found) {
+    found.places = 0;
+    found.bytes = 0;
+    Gathering gathering;
+    if (kind == ImageKind::d88) {
+        // The header's fields before the disk size stand where they stood.
+        compare_in_place(kind, image.first(std::min(image.size(), kD88DiskSizeOffset)),
+                         made.first(kD88DiskSizeOffset), found, gathering);
+        compare_d88_sectors(image, read, made, found, gathering);
+    } else {
+        // The tape and the raw image hold what the tool writes at its place.
+        compare_in_place(kind, image, made, found, gathering);
+        static constexpr std::array<std::uint8_t, kSectorSize> kFill = [] {
+            std::array<std::uint8_t, kSectorSize> fill{};
+            fill.fill(kEmptySectorByte);
+            return fill;
+        }();
+        for (std::size_t k = sectors_held(kind).end; k < kDiskSectors && read.found[k] == 1; ++k) {
+            const std::size_t in_data =
+                differing_bytes(image.subspan(read.data_offset[k], kSectorSize), kFill);
+            if (in_data > 0) {
+                gather(found, gathering,
+                       sector_place(Holds::empty_sector, Apart::differs, k, in_data));
+            }
+        }
+    }
+    if (image.size() > read.end) {
+        gather(found, gathering,
+               {Holds::beyond, Apart::after_end, nullptr, read.end, image.size() - read.end});
+    }
+    end_gathering(found, gathering);
 }
 
 }  // namespace zolvane

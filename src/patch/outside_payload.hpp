@@ -13,17 +13,26 @@
 #include "media/field_table.hpp"
 #include "media/image_kind.hpp"
 #include "media/image_places.hpp"
+#include "media/sectors_read.hpp"
 
 namespace zolvane {
 
+// Beside bytes that differ, what a layout other than the tool's can hold:
+// a sector of the disk missing or found twice, a sector of another disk,
+// bytes after the image's end.
+enum class Apart { differs, missing, twice, other_disk, after_end };
+
 struct OutsidePlace {
-    Holds holds = Holds::beyond;   // header, sector_header, boot_track or empty_sector
+    Holds holds = Holds::beyond;  // header, sector_header, boot_track or empty_sector
+    Apart apart = Apart::differs;
     const Field* field = nullptr;  // a header's field
     std::size_t first_offset = 0;  // the file offset of its first differing byte
     std::size_t bytes = 0;         // differing bytes in it
     int track = 0;                 // the sectors: track, first and last record
     int first_record = 0;
     int last_record = 0;
+    int head = 0;  // a sector of another disk: its H and N
+    int size_code = 0;
 };
 
 // How many places are named; the rest are counted.
@@ -40,5 +49,17 @@ struct OutsideDifferences {
 // sets it.
 void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> image,
                               std::span<const std::uint8_t> made, OutsideDifferences& found);
+
+// The same for `image`, a file of `kind` whose sectors `read` found, laid
+// out otherwise than the tool writes it: the header's fields before the
+// D88 image's disk size (its size and track table are its layout), then each
+// sector of the disk by its ID, wherever it lies: its header's fields after
+// N and its data (the payload's apart), or that it is missing or found
+// twice (the payload's apart: they are named with the payload); the
+// sectors of another disk, the sectors of a raw image beyond the tool's
+// (against its 0xFF fill), and the bytes after the image's end.
+void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
+                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
+                                      OutsideDifferences& found);
 
 }  // namespace zolvane

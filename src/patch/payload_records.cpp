@@ -16,6 +16,19 @@ void take_payload(ImageKind kind, std::span<const std::uint8_t> image, Payload& 
     }
 }
 
+void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+                          const Payload& base, Payload& payload) {
+    for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {
+        const auto at = static_cast<std::ptrdiff_t>(s * kSectorSize);
+        const auto data = payload_sector_as_read(image, read, s);
+        if (data) {
+            std::ranges::copy(*data, payload.begin() + at);
+        } else {
+            std::copy_n(base.begin() + at, kSectorSize, payload.begin() + at);
+        }
+    }
+}
+
 void make_payload_records(const Payload& base, const Payload& wanted, PayloadRecords& made) {
     made.size = 0;
     made.records = 0;

@@ -10,6 +10,7 @@
 #include "convert/patch_file.hpp"
 #include "layout/working_storage.hpp"
 #include "media/image_kind.hpp"
+#include "media/sectors_read.hpp"
 
 namespace zolvane {
 
@@ -33,6 +34,12 @@ struct PayloadRecords {
 // The payload that `image`, a whole image of `kind`, holds where its layout
 // puts the payload.
 void take_payload(ImageKind kind, std::span<const std::uint8_t> image, Payload& payload);
+
+// The payload of `image` as `read` found its sectors: each payload sector
+// found once from where it lies; one missing or found twice as `base` has
+// it, so that no record is made for it.
+void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+                          const Payload& base, Payload& payload);
 
 // Into `made`: the records, in payload order, that lay `wanted` over
 // `base`; none when they are the same.

@@ -1,11 +1,8 @@
 #include "patcher/make_command.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -21,6 +18,8 @@
 #include "patch/outside_payload.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "patcher/image_taken.hpp"
+#include "patcher/make_report.hpp"
 #include "patcher/words.hpp"
 
 #if defined(_WIN32)
@@ -31,11 +30,7 @@ namespace zolvane {
 
 namespace {
 
-constexpr int kReproduced = 0;
-constexpr int kOutsideRemains = 1;
 constexpr int kNothingMade = 2;
-constexpr std::size_t kListedSectorRanges = 8;
-constexpr std::size_t kListedCellRanges = 4;
 
 // An input open for reading and which file it is.
 struct Input {
@@ -76,114 +71,8 @@ bool open_input(Input& input) {
     return true;
 }
 
-std::optional<ImageKind> kind_by_name(const std::string& name) {
-    std::string ending = std::filesystem::path(name).extension().string();
-    std::ranges::transform(ending, ending.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".p6") return ImageKind::tape;
-    if (ending == ".dsk") return ImageKind::raw;
-    if (ending == ".d88") return ImageKind::d88;
-    return std::nullopt;
-}
-
-std::optional<ImageKind> kind_by_size(std::size_t size) {
-    for (const ImageFormat& format : kImageFormats) {
-        if (format.size == size) return format.kind;
-    }
-    return std::nullopt;
-}
-
-const char* kind_words(ImageKind kind) {
-    switch (kind) {
-        case ImageKind::tape:
-            return "a tape image";
-        case ImageKind::raw:
-            return "a raw disk image";
-        case ImageKind::d88:
-            break;
-    }
-    return "a D88 image";
-}
-
 // Room for the largest image and a byte more, which tells a longer file.
-using ImageRoom = std::array<std::uint8_t, kD88ImageSize + 1>;
-
-std::string outside_words(const OutsidePlace& place) {
-    const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
-                                               : formatted("%zu bytes differ", place.bytes);
-    const std::string sectors =
-        formatted("track %d, ", place.track) + record_words(place.first_record, place.last_record);
-    switch (place.holds) {
-        case Holds::header:
-            return formatted("header, %s: ", place.field->name) + bytes +
-                   formatted(" (from byte %zu); no patch record can carry it", place.first_offset);
-        case Holds::sector_header:
-            return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
-        case Holds::boot_track:
-            return sectors + " (the boot track): " + bytes +
-                   "; the boot track comes from loader.bin, not from a patch record";
-        default:
-            break;
-    }
-    return sectors + " (beyond the raw image, filled with 0xFF): " + bytes +
-           "; no patch record can carry them";
-}
-
-// "track 2, records 1-16; track 5, record 3", the sectors holding differing
-// payload bytes; and the screen cells among them.
-std::string changed_words(const Payload& base, const Payload& wanted) {
-    std::array<bool, kDiskSectors> sectors{};
-    std::array<bool, kScreenCells> cells{};
-    for (std::size_t p = 0; p < kPayloadSize; ++p) {
-        if (p % kSectorSize == 0 &&
-            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
-            p += kSectorSize - 1;
-            continue;
-        }
-        if (base[p] == wanted[p]) continue;
-        sectors[kPayloadFirstSector + p / kSectorSize] = true;
-        if (p >= kTextScreenPayloadOffset)
-            cells[(p - kTextScreenPayloadOffset) % kScreenCells] = true;
-    }
-    std::string words;
-    std::size_t ranges = 0;
-    for (std::size_t k = 0; k < kDiskSectors; ++k) {
-        if (!sectors[k]) continue;
-        std::size_t last = k;
-        while (last + 1 < kDiskSectors && sectors[last + 1] && (last + 1) % kSectorsPerTrack != 0) {
-            ++last;
-        }
-        if (ranges++ < kListedSectorRanges) {
-            const int track = static_cast<int>(k / kSectorsPerTrack);
-            const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-            words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
-                     record_words(first, first + static_cast<int>(last - k));
-        }
-        k = last;
-    }
-    if (ranges > kListedSectorRanges)
-        words += formatted(" and %zu more", ranges - kListedSectorRanges);
-    const auto changed_cells = static_cast<std::size_t>(std::ranges::count(cells, true));
-    if (changed_cells == 0) return words;
-    words += formatted("; %zu screen cell%s: ", changed_cells, changed_cells == 1 ? "" : "s");
-    std::size_t cell_ranges = 0;
-    for (std::size_t c = 0; c < kScreenCells; ++c) {
-        if (!cells[c]) continue;
-        std::size_t last = c;
-        while (last + 1 < kScreenCells && cells[last + 1] &&
-               (last + 1) / kScreenColumns == c / kScreenColumns) {
-            ++last;
-        }
-        if (cell_ranges++ < kListedCellRanges) {
-            words += (cell_ranges == 1 ? "" : ", ") + cell_words(c, last);
-        }
-        c = last;
-    }
-    if (cell_ranges > kListedCellRanges) {
-        words += formatted(" and %zu more", cell_ranges - kListedCellRanges);
-    }
-    return words;
-}
+using ImageRoom = std::array<std::uint8_t, kLargestImage + 1>;
 
 // Whether standard output is the file `input` is.
 bool standard_output_is(const Input& input) {
@@ -327,21 +216,18 @@ int make_patch_records(const MakeRequest& request) {
     if (std::ferror(inputs.image.file) != 0) {
         return fail(formatted("cannot read %s", request.image.c_str()));
     }
-    const std::optional<ImageKind> named = kind_by_name(request.image);
-    const std::optional<ImageKind> kind = named ? named : kind_by_size(size);
+    if (size > kLargestImage) {
+        return fail(formatted("%s is longer than %zu bytes, more than any image holds",
+                              request.image.c_str(), kLargestImage));
+    }
+    const std::optional<ImageKind> kind = image_kind_of(request.image, size);
     if (!kind) {
         return fail(
             formatted("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
                       request.image.c_str(), size));
     }
-    const std::size_t image_size = image_format(*kind).size;
-    if (size > image_size) {
-        return fail(formatted("%s is longer than the %zu bytes of %s", request.image.c_str(),
-                              image_size, kind_words(*kind)));
-    }
-    if (size < image_size) {
-        return fail(formatted("%s is %zu bytes, shorter than the %zu of %s", request.image.c_str(),
-                              size, image_size, kind_words(*kind)));
+    if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
+        return fail(*why);
     }
 
     const std::optional<std::string> refusal = to_standard_output
@@ -404,14 +290,21 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);
+    const std::span<const std::uint8_t> made_image = image_of(made.images, *kind);
+    static SectorsAsRead read;
     static Payload base;
     static Payload wanted;
     static PayloadRecords records;
     static OutsideDifferences outside;
-    take_payload(*kind, image_of(made.images, *kind), base);
-    take_payload(*kind, image, wanted);
+    read_sectors(*kind, image, read);
+    take_payload(*kind, made_image, base);
+    take_payload_as_read(image, read, base, wanted);
     make_payload_records(base, wanted, records);
-    find_outside_differences(*kind, image, image_of(made.images, *kind), outside);
+    if (read.as_written) {
+        find_outside_differences(*kind, image, made_image, outside);
+    } else {
+        find_outside_differences_as_read(*kind, image, read, made_image, outside);
+    }
 
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
     // With --fresh, FILE is the whole patch: written even when it is empty.
@@ -427,23 +320,7 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     const std::string shown = shown_name(request.image);
-    const char* name = shown.c_str();
-    for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
-        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
-    }
-    if (outside.places > kListedPlaces) {
-        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
-                     outside.places - kListedPlaces);
-    }
-    if (records.records == 0) {
-        std::fprintf(stderr, "%s: no differences in the payload\n", name);
-    } else {
-        std::fprintf(
-            stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
-            records.records, records.records == 1 ? "" : "s", records.size, records.differing,
-            records.differing == 1 ? "" : "s", changed_words(base, wanted).c_str());
-    }
-    return outside.places == 0 ? kReproduced : kOutsideRemains;
+    return report_made(shown.c_str(), *kind, size, read, outside, {base, wanted, records});
 }
 
 }  // namespace zolvane

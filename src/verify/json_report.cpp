@@ -71,6 +71,8 @@ void fault_object(JsonText& json, const Fault& fault) {
     optional_number(json, "entry", place.entry);
     optional_number(json, "track", place.track);
     optional_number(json, "record", place.record);
+    optional_number(json, "header_track", place.header_track);
+    optional_number(json, "header_record", place.header_record);
     optional_number(json, "byte", place.byte);
     optional_number(json, "payload_offset", place.payload_offset);
     if (place.cell) {

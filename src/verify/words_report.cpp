@@ -1,23 +1,13 @@
 #include "verify/words_report.hpp"
 
-#include <algorithm>
-#include <string_view>
-
 #include "checks/places.hpp"
 #include "checks/text.hpp"
 #include "io/file_names.hpp"
 #include "io/json_writer.hpp"
-#include "media/image_kind.hpp"
-#include "media/raw_format.hpp"
-#include "media/tape_format.hpp"
 
 namespace zolvane {
 
 namespace {
-
-// The payload is sectors 16-95: tracks 1-5.
-constexpr int kPayloadFirstTrack = static_cast<int>(kPayloadFirstSector / kSectorsPerTrack);
-constexpr int kPayloadLastTrack = static_cast<int>(kRawDiskSectors / kSectorsPerTrack) - 1;
 
 void line(std::string& text, const std::string& file, const std::string& words) {
     text += file;
@@ -55,25 +45,10 @@ void check_lines(std::string& text, const std::string& prefix, const Check& chec
 }
 
 // Whether the image, of its size, differs from what the inputs make in
-// payload bytes, which zolvane-patch can turn into records.
+// payload bytes as a reader finds them, which zolvane-patch make turns into
+// records: not where sectors merely stand elsewhere.
 bool payload_can_be_patched(const ImageReport& image) {
-    const Check& check = image.up_to_date;
-    if (check.result != Result::failed || check.fault_count == 0) return false;
-    const ImageFormat* file = nullptr;
-    for (const ImageFormat& format : kImageFormats) {
-        if (image.file.name == std::string_view(format.file_name)) file = &format;
-    }
-    if (file == nullptr || image.file.size != file->size) return false;
-    if (file->kind != ImageKind::tape) {
-        return std::ranges::any_of(check.sector_ranges, [](const SectorRange& range) {
-            return range.track >= kPayloadFirstTrack && range.track <= kPayloadLastTrack;
-        });
-    }
-    // The tape's header is 16 bytes; more differing bytes reach the payload.
-    return check.fault_count > kTapeHeaderSize ||
-           std::ranges::any_of(check.faults, [](const Fault& fault) {
-               return fault.place.payload_offset.has_value();
-           });
+    return image.up_to_date.result == Result::failed && image.payload_differs_as_read;
 }
 
 void image_lines(std::string& text, const ImageReport& image) {

@@ -1,0 +1,231 @@
+#include "patcher/make_report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "layout/working_storage.hpp"
+#include "media/image_places.hpp"
+#include "patcher/words.hpp"
+
+namespace zolvane {
+
+namespace {
+
+constexpr int kReproduced = 0;
+constexpr int kOutsideRemains = 1;
+constexpr std::size_t kListedSectorRanges = 8;
+constexpr std::size_t kListedCellRanges = 4;
+
+using SectorMarks = std::array<bool, kDiskSectors>;
+using CellMarks = std::array<bool, kScreenCells>;
+
+// "track 2, records 1-16; track 5, record 3", ranges that never run across
+// a track, at most eight and a count of the rest.
+std::string sector_ranges(const SectorMarks& sectors) {
+    std::string words;
+    std::size_t ranges = 0;
+    for (std::size_t k = 0; k < kDiskSectors; ++k) {
+        if (!sectors[k]) continue;
+        std::size_t last = k;
+        while (last + 1 < kDiskSectors && sectors[last + 1] && (last + 1) % kSectorsPerTrack != 0) {
+            ++last;
+        }
+        if (ranges++ < kListedSectorRanges) {
+            const int track = static_cast<int>(k / kSectorsPerTrack);
+            const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
+            words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
+                     record_words(first, first + static_cast<int>(last - k));
+        }
+        k = last;
+    }
+    if (ranges > kListedSectorRanges)
+        words += formatted(" and %zu more", ranges - kListedSectorRanges);
+    return words;
+}
+
+// "; characters of 2 screen cells: cells 5-6 (row 0, columns 5-6)", cell
+// ranges that never run across a row; empty for none.
+std::string cell_ranges(const CellMarks& cells, const char* what) {
+    const auto changed = static_cast<std::size_t>(std::ranges::count(cells, true));
+    if (changed == 0) return {};
+    std::string words =
+        formatted("; %s of %zu screen cell%s: ", what, changed, changed == 1 ? "" : "s");
+    std::size_t ranges = 0;
+    for (std::size_t c = 0; c < kScreenCells; ++c) {
+        if (!cells[c]) continue;
+        std::size_t last = c;
+        while (last + 1 < kScreenCells && cells[last + 1] &&
+               (last + 1) / kScreenColumns == c / kScreenColumns) {
+            ++last;
+        }
+        if (ranges++ < kListedCellRanges) words += (ranges == 1 ? "" : ", ") + cell_words(c, last);
+        c = last;
+    }
+    if (ranges > kListedCellRanges) words += formatted(" and %zu more", ranges - kListedCellRanges);
+    return words;
+}
+
+}  // namespace
+
+std::string outside_words(const OutsidePlace& place) {
+    const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
+                                               : formatted("%zu bytes differ", place.bytes);
+    const std::string sectors =
+        formatted("track %d, ", place.track) + record_words(place.first_record, place.last_record);
+    const bool one = place.first_record == place.last_record;
+    switch (place.apart) {
+        case Apart::differs:
+            break;
+        case Apart::missing:
+            return sectors +
+                   formatted(": missing; no patch record can carry %s", one ? "it" : "them");
+        case Apart::twice:
+            return sectors +
+                   formatted(": found twice; no patch record can carry %s", one ? "it" : "them");
+        case Apart::other_disk:
+            return formatted("track %d, ", place.track) +
+                   (place.head != 0 ? formatted("side %d, ", place.head) : std::string()) +
+                   record_words(place.first_record, place.last_record) +
+                   (place.size_code != kSizeCode ? formatted(", N %d", place.size_code)
+                                                 : std::string()) +
+                   formatted(
+                       " (not on the disk zolvane-images writes): %zu bytes; no patch "
+                       "record can carry them",
+                       place.bytes);
+        case Apart::after_end:
+            return formatted(
+                "after the image's end, from byte %zu: %zu byte%s; no patch record "
+                "can carry %s",
+                place.first_offset, place.bytes, place.bytes == 1 ? "" : "s",
+                place.bytes == 1 ? "it" : "them");
+    }
+    switch (place.holds) {
+        case Holds::header:
+            return formatted("header, %s: ", place.field->name) + bytes +
+                   formatted(" (from byte %zu); no patch record can carry it", place.first_offset);
+        case Holds::sector_header:
+            return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
+        case Holds::boot_track:
+            return sectors + " (the boot track): " + bytes +
+                   "; the boot track comes from loader.bin, not from a patch record";
+        default:
+            break;
+    }
+    return sectors + " (beyond the raw image, filled with 0xFF): " + bytes +
+           "; no patch record can carry them";
+}
+
+std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read) {
+    const std::size_t tool_size = image_format(kind).size;
+    switch (kind) {
+        case ImageKind::tape:
+            return formatted("%zu bytes, where it writes %zu", size, tool_size);
+        case ImageKind::raw:
+            return formatted("%zu bytes%s, where it writes %zu", size,
+                             size == kDiskDataSize ? ", the whole disk" : "", tool_size);
+        case ImageKind::d88:
+            break;
+    }
+    std::size_t elsewhere = 0;
+    std::size_t missing = 0;
+    std::size_t twice = 0;
+    for (std::size_t k = 0; k < kDiskSectors; ++k) {
+        if (read.found[k] == 1 && read.header_offset[k] != d88_record_offset(k)) ++elsewhere;
+        if (read.found[k] == 0) ++missing;
+        if (read.found[k] > 1) ++twice;
+    }
+    std::string words;
+    const auto fact = [&words](const std::string& text) {
+        words += (words.empty() ? "" : ", ") + text;
+    };
+    if (size != tool_size) fact(formatted("%zu bytes, where it writes %zu", size, tool_size));
+    if (read.sectors != kDiskSectors) {
+        fact(formatted("%zu sectors, where it writes %d", read.sectors, kDiskSectors));
+    }
+    if (elsewhere > 0) {
+        fact(formatted("%zu sector%s elsewhere than it puts %s", elsewhere,
+                       elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
+    }
+    if (missing > 0) fact(formatted("%zu of the disk's sectors missing", missing));
+    if (twice > 0) fact(formatted("%zu found twice", twice));
+    if (words.empty()) fact("its track table lists its tracks in another order");
+    return words;
+}
+
+std::string unread_payload_words(const SectorsAsRead& read, int times) {
+    SectorMarks marks{};
+    for (std::size_t k = kPayloadFirstSector; k < kRawDiskSectors; ++k) {
+        marks[k] = read.found[k] == times;
+    }
+    return sector_ranges(marks);
+}
+
+std::string changed_words(const Payload& base, const Payload& wanted) {
+    SectorMarks sectors{};
+    CellMarks characters{};
+    CellMarks attributes{};
+    constexpr std::size_t kCharactersPayloadOffset = kTextScreenPayloadOffset + kScreenCells;
+    for (std::size_t p = 0; p < kPayloadSize; ++p) {
+        if (p % kSectorSize == 0 &&
+            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
+            p += kSectorSize - 1;
+            continue;
+        }
+        if (base[p] == wanted[p]) continue;
+        sectors[kPayloadFirstSector + p / kSectorSize] = true;
+        if (p >= kCharactersPayloadOffset) {
+            characters[p - kCharactersPayloadOffset] = true;
+        } else if (p >= kTextScreenPayloadOffset) {
+            attributes[p - kTextScreenPayloadOffset] = true;
+        }
+    }
+    return sector_ranges(sectors) + cell_ranges(characters, "characters") +
+           cell_ranges(attributes, "attributes");
+}
+
+int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
+                const OutsideDifferences& outside, const MadePayload& payload) {
+    if (!read.as_written) {
+        std::fprintf(stderr,
+                     "%s: warning: not laid out as zolvane-images writes it: %s; the payload is "
+                     "taken where a reader finds it\n",
+                     name, layout_words(kind, size, read).c_str());
+    }
+    for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
+        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
+    }
+    if (outside.places > kListedPlaces) {
+        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
+                     outside.places - kListedPlaces);
+    }
+    const std::string missing = unread_payload_words(read, 0);
+    const std::string twice = unread_payload_words(read, 2);
+    for (const auto& [sectors, how] :
+         {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
+        if (sectors.empty()) continue;
+        std::fprintf(stderr, "%s: warning: payload sectors %s: %s; no records are made for them\n",
+                     name, how, sectors.c_str());
+    }
+    const PayloadRecords& records = payload.records;
+    if (records.differing > kMostDifferingBytes) {
+        std::fprintf(stderr,
+                     "%s: warning: %zu of the %zu payload bytes differ: %s may not come from "
+                     "these inputs (another directory, another version of the program); the "
+                     "records are made all the same\n",
+                     name, records.differing, kPayloadSize, name);
+    }
+    if (records.records == 0) {
+        std::fprintf(stderr, "%s: no differences in the payload\n", name);
+    } else {
+        std::fprintf(
+            stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
+            records.records, records.records == 1 ? "" : "s", records.size, records.differing,
+            records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
+    }
+    const bool whole = read.as_written && outside.places == 0 && missing.empty() && twice.empty();
+    return whole ? kReproduced : kOutsideRemains;
+}
+
+}  // namespace zolvane
