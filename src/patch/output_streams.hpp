@@ -43,8 +43,10 @@ struct Replacement {
 };
 
 // Creates the new file beside the file `target` names (beside the file a
-// link leads to, which is the one replaced), afresh and with the target's
-// permissions; false if it cannot.
+// link leads to, which is the one replaced or, where it does not exist yet,
+// made), under a name of this run's own that no file had (an exclusive
+// create), and with the target's permissions (0666 less the umask for a new
+// one); false if it cannot. No file but the one it made is ever removed.
 bool start_replacement(const std::string& target, Replacement& replacement);
 
 // Writes `bytes` to it; false on failure.
