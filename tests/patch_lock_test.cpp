@@ -1,0 +1,204 @@
+// Runs of zolvane-patch on one patch file take turns and lose nothing: the
+// test holds the patch file's lock itself, starts a run, waits until the run
+// waits for the lock, and then does what another run would do with it
+// (append a record in place, or rename a new file over patch.bin) before it
+// lets go. POSIX only: the lock there is flock(), which the test can take.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "patch_runs.hpp"
+#include "support/good_run.hpp"
+
+extern char** environ;
+
+namespace zolvane {
+
+namespace {
+
+using test::Bytes;
+using test::operator+;
+namespace fs = std::filesystem;
+
+// The lock of a file, as a run of zolvane-patch takes it, held by the test.
+struct HeldLock {
+    int fd;
+    explicit HeldLock(const fs::path& path)
+        : fd(open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC)) {
+        EXPECT_NE(fd, -1);
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void release() {
+        if (fd != -1) close(fd);
+        fd = -1;
+    }
+};
+
+// A program started in the background through the shell.
+pid_t start_command(const std::string& command) {
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    return pid;
+}
+
+int status_of(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The number of processes that wait for a flock() of the file `path` is.
+int waiting_for(const fs::path& path) {
+    struct stat found {};
+    if (stat(path.c_str(), &found) != 0) return 0;
+    // "MAJOR:MINOR:INODE " names the file in a line of /proc/locks.
+    std::string inode(1, ':');
+    inode += std::to_string(found.st_ino);
+    inode += ' ';
+    std::ifstream locks("/proc/locks");
+    int waiting = 0;
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) {
+            ++waiting;
+        }
+    }
+    return waiting;
+}
+
+// Whether `count` processes wait for the lock of `path` within a minute: a
+// run that does not wait for it never does.
+bool until_waiting(const fs::path& path, int count) {
+    for (int look = 0; look < 6000; ++look) {
+        if (waiting_for(path) >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+enum class Meanwhile { appended, renamed_over };
+
+TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
+    struct Case {
+        const char* what;
+        const char* redirection;  // of standard output; none for -o patch.bin
+        Meanwhile meanwhile;
+        int status;
+        const char* err;
+        bool gets_its_record;
+    };
+    const Case cases[] = {
+        {"-o patch.bin, another appends", nullptr, Meanwhile::appended, 0, nullptr, true},
+        {"-o patch.bin, another renames its file over", nullptr, Meanwhile::renamed_over, 0,
+         nullptr, true},
+        {">> patch.bin, another appends", ">>patch.bin", Meanwhile::appended, 0, nullptr, true},
+        {">> patch.bin, another renames its file over", ">>patch.bin", Meanwhile::renamed_over, 2,
+         "patch.bin was replaced while this run waited for it, and standard output is the file "
+         "it replaced, which nobody reads; nothing is written: run it again\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const fs::path work = tool.work;
+        const Bytes patch = tool.get("patch.bin");
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(688 + 32 * 272 + 16) ^= 0x01;  // payload 0x1000: track 2, record 1, data byte 0
+        tool.put("edited.d88", d88);
+        const Bytes record{1, 0, 0x07, 0x10, d88.at(688 + 32 * 272 + 16)};
+        // The other run's record: payload 0x2000 as it stands, so that what
+        // the run makes is the same whether it read it or not.
+        const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+        fs::create_hard_link(work / "patch.bin", tool.scratch.path / "first.bin");
+
+        HeldLock lock(work / "patch.bin");
+        const fs::path err = tool.scratch.path / "err.txt";
+        std::string args = "make -o patch.bin edited.d88";
+        if (c.redirection != nullptr) args = "make edited.d88 " + std::string(c.redirection);
+        const pid_t run = start_command("cd '" + work.string() + "' && exec " +
+                                        test::program_command(ZOLVANE_PATCH_EXE) + ' ' + args +
+                                        " 2>'" + err.string() + "'");
+        ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+        if (c.meanwhile == Meanwhile::appended) {
+            ASSERT_EQ(write(lock.fd, others.data(), others.size()),
+                      static_cast<ssize_t>(others.size()));
+        } else {
+            tool.put("other.new", patch + others);
+            fs::rename(work / "other.new", work / "patch.bin");
+        }
+        lock.release();
+        EXPECT_EQ(status_of(run), c.status);
+        const Bytes said = test::read_file(err);
+        if (c.err != nullptr) {
+            EXPECT_EQ(std::string(said.begin(), said.end()), c.err);
+        }
+        EXPECT_EQ(tool.get("patch.bin"),
+                  c.gets_its_record ? patch + others + record : patch + others);
+        if (c.meanwhile == Meanwhile::renamed_over) {
+            EXPECT_EQ(test::read_file(tool.scratch.path / "first.bin"), patch);
+        }
+    }
+}
+
+// Two runs of -o patch.bin that wait for one lock: whichever goes first,
+// the second reads the file the first renamed over patch.bin, and the
+// records of both are there at the end, the second's undoing the change
+// of the first that its image has not.
+TEST(PatchLock, TwoRunsOfTheWholeFileKeepBothRecords) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path work = tool.work;
+    const Bytes patch = tool.get("patch.bin");
+    const Bytes d88 = tool.get("zolvane.d88");
+    constexpr std::size_t kAt1000 = 688 + 32 * 272 + 16;  // payload 0x1000
+    constexpr std::size_t kAt2000 = 688 + 48 * 272 + 16;  // payload 0x2000
+    Bytes x_image = d88;
+    x_image.at(kAt1000) ^= 0x01;
+    Bytes y_image = d88;
+    y_image.at(kAt2000) ^= 0x01;
+    tool.put("x.d88", x_image);
+    tool.put("y.d88", y_image);
+    const Bytes x{1, 0, 0x07, 0x10, x_image.at(kAt1000)};
+    const Bytes x_back{1, 0, 0x07, 0x10, d88.at(kAt1000)};
+    const Bytes y{1, 0, 0x07, 0x20, y_image.at(kAt2000)};
+    const Bytes y_back{1, 0, 0x07, 0x20, d88.at(kAt2000)};
+
+    HeldLock lock(work / "patch.bin");
+    pid_t runs[2];
+    int started = 0;
+    for (const char* image : {"x.d88", "y.d88"}) {
+        runs[started] = start_command("cd '" + work.string() + "' && exec " +
+                                      test::program_command(ZOLVANE_PATCH_EXE) +
+                                      " make -o patch.bin " + image + " 2>/dev/null");
+        ++started;
+        ASSERT_TRUE(until_waiting(work / "patch.bin", started));
+    }
+    lock.release();
+    EXPECT_EQ(status_of(runs[0]), 0);
+    EXPECT_EQ(status_of(runs[1]), 0);
+    const Bytes got = tool.get("patch.bin");
+    EXPECT_TRUE(got == patch + x + x_back + y || got == patch + y + x + y_back) << got.size();
+}
+
+}  // namespace
+
+}  // namespace zolvane
+
+#endif
