@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -108,6 +109,41 @@ TEST(PatchSafety, OutputFileThatCannotBeWritten) {
     EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.err, "cannot write missing/patch.bin\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+}
+
+// The new file of -o has a name of its own, whatever the FILE's name, and
+// takes no file's place: an image that has the name a new file of another
+// scheme would take stays, nothing is left beside FILE, and FILE with no
+// differences still gets patch.bin's records.
+TEST(PatchSafety, OutputFileWrittenUnderANameOfItsOwn) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes record{1, 0, 0x07, 0x10, edited};
+    fs::rename(work / "edited.d88", work / ".patch.bin.zolvane-patch.new");
+    const Bytes image = run.tool.get(".patch.bin.zolvane-patch.new");
+    const std::string longest = std::string(251, 'p') + ".bin";  // 255 bytes, as a name may be
+    struct Case {
+        std::string output;
+        const char* image;
+        Bytes written;
+    };
+    const Case cases[] = {
+        {"copy.bin", "zolvane.d88", run.patch},  // no differences
+        {"patch.bin", ".patch.bin.zolvane-patch.new", run.patch + record},
+        {longest, ".patch.bin.zolvane-patch.new", run.patch + record},  // none now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const auto made = test::run_patch(work, {"make", "-o", c.output, c.image});
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(test::read_file(work / c.output), c.written);
+    }
+    EXPECT_EQ(run.tool.get(".patch.bin.zolvane-patch.new"), image);
+    EXPECT_EQ(test::file_names(work),
+              (std::vector<std::string>{".patch.bin.zolvane-patch.new", "copy.bin", "loader.bin",
+                                        "patch.bin", longest, "zolvane.bin", "zolvane.d88",
+                                        "zolvane.dsk", "zolvane2.p6"}));
 }
 
 #if !defined(_WIN32)
@@ -232,6 +268,12 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + record);
     EXPECT_EQ(fs::status(work / "kept/real.bin").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link to a file not there yet: the file is made, the link stays.
+    fs::create_symlink("kept/new.bin", work / "dangling.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "dangling.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "dangling.bin"));
+    EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + record);
 
     run.tool.put("precious", {1, 2, 3});
     fs::create_symlink("precious", work / ".out.bin.zolvane-patch.new");
