@@ -227,6 +227,18 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
                                               "ulimit -f 2 && ")),
               2);
     EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+    // So is one to an empty patch.bin, back to nothing: 2,048 payload
+    // bytes changed make records of more than the 1,024 bytes allowed.
+    Bytes many = run.tool.get("zolvane.d88");
+    for (std::size_t p = 0x1000; p < 0x1800; ++p) {
+        many.at(test::payload_offset_in("zolvane.d88", p)) ^= 0xFF;
+    }
+    run.tool.put("many.d88", many);
+    run.tool.put("patch.bin", {});
+    EXPECT_EQ(test::run_command(
+                  patch_command(work, "make many.d88 >> patch.bin 2>/dev/null", "ulimit -f 2 && ")),
+              2);
+    EXPECT_EQ(run.tool.get("patch.bin"), Bytes{});
     run.tool.put("patch.bin", run.patch);
     // Closed at the start, standard output would throw the records away.
     EXPECT_EQ(test::run_command(patch_command(work, "make edited.d88 >&- 2>/dev/null")), 2);
@@ -246,9 +258,60 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
               "it would be read from the wrong bytes; nothing is written into it: use -o "
               "patch.bin, which leaves that end out\n");
     EXPECT_EQ(run.tool.get("patch.bin"), stub);
+    // The warning goes where that end is kept, in records to another file.
+    const auto elsewhere = test::run_patch(work, {"make", "edited.d88"}, {}, true);
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.err,
+              "patch.bin: warning: it ends inside a record's first field at byte 28, so records "
+              "appended to it would be read from the wrong bytes; -o patch.bin leaves that end "
+              "out\n"
+              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
     const auto whole = test::run_patch(work, {"make", "-o", "patch.bin", "edited.d88"});
     EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err,
+              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
+}
+
+// -o gives a new file the umask's permissions and a replaced file its own,
+// and a write that fails leaves no file behind and FILE as it was: a
+// patch.bin of 1,022 bytes under a file-size limit of 1,024.
+TEST(PatchSafety, OutputFileModesAndAFailedWrite) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    struct Case {
+        const char* environment;
+        const char* output;
+        int mode_before;  // -1: no such file
+        int status;
+        int mode;
+    };
+    const Case cases[] = {
+        {"umask 002 && ", "new.bin", -1, 0, 0664},
+        {"umask 022 && ", "patch.bin", 0666, 0, 0666},
+        {"umask 077 && ", "patch.bin", 0640, 0, 0640},
+        {"ulimit -f 2 && ", "patch.bin", 0644, 2, 0644},
+    };
+    const Bytes long_patch = run.patch + test::patch_record(7, Bytes(990, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.environment) + c.output);
+        const bool fails = c.status != 0;
+        run.tool.put("patch.bin", fails ? long_patch : run.patch);
+        fs::remove(work / "new.bin");
+        if (c.mode_before != -1) {
+            fs::permissions(work / c.output, static_cast<fs::perms>(c.mode_before));
+        }
+        const std::vector<std::string> names = test::file_names(work);
+        const int status = test::run_command(patch_command(
+            work, std::string("make -o ") + c.output + " edited.d88 2>/dev/null", c.environment));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(static_cast<int>(fs::status(work / c.output).permissions() & fs::perms::all),
+                  c.mode);
+        if (fails) {
+            EXPECT_EQ(test::file_names(work), names);
+            EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+        }
+    }
 }
 
 // -o replaces the file a link leads to, with its permissions, and never
@@ -295,6 +358,16 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     const auto made = test::run_patch(tool.work, {"make", "--fresh", "-o", "new.bin", "plain.dsk"});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(tool.get("new.bin"), Bytes{});
+    // --fresh reads no patch.bin: it need not be there at all.
+    fs::remove(tool.work / "patch.bin");
+    const auto without =
+        test::run_patch(tool.work, {"make", "--fresh", "-o", "none.bin", "plain.dsk"});
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(tool.get("none.bin"), Bytes{});
+    const auto to_output = test::run_patch(tool.work, {"make", "--fresh", "plain.dsk"}, {}, true);
+    EXPECT_EQ(to_output.status, 0) << to_output.err;
+    EXPECT_EQ(to_output.out, "");
+    EXPECT_FALSE(tool.has("patch.bin"));
 }
 
 TEST(PatchSafety, TerminalIsRefused) {
