@@ -3,12 +3,14 @@
 // with nothing written; -o FILE is replaced whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "patch_runs.hpp"
@@ -392,6 +394,39 @@ TEST(PatchSafety, FullDeviceIsAFailure) {
     EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.err, "cannot write standard output\n");
 }
+
+#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+// A new file whose close fails, as a network file system reports the errors
+// of its write-back there, is never renamed over FILE: the run stops with
+// FILE as it was (the file system's "file", empty).
+TEST(PatchSafety, OutputFileWhoseCloseFails) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
+        GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
+                        "build's byte order, under its emulator";
+    }
+    if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
+    }
+    const EditedRun run;
+    const fs::path scratch = run.tool.scratch.path;
+    fs::create_directory(scratch / "fuse");
+    fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
+    const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) +
+                               " make -o out.bin edited.d88 2>../err.txt; echo $? >../status.txt;"
+                               " stat -c %s ../fuse/file >../size.txt";
+    const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                                         test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+                                         " ../fuse sh -c '" + inside + "'");
+    if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+    const auto text = [&](const char* name) {
+        const Bytes bytes = test::read_file(scratch / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("status.txt"), "2\n");
+    EXPECT_EQ(text("err.txt"), "cannot write out.bin\n");
+    EXPECT_EQ(text("size.txt"), "0\n");
+}
+#endif
 
 #if defined(ZOLVANE_KILL_AT_RENAME_LIB)
 TEST(PatchSafety, RunKilledBeforeItsRenameLeavesTheFileAsItWas) {
