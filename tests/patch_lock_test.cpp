@@ -157,6 +157,32 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
     }
 }
 
+// The shell opened patch.bin to append, and another run replaced it before
+// this one started: standard output is a file no name leads to (so none
+// is kept here to look at), and the run refuses it.
+TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path work = tool.work;
+    const Bytes patch = tool.get("patch.bin");
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(688 + 32 * 272 + 16) ^= 0x01;
+    tool.put("edited.d88", d88);
+    const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+    tool.put("other.new", patch + others);
+    const fs::path err = tool.scratch.path / "err.txt";
+    const pid_t run = start_command("cd '" + work.string() + "' && { mv other.new patch.bin && " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make edited.d88 2>'" + err.string() + "'; } >>patch.bin");
+    EXPECT_EQ(status_of(run), 2);
+    const Bytes said = test::read_file(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "standard output is a file that no name leads to any more, as a patch.bin that "
+              "another run replaced after the shell opened it is; nothing is written: run it "
+              "again\n");
+    EXPECT_EQ(tool.get("patch.bin"), patch + others);
+}
+
 // Two runs of -o patch.bin that wait for one lock: whichever goes first,
 // the second reads the file the first renamed over patch.bin, and the
 // records of both are there at the end, the second's undoing the change

@@ -104,6 +104,15 @@ bool standard_output_appends() {
 #endif
 }
 
+bool standard_output_unlinked() {
+#if defined(_WIN32)
+    return false;  // a file open there is never replaced
+#else
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 0;
+#endif
+}
+
 void set_standard_output_binary() {
 #if defined(_WIN32)
     _setmode(_fileno(stdout), _O_BINARY);

@@ -20,6 +20,11 @@ bool standard_output_is_terminal();
 // a file that holds something is taken for it.
 bool standard_output_appends();
 
+// Whether standard output is a regular file that no name leads to any more
+// (POSIX): a patch.bin that the shell opened to append and another run then
+// replaced is one.
+bool standard_output_unlinked();
+
 // Standard output in binary mode: no line-end translation (Windows).
 void set_standard_output_binary();
 

@@ -268,8 +268,8 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
 // Takes the lock of the patch file, where there is one (--fresh goes on
 // without it), before the first read of it; why the run cannot go on, if it
 // cannot. A run appending to patch.bin whose standard output is, once it
-// has the lock, no longer the file that name gives would append to a file
-// nobody reads.
+// has the lock, no longer the file that name gives, or no file any name
+// gives, would append to a file nobody reads.
 std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output) {
     if (patch.file == nullptr) return std::nullopt;
     const bool appending = to_standard_output && standard_output_is(patch);
@@ -285,6 +285,12 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
         return formatted(
             "%s was replaced while this run waited for it, and standard output is the file it "
             "replaced, which nobody reads; nothing is written: run it again",
+            patch.name);
+    }
+    if (to_standard_output && standard_output_unlinked()) {
+        return formatted(
+            "standard output is a file that no name leads to any more, as a %s that another run "
+            "replaced after the shell opened it is; nothing is written: run it again",
             patch.name);
     }
     return std::nullopt;
