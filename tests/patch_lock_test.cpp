@@ -2,10 +2,73 @@
 // test holds the patch file's lock itself, starts a run, waits until the run
 // waits for the lock, and then does what another run would do with it
 // (append a record in place, or rename a new file over patch.bin) before it
-// lets go. POSIX only: the lock there is flock(), which the test can take.
+// lets go. On POSIX the lock is flock(), and /proc/locks tells when a run
+// waits for it; Windows has no such view, see below.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/good_run.hpp"
+
+namespace zolvane {
+
+namespace {
+
+using test::Bytes;
+using test::operator+;
+
+// The test holds the lock as a run takes it (one byte at offset
+// 0x7FFFFFFF'FFFFFFFE of the file, far beyond its bytes, so that no reader
+// of them is barred), appends a record in place and lets go. A run of -o
+// patch.bin started meanwhile reads what the test appended, whenever it got
+// to the file: it cannot read before it has the lock. Windows tells no one
+// that a run waits, so the append comes a while after the start, by when a
+// run that did not wait would have read the file already. (A run appending
+// through the shell's >> has the file open where no one else may write it.)
+TEST(PatchLock, RunWaitsForTheLockOfWindows) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const Bytes patch = tool.get("patch.bin");
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(688 + 32 * 272 + 16) ^= 0x01;
+    tool.put("edited.d88", d88);
+    const Bytes record{1, 0, 0x07, 0x10, d88.at(688 + 32 * 272 + 16)};
+    const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+    const HANDLE held = CreateFileW((tool.work / "patch.bin").c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFEU;
+    place.OffsetHigh = 0x7FFFFFFFU;
+    ASSERT_NE(
+        LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place), 0);
+    test::RunResult made{};
+    std::thread run([&] {
+        made = test::run_patch(tool.work, {"make", "-o", "patch.bin", "edited.d88"});
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    DWORD written = 0;
+    const bool appended =
+        WriteFile(held, others.data(), static_cast<DWORD>(others.size()), &written, nullptr) != 0;
+    CloseHandle(held);  // and the lock with it
+    run.join();
+    EXPECT_TRUE(appended);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(tool.get("patch.bin"), patch + others + record);
+}
+
+}  // namespace
+
+}  // namespace zolvane
+
+#else
 
 #include <fcntl.h>
 #include <spawn.h>
