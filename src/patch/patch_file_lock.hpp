@@ -19,12 +19,13 @@ enum class PatchLock : std::uint8_t {
 };
 
 // Locks `file`, open for reading on `name`, waiting while another run holds
-// the lock. A run that had it may have renamed a new file over `name` in
-// the meantime, leaving `file` a file nobody reads: the name is opened
-// again, and where it leads elsewhere (judged from the open files) `file`
-// is closed, that file taken in its place and locked, until the file locked
-// is the one the name gives. `id` is then that file's identity. The lock
-// goes with the close of `file`.
+// the lock (on Windows with `file` closed meanwhile, and the name opened
+// again to try once more, as a file open there cannot be replaced). A run that had it may have
+// renamed a new file over `name` in the meantime, leaving `file` a file nobody reads: the name is
+// opened again, and where it leads elsewhere (judged from the open files) `file` is closed, that
+// file taken in its place and locked, until the file locked is the one the name gives. `id` is then
+// that file's identity. The lock goes with the close of `file`. On a failure `file` is open, or
+// nullptr.
 PatchLock lock_patch_file(const char* name, std::FILE*& file, FileId& id);
 
 // Whether the lock can be held through the rename of the new file: Windows
