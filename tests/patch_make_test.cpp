@@ -281,15 +281,27 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
         EXPECT_EQ(made.err, c.err);
     }
     // A bad record in patch.bin: the tool's own message, and nothing written.
-    const Bytes bad = tool.get("patch.bin") + Bytes{2, 0, 0x06, 0x50, 1, 2};
-    tool.put("patch.bin", bad);
+    const Bytes patch = tool.get("patch.bin");
     Bytes d88 = tool.get("zolvane.d88");
     d88.at(test::payload_offset_in("zolvane.d88", 7)) ^= 1;
     tool.put("edited.d88", d88);
-    const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
-    EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "patch record at byte 28 of patch.bin does not fit the image\n");
-    EXPECT_EQ(tool.get("patch.bin"), bad);
+    struct BadRecord {
+        Bytes record;
+        const char* err;
+    };
+    const BadRecord bad_records[] = {
+        {{2, 0, 0x06, 0x50, 1, 2}, "patch record at byte 28 of patch.bin does not fit the image\n"},
+        {{5, 0, 0x07, 0x10, 1, 2}, "patch record at byte 28 of patch.bin is cut short\n"},
+    };
+    for (const BadRecord& c : bad_records) {
+        SCOPED_TRACE(c.err);
+        const Bytes bad = patch + c.record;
+        tool.put("patch.bin", bad);
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
+        EXPECT_EQ(made.status, 2);
+        EXPECT_EQ(made.err, c.err);
+        EXPECT_EQ(tool.get("patch.bin"), bad);
+    }
     // An input missing.
     std::filesystem::remove(tool.work / "loader.bin");
     const auto no_loader = test::run_patch(tool.work, {"make", "-o", "new.bin", "edited.d88"});

@@ -3,6 +3,7 @@
 // with nothing written; -o FILE is replaced whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "patch_runs.hpp"
@@ -241,6 +243,41 @@ TEST(PatchSafety, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
 }
 #endif
 
+// The new file of -o has a name of its own, whatever the FILE's name, and
+// takes no file's place: an image that has the name a new file of another
+// scheme would take stays, nothing is left beside FILE, and FILE with no
+// differences still gets patch.bin's records.
+TEST(PatchSafety, OutputFileWrittenUnderANameOfItsOwn) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    const Bytes record{1, 0, 0x07, 0x10, edited};
+    fs::rename(work / "edited.d88", work / ".patch.bin.zolvane-patch.new");
+    const Bytes image = run.tool.get(".patch.bin.zolvane-patch.new");
+    const std::string longest = std::string(251, 'p') + ".bin";  // 255 bytes, as a name may be
+    struct Case {
+        std::string output;
+        const char* image;
+        Bytes written;
+    };
+    const Case cases[] = {
+        {"copy.bin", "zolvane.d88", run.patch},  // no differences
+        {"patch.bin", ".patch.bin.zolvane-patch.new", run.patch + record},
+        {longest, ".patch.bin.zolvane-patch.new", run.patch + record},  // none now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const auto made = test::run_patch(work, {"make", "-o", c.output, c.image});
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(test::read_file(work / c.output), c.written);
+    }
+    EXPECT_EQ(run.tool.get(".patch.bin.zolvane-patch.new"), image);
+    EXPECT_EQ(test::file_names(work),
+              (std::vector<std::string>{".patch.bin.zolvane-patch.new", "copy.bin", "loader.bin",
+                                        "patch.bin", longest, "zolvane.bin", "zolvane.d88",
+                                        "zolvane.dsk", "zolvane2.p6"}));
+}
+
 #if !defined(_WIN32)
 
 // A command line that runs zolvane-patch with `args` (which hold no single
@@ -350,6 +387,18 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
                                               "ulimit -f 2 && ")),
               2);
     EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+    // So is one to an empty patch.bin, back to nothing: 2,048 payload
+    // bytes changed make records of more than the 1,024 bytes allowed.
+    Bytes many = run.tool.get("zolvane.d88");
+    for (std::size_t p = 0x1000; p < 0x1800; ++p) {
+        many.at(test::payload_offset_in("zolvane.d88", p)) ^= 0xFF;
+    }
+    run.tool.put("many.d88", many);
+    run.tool.put("patch.bin", {});
+    EXPECT_EQ(test::run_command(
+                  patch_command(work, "make many.d88 >> patch.bin 2>/dev/null", "ulimit -f 2 && ")),
+              2);
+    EXPECT_EQ(run.tool.get("patch.bin"), Bytes{});
     run.tool.put("patch.bin", run.patch);
     // Closed at the start, standard output would throw the records away.
     EXPECT_EQ(test::run_command(patch_command(work, "make edited.d88 >&- 2>/dev/null")), 2);
@@ -369,9 +418,60 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
               "it would be read from the wrong bytes; nothing is written into it: use -o "
               "patch.bin, which leaves that end out\n");
     EXPECT_EQ(run.tool.get("patch.bin"), stub);
+    // The warning goes where that end is kept, in records to another file.
+    const auto elsewhere = test::run_patch(work, {"make", "edited.d88"}, {}, true);
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.err,
+              "patch.bin: warning: it ends inside a record's first field at byte 28, so records "
+              "appended to it would be read from the wrong bytes; -o patch.bin leaves that end "
+              "out\n"
+              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
     const auto whole = test::run_patch(work, {"make", "-o", "patch.bin", "edited.d88"});
     EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err,
+              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
+}
+
+// -o gives a new file the umask's permissions and a replaced file its own,
+// and a write that fails leaves no file behind and FILE as it was: a
+// patch.bin of 1,022 bytes under a file-size limit of 1,024.
+TEST(PatchSafety, OutputFileModesAndAFailedWrite) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    struct Case {
+        const char* environment;
+        const char* output;
+        int mode_before;  // -1: no such file
+        int status;
+        int mode;
+    };
+    const Case cases[] = {
+        {"umask 002 && ", "new.bin", -1, 0, 0664},
+        {"umask 022 && ", "patch.bin", 0666, 0, 0666},
+        {"umask 077 && ", "patch.bin", 0640, 0, 0640},
+        {"ulimit -f 2 && ", "patch.bin", 0644, 2, 0644},
+    };
+    const Bytes long_patch = run.patch + test::patch_record(7, Bytes(990, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.environment) + c.output);
+        const bool fails = c.status != 0;
+        run.tool.put("patch.bin", fails ? long_patch : run.patch);
+        fs::remove(work / "new.bin");
+        if (c.mode_before != -1) {
+            fs::permissions(work / c.output, static_cast<fs::perms>(c.mode_before));
+        }
+        const std::vector<std::string> names = test::file_names(work);
+        const int status = test::run_command(patch_command(
+            work, std::string("make -o ") + c.output + " edited.d88 2>/dev/null", c.environment));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(static_cast<int>(fs::status(work / c.output).permissions() & fs::perms::all),
+                  c.mode);
+        if (fails) {
+            EXPECT_EQ(test::file_names(work), names);
+            EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+        }
+    }
 }
 
 // -o replaces the file a link leads to, with its permissions, and never
@@ -391,6 +491,12 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + record);
     EXPECT_EQ(fs::status(work / "kept/real.bin").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link to a file not there yet: the file is made, the link stays.
+    fs::create_symlink("kept/new.bin", work / "dangling.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "dangling.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "dangling.bin"));
+    EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + record);
 
     run.tool.put("precious", {1, 2, 3});
     fs::create_symlink("precious", work / ".out.bin.zolvane-patch.new");
@@ -412,6 +518,16 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     const auto made = test::run_patch(tool.work, {"make", "--fresh", "-o", "new.bin", "plain.dsk"});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(tool.get("new.bin"), Bytes{});
+    // --fresh reads no patch.bin: it need not be there at all.
+    fs::remove(tool.work / "patch.bin");
+    const auto without =
+        test::run_patch(tool.work, {"make", "--fresh", "-o", "none.bin", "plain.dsk"});
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(tool.get("none.bin"), Bytes{});
+    const auto to_output = test::run_patch(tool.work, {"make", "--fresh", "plain.dsk"}, {}, true);
+    EXPECT_EQ(to_output.status, 0) << to_output.err;
+    EXPECT_EQ(to_output.out, "");
+    EXPECT_FALSE(tool.has("patch.bin"));
 }
 
 TEST(PatchSafety, TerminalIsRefused) {
@@ -436,6 +552,39 @@ TEST(PatchSafety, FullDeviceIsAFailure) {
     EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.err, "cannot write standard output\n");
 }
+
+#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+// A new file whose close fails, as a network file system reports the errors
+// of its write-back there, is never renamed over FILE: the run stops with
+// FILE as it was (the file system's "file", empty).
+TEST(PatchSafety, OutputFileWhoseCloseFails) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
+        GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
+                        "build's byte order, under its emulator";
+    }
+    if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
+    }
+    const EditedRun run;
+    const fs::path scratch = run.tool.scratch.path;
+    fs::create_directory(scratch / "fuse");
+    fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
+    const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) +
+                               " make -o out.bin edited.d88 2>../err.txt; echo $? >../status.txt;"
+                               " stat -c %s ../fuse/file >../size.txt";
+    const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                                         test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+                                         " ../fuse sh -c '" + inside + "'");
+    if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+    const auto text = [&](const char* name) {
+        const Bytes bytes = test::read_file(scratch / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("status.txt"), "2\n");
+    EXPECT_EQ(text("err.txt"), "cannot write out.bin\n");
+    EXPECT_EQ(text("size.txt"), "0\n");
+}
+#endif
 
 #if defined(ZOLVANE_KILL_AT_RENAME_LIB)
 TEST(PatchSafety, RunKilledBeforeItsRenameLeavesTheFileAsItWas) {

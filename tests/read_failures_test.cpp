@@ -210,6 +210,46 @@ TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
     EXPECT_EQ(screen.err, "");
 }
 
+// zolvane-patch make on a good run with an image edited where one input,
+// or the image, gives some bytes and then fails or ends: the failure is
+// told of the file that failed, and nothing is written.
+TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    struct Case {
+        Served served;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"zolvane.bin", 50, "eio"}, "cannot read zolvane.bin\n"},
+        {{"patch.bin", 3, "eio"}, "cannot read patch.bin\n"},
+        {{"loader.bin", 50, "eio"}, "cannot read loader.bin\n"},
+        {{"edited.d88", 10'000, "eio"}, "cannot read edited.d88\n"},
+        {{"edited.d88", 10'000, "end"},
+         "edited.d88 is 10000 bytes, shorter than the 174768 of a D88 image\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
+                     " bytes, then " + c.served.after);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(688 + 32 * 272 + 16) ^= 0x01;
+        tool.put("edited.d88", d88);
+        const Bytes patch = tool.get("patch.bin");
+        const auto result =
+            run_served(tool, c.served,
+                       test::program_command(ZOLVANE_PATCH_EXE) + " make -o patch.bin edited.d88");
+        if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        if (std::string(c.served.name) != "patch.bin") {
+            EXPECT_EQ(tool.get("patch.bin"), patch);
+        }
+    }
+}
+
 #else
 
 TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
@@ -217,6 +257,10 @@ TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
 }
 
 TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
+TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
     GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
 }
 

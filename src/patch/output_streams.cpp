@@ -1,6 +1,8 @@
 #include "patch/output_streams.hpp"
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -38,6 +40,49 @@ bool rename_over(const std::string& from, const std::string& to) {
 #endif
 }
 
+// Names tried for the new file before a run gives up: each one taken
+// already is another run's, or one left by a run that was killed.
+constexpr unsigned kNewFileAttempts = 64;
+
+// The new file's name beside `target`: hidden, short whatever the target's
+// name (which may be as long as the file system takes), on the same file
+// system so that the rename replaces the target in one step, and its own
+// for this run and `attempt`.
+std::string new_file_name(const std::filesystem::path& target, unsigned attempt) {
+#if defined(_WIN32)
+    const auto process = static_cast<unsigned long>(GetCurrentProcessId());
+#else
+    const auto process = static_cast<unsigned long>(getpid());
+#endif
+    const auto clock =
+        static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::array<char, 48> name{};
+    std::snprintf(name.data(), name.size(), ".zolvane-patch.%lx.%lx.%x", process,
+                  clock & 0xFFFFFFUL, attempt);
+    std::filesystem::path path = target;
+    path.replace_filename(name.data());
+    return path.string();
+}
+
+#if !defined(_WIN32)
+// The file that `target` names, links followed, also one that does not
+// exist yet: that file is the one replaced or made, and the links stay.
+std::filesystem::path replaced_path(const std::string& target) {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;  // as the system follows them
+    fs::path path(target);
+    std::error_code error;
+    for (int link = 0; link < kMostLinks && fs::is_symlink(fs::symlink_status(path, error));
+         ++link) {
+        const fs::path leads_to = fs::read_symlink(path, error);
+        if (error) break;
+        path = leads_to.is_absolute() ? leads_to : path.parent_path() / leads_to;
+    }
+    const fs::path whole = fs::weakly_canonical(path, error);
+    return error ? path : whole;
+}
+#endif
+
 }  // namespace
 
 bool standard_output_is_terminal() {
@@ -57,6 +102,15 @@ bool standard_output_appends() {
 #else
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     return flags != -1 && (flags & O_APPEND) != 0;
+#endif
+}
+
+bool standard_output_unlinked() {
+#if defined(_WIN32)
+    return false;  // a file open there is never replaced
+#else
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 0;
 #endif
 }
 
@@ -111,41 +165,53 @@ bool start_replacement(const std::string& target, Replacement& replacement) {
     const fs::path path(target);
     replacement.target = target;
 #else
-    // A link is followed: the file it leads to is the one replaced, and
-    // the link stays.
+    const fs::path path = replaced_path(target);
     std::error_code error;
-    fs::path path = fs::canonical(fs::path(target), error);
-    if (error) path = fs::path(target);
     const fs::file_status existing = fs::status(path, error);
     const bool exists = !error && fs::exists(existing);
     replacement.target = path.string();
-#endif
-    // Hidden beside the target, named after it, so that it is on the same
-    // file system and the rename replaces the target in one step.
-    std::string hidden = ".";
-    hidden += path.filename().string();
-    hidden += ".zolvane-patch.new";
-    std::filesystem::path name = path;
-    name.replace_filename(hidden);
-    replacement.name = name.string();
-    // One left by a run killed before its rename is removed (a link there
-    // too, never what it leads to), and the new file made afresh.
-    std::remove(replacement.name.c_str());
-#if defined(_WIN32)
-    replacement.file = std::fopen(replacement.name.c_str(), "wb");
-#else
     const auto mode = exists ? static_cast<mode_t>(existing.permissions() & fs::perms::all)
                              : static_cast<mode_t>(0666);
-    const int fd = open(replacement.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd == -1) return false;
-    // The target's own permissions, whatever the umask takes away.
-    if ((exists && fchmod(fd, mode) != 0) || (replacement.file = fdopen(fd, "wb")) == nullptr) {
-        close(fd);
-        std::remove(replacement.name.c_str());
-        return false;
-    }
 #endif
-    return replacement.file != nullptr;
+    for (unsigned attempt = 0; attempt < kNewFileAttempts; ++attempt) {
+        replacement.name = new_file_name(path, attempt);
+#if defined(_WIN32)
+        const HANDLE handle = CreateFileA(replacement.name.c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return false;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (fd == -1) {
+            CloseHandle(handle);
+            DeleteFileA(replacement.name.c_str());
+            return false;
+        }
+        replacement.file = _fdopen(fd, "wb");
+        if (replacement.file == nullptr) {
+            _close(fd);
+            DeleteFileA(replacement.name.c_str());
+        }
+#else
+        // Made here and now, or not at all: whatever stands at the name, a
+        // link among them, is another's and stays as it is.
+        const int fd =
+            open(replacement.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd == -1) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        // The target's own permissions, whatever the umask takes away.
+        if ((exists && fchmod(fd, mode) != 0) || (replacement.file = fdopen(fd, "wb")) == nullptr) {
+            close(fd);
+            std::remove(replacement.name.c_str());
+            return false;
+        }
+#endif
+        return replacement.file != nullptr;
+    }
+    return false;
 }
 
 bool write_replacement(Replacement& replacement, std::span<const std::uint8_t> bytes) {

@@ -20,6 +20,11 @@ bool standard_output_is_terminal();
 // the file is taken for it, an empty file's too.
 bool standard_output_appends();
 
+// Whether standard output is a regular file that no name leads to any more
+// (POSIX): a patch.bin that the shell opened to append and another run then
+// replaced is one.
+bool standard_output_unlinked();
+
 // Standard output in binary mode: no line-end translation (Windows).
 void set_standard_output_binary();
 
@@ -43,8 +48,10 @@ struct Replacement {
 };
 
 // Creates the new file beside the file `target` names (beside the file a
-// link leads to, which is the one replaced), afresh and with the target's
-// permissions; false if it cannot.
+// link leads to, which is the one replaced or, where it does not exist yet,
+// made), under a name of this run's own that no file had (an exclusive
+// create), and with the target's permissions (0666 less the umask for a new
+// one); false if it cannot. No file but the one it made is ever removed.
 bool start_replacement(const std::string& target, Replacement& replacement);
 
 // Writes `bytes` to it; false on failure.

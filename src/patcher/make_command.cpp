@@ -16,6 +16,7 @@
 #include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
+#include "patch/patch_file_lock.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
 #include "patcher/image_taken.hpp"
@@ -172,14 +173,56 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
                   copy_into_replacement(replacement, patch.file, kept);
     }
     written = written && write_replacement(replacement, records);
-    // Closed before the rename: Windows replaces no file that is open.
-    if (patch.file != nullptr) std::fclose(patch.file);  // read only
-    patch.file = nullptr;
+    // Closed before the rename where the system replaces no file that is
+    // open; elsewhere its lock is held through the rename.
+    if (!kLockHeldThroughRename && patch.file != nullptr) {
+        std::fclose(patch.file);  // read only
+        patch.file = nullptr;
+    }
     if (!written) {
         abandon_replacement(replacement);
         return false;
     }
     return finish_replacement(replacement);
+}
+
+// Takes the lock of the patch file, where there is one (--fresh goes on
+// without it), before the first read of it; why the run cannot go on, if it
+// cannot. A run appending to patch.bin whose standard output is, once it
+// has the lock, no longer the file that name gives, or no file any name
+// gives, would append to a file nobody reads.
+std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output) {
+    if (patch.file == nullptr) return std::nullopt;
+    const bool appending = to_standard_output && standard_output_is(patch);
+    switch (lock_patch_file(patch.name, patch.file, patch.id)) {
+        case PatchLock::locked:
+            break;
+        case PatchLock::cannot_lock:
+            return formatted("cannot lock %s against other runs of zolvane-patch", patch.name);
+        case PatchLock::cannot_open:
+            return formatted("cannot open %s for reading", patch.name);
+    }
+    if (appending && !standard_output_is(patch)) {
+        return formatted(
+            "%s was replaced while this run waited for it, and standard output is the file it "
+            "replaced, which nobody reads; nothing is written: run it again",
+            patch.name);
+    }
+    if (to_standard_output && standard_output_unlinked()) {
+        return formatted(
+            "standard output is a file that no name leads to any more, as a %s that another run "
+            "replaced after the shell opened it is; nothing is written: run it again",
+            patch.name);
+    }
+    return std::nullopt;
+}
+
+// Whether -o FILE is written whole when there is nothing new to add: unless
+// it is patch.bin itself, which then stays untouched; always with --fresh,
+// whose FILE is the whole patch.
+bool written_without_records(const MakeRequest& request, const Input& patch) {
+    if (request.output.empty()) return false;
+    return request.fresh || !same_file(identity_of_name(request.output.c_str()), patch.id);
 }
 
 }  // namespace
@@ -208,7 +251,11 @@ int make_patch_records(const MakeRequest& request) {
     if (!open_input(inputs.patch) && !request.fresh) {
         return fail(formatted("cannot open %s for reading", kPatchFileName));
     }
-    // Once open, as the open files tell.
+    if (const std::optional<std::string> refusal =
+            patch_lock_refusal(inputs.patch, to_standard_output)) {
+        return fail(*refusal);
+    }
+    // Once open and locked, as the open files tell.
     if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
 
     static ImageRoom room;
@@ -307,8 +354,7 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
-    // With --fresh, FILE is the whole patch: written even when it is empty.
-    if (records.records > 0 || (request.fresh && !to_standard_output)) {
+    if (records.records > 0 || written_without_records(request, inputs.patch)) {
         const bool written =
             to_standard_output
                 ? (set_standard_output_binary(), write_standard_output(bytes, output_size))

@@ -3,6 +3,8 @@
 // Mounts at MOUNTPOINT a file system in user space that holds one file,
 // "file": its writes succeed, and every close of it fails with EIO, as a
 // network file system reports the errors of its write-back at the close.
+// One more file can be made there under any name, whose closes fail too;
+// it can be removed, or renamed over "file", which it then is.
 // Runs COMMAND while it serves, unmounts, and ends with COMMAND's status.
 // Needs root, and a mount namespace of its own (unshare -m), so that the
 // mount ends with it. Ends with status 77 if the file system cannot be
@@ -28,6 +30,7 @@ namespace {
 constexpr int kCannotMount = 77;
 constexpr std::uint64_t kRootNode = FUSE_ROOT_ID;
 constexpr std::uint64_t kFileNode = 2;
+constexpr std::uint64_t kMadeNode = 3;
 constexpr std::uint32_t kMaxWrite = 128 * 1024;
 
 // A request: its header and then its arguments; room for the largest write.
@@ -35,9 +38,13 @@ std::array<char, kMaxWrite + 64 * 1024> request;
 
 struct Served {
     std::uint64_t file_size = 0;
+    std::uint64_t made_size = 0;
+    std::string made;           // the name of the file made, if one is
+    bool renamed_over = false;  // "file" is the file made
+    std::uint64_t& size_of(std::uint64_t node) { return node == kMadeNode ? made_size : file_size; }
 };
 
-fuse_attr attr_of(std::uint64_t node, const Served& served) {
+fuse_attr attr_of(std::uint64_t node, Served& served) {
     fuse_attr attr{};
     attr.ino = node;
     attr.blksize = 4096;
@@ -47,7 +54,7 @@ fuse_attr attr_of(std::uint64_t node, const Served& served) {
     } else {
         attr.mode = S_IFREG | 0666;
         attr.nlink = 1;
-        attr.size = served.file_size;
+        attr.size = served.size_of(node);
     }
     return attr;
 }
@@ -94,15 +101,56 @@ void serve(int fd) {
                 reply_with(fd, in, out);
                 break;
             }
-            case FUSE_LOOKUP:
-                if (in.nodeid == kRootNode && std::strcmp(arguments, "file") == 0) {
+            case FUSE_LOOKUP: {
+                const std::string name = arguments;
+                std::uint64_t node = 0;
+                if (name == "file") node = served.renamed_over ? kMadeNode : kFileNode;
+                if (!served.made.empty() && name == served.made) node = kMadeNode;
+                if (in.nodeid == kRootNode && node != 0) {
                     fuse_entry_out out{};
-                    out.nodeid = kFileNode;
-                    out.attr = attr_of(kFileNode, served);
+                    out.nodeid = node;
+                    out.attr = attr_of(node, served);
                     reply_with(fd, in, out);
                 } else {
                     reply(fd, in, ENOENT, nullptr, 0);
                 }
+                break;
+            }
+            case FUSE_CREATE: {
+                if (!served.made.empty() || served.renamed_over) {
+                    reply(fd, in, ENOSPC, nullptr, 0);
+                    break;
+                }
+                served.made = arguments + sizeof(fuse_create_in);
+                struct {
+                    fuse_entry_out entry;
+                    fuse_open_out open;
+                } out{};
+                out.entry.nodeid = kMadeNode;
+                out.entry.attr = attr_of(kMadeNode, served);
+                out.open.open_flags = FOPEN_DIRECT_IO;
+                reply_with(fd, in, out);
+                break;
+            }
+            case FUSE_RENAME: {
+                const char* from = arguments + sizeof(fuse_rename_in);
+                const std::string to = from + std::strlen(from) + 1;
+                if (served.made.empty() || served.made != from || to != "file") {
+                    reply(fd, in, EXDEV, nullptr, 0);
+                    break;
+                }
+                served.made.clear();
+                served.renamed_over = true;
+                reply(fd, in, 0, nullptr, 0);
+                break;
+            }
+            case FUSE_UNLINK:
+                if (served.made.empty() || served.made != arguments) {
+                    reply(fd, in, ENOENT, nullptr, 0);
+                    break;
+                }
+                served.made.clear();
+                reply(fd, in, 0, nullptr, 0);
                 break;
             case FUSE_GETATTR: {
                 fuse_attr_out out{};
@@ -112,7 +160,7 @@ void serve(int fd) {
             }
             case FUSE_SETATTR: {
                 const auto set = argument_of<fuse_setattr_in>(arguments);
-                if ((set.valid & FATTR_SIZE) != 0) served.file_size = set.size;
+                if ((set.valid & FATTR_SIZE) != 0) served.size_of(in.nodeid) = set.size;
                 fuse_attr_out out{};
                 out.attr = attr_of(in.nodeid, served);
                 reply_with(fd, in, out);
@@ -126,7 +174,8 @@ void serve(int fd) {
             }
             case FUSE_WRITE: {
                 const auto written = argument_of<fuse_write_in>(arguments);
-                served.file_size = std::max(served.file_size, written.offset + written.size);
+                std::uint64_t& size = served.size_of(in.nodeid);
+                size = std::max(size, written.offset + written.size);
                 fuse_write_out out{};
                 out.size = written.size;
                 reply_with(fd, in, out);
