@@ -116,8 +116,8 @@ void check_show(std::span<const std::uint8_t> patch) {
         kept += record.length - replaced.bytes;
     }
     std::fclose(in);
-    const auto written = static_cast<std::uint64_t>(std::ranges::count_if(
-        listing.last_record, [](std::uint64_t last) { return last != 0; }));
+    const auto written = static_cast<std::uint64_t>(
+        std::ranges::count_if(listing.last_record, [](std::uint64_t last) { return last != 0; }));
     check(kept == written, "a byte replaced by none or by two");
 }
 

@@ -84,8 +84,7 @@ void list_patch_records(std::FILE* in, PatchListing& listing) {
     ListedRecord record{};
     while (next_patch_record(in, reading, record)) {
         ++listing.records;
-        std::fill_n(listing.last_record.begin() + record.address, record.length,
-                    listing.records);
+        std::fill_n(listing.last_record.begin() + record.address, record.length, listing.records);
     }
     listing.end = reading.end;
     listing.end_offset = reading.offset;

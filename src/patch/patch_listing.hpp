@@ -68,7 +68,8 @@ void list_patch_records(std::FILE* in, PatchListing& listing);
 struct Replacements {
     std::uint64_t bytes = 0;
     std::size_t records = 0;
-    std::array<std::uint64_t, kProgramImageSize> by{};  // their numbers, in file order: `records` of them
+    std::array<std::uint64_t, kProgramImageSize>
+        by{};  // their numbers, in file order: `records` of them
 };
 
 // Fills `replaced` for `record`, number `number` (from 1) of the file that

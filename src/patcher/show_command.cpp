@@ -18,9 +18,9 @@ namespace {
 constexpr std::size_t kListedReplacers = 8;
 
 struct Warning {
-    const char* kind;      // for JSON: what it is about
-    std::uint64_t number;  // the record's, from 1; 0 for the file's end
-    std::uint64_t offset;  // the record's, or where the file ends
+    const char* kind = "";     // for JSON: what it is about
+    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
+    std::uint64_t offset = 0;  // the record's, or where the file ends
     std::string text;
 };
 
@@ -64,9 +64,9 @@ std::string part_words(const CoveredPart& part) {
 }
 
 std::string record_line(const ListedRecord& record, std::uint64_t number) {
-    std::string line = formatted("record %llu at byte %llu: length %u, ",
-                                 static_cast<unsigned long long>(number),
-                                 static_cast<unsigned long long>(record.offset), record.length);
+    std::string line =
+        formatted("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
+                  static_cast<unsigned long long>(record.offset), record.length);
     if (record.length == 0)
         return line + formatted("address 0x%04X: changes nothing", record.address);
     const unsigned last = record.address + record.length - 1;
@@ -104,23 +104,23 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
     std::size_t count = 0;
     if (record.address + record.length <= kImageHeaderSize) {
         warnings[count++] = {"header only", number, record.offset,
-                             which + " changes only the header (image offsets 0-6), which no "
-                                     "output carries"};
+                             which +
+                                 " changes only the header (image offsets 0-6), which no "
+                                 "output carries"};
     }
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
     if (replaced.bytes == record.length) {
-        warnings[count++] = {"replaced", number, record.offset,
-                             which + ": every byte of it is replaced by later " +
-                                 replacers(replaced)};
-    } else if (replaced.bytes > 0) {
         warnings[count++] = {
-            "partly replaced", number, record.offset,
-            which +
-                formatted(": %llu of its %u bytes %s replaced by later ",
-                          static_cast<unsigned long long>(replaced.bytes), record.length,
-                          replaced.bytes == 1 ? "is" : "are") +
-                replacers(replaced)};
+            "replaced", number, record.offset,
+            which + ": every byte of it is replaced by later " + replacers(replaced)};
+    } else if (replaced.bytes > 0) {
+        warnings[count++] = {"partly replaced", number, record.offset,
+                             which +
+                                 formatted(": %llu of its %u bytes %s replaced by later ",
+                                           static_cast<unsigned long long>(replaced.bytes),
+                                           record.length, replaced.bytes == 1 ? "is" : "are") +
+                                 replacers(replaced)};
     }
     return count;
 }
@@ -167,10 +167,10 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
 
 std::string record_json(const PatchListing& listing, const ListedRecord& record,
                         std::uint64_t number) {
-    std::string json = formatted(
-        "{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
-        static_cast<unsigned long long>(number), static_cast<unsigned long long>(record.offset),
-        record.length, record.address);
+    std::string json =
+        formatted("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
+                  static_cast<unsigned long long>(number),
+                  static_cast<unsigned long long>(record.offset), record.length, record.address);
     json += "\"covers\": [";
     if (record.length > 0) {
         CoveredPart parts[4];
@@ -269,8 +269,7 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
                 const std::string& error) {
     std::fputs(("{\"file\": " + json_string(file) + ", \"records\": [").c_str(), stdout);
     Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
-        std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(),
-                   stdout);
+        std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(), stdout);
     });
     if (pass != Pass::done) return pass;
     std::fputs("],\n \"warnings\": [", stdout);
