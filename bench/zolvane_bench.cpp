@@ -1,6 +1,8 @@
 // Speed of a run and of its parts, each case beside a floor that does only
 // the file I/O the case cannot avoid. Prints the ratios and the peak memory
-// of whole runs with a small and a large patch file at the end.
+// of whole runs with a small and a large patch file at the end; and
+// zolvane-patch's show and make on a million records, with their peak
+// memory.
 //
 // Everything runs in a scratch directory under the system's temporary
 // directory, made afresh and removed at the end.
@@ -367,6 +369,63 @@ void bm_patch_make_floor(benchmark::State& state) {
     }
 }
 
+// ---- zolvane-patch on a million records ----
+
+// A good run's directory whose patch file holds a million records of one
+// byte, spread over the payload, made once.
+fs::path million_records_dir() {
+    fs::path dir = scratch_dir() / "patch-million";
+    if (!fs::exists(dir / "zolvane.d88")) {
+        copy_samples(dir);
+        write_patch_file(dir / "patch.bin", 1, 5'000'000);
+        InDirectory here(dir, true);
+        if (build_images() != 0) std::abort();
+    }
+    return dir;
+}
+
+// Runs zolvane-patch with `args` as a process of its own in `dir`, its
+// standard output and error sent to /dev/null, and waits for it. Gives its
+// largest resident set in KiB, as the kernel reports it for the child, or
+// -1 where it did not exit with status 0. Started with fork, for the reason
+// peak_rss_kib() gives.
+long run_patch_process(const std::vector<const char*>& args, const fs::path& dir) {
+    std::vector<char*> argv{const_cast<char*>(ZOLVANE_PATCH_EXE)};
+    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(ZOLVANE_PATCH_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+// show, show --json and make (from the run's own D88 image) on the million
+// records: the time of the whole process, and its peak resident set.
+void bm_patch_million(benchmark::State& state) {
+    static const std::vector<const char*> commands[] = {
+        {"show"}, {"show", "--json"}, {"make", "zolvane.d88"}};
+    const auto& args = commands[state.range(0)];
+    state.SetLabel(state.range(0) == 0 ? "show" : state.range(0) == 1 ? "show --json" : "make");
+    const fs::path dir = million_records_dir();
+    long peak = 0;
+    for (auto _ : state) {
+        const long run_peak = run_patch_process(args, dir);
+        if (run_peak < 0) state.SkipWithError("zolvane-patch failed");
+        peak = std::max(peak, run_peak);
+    }
+    state.counters["peak_KiB"] = static_cast<double>(peak);
+}
+
 // ---- the screen ----
 
 void bm_convert_and_rearrange_screen(benchmark::State& state) {
@@ -413,6 +472,16 @@ BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
 BENCHMARK(bm_patch_make)->Apply(whole_run_cases);
 BENCHMARK(bm_patch_make_floor)->Apply(whole_run_cases);
+// A child's time, as for the verify's whole process.
+BENCHMARK(bm_patch_million)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
 
 // Collects each case's fastest time per iteration (or its only time, where

@@ -7,8 +7,9 @@
 // then a byte value), laid over the image the sample-like inputs make with
 // that patch, track table and sector headers too. Then:
 // - show reads the patch file to the same end as the tool: a bad record
-//   where the tool finds one, at the same offset; every record's parts
-//   cover it exactly;
+//   where the tool finds one, at the same offset; a second reading gives
+//   the same records; every record's parts cover it exactly, and of each
+//   byte the records write, one record's is the last;
 // - the image is read as a reader reads it, within its bytes whatever they
 //   are; the records make writes, laid over the program image by the tool's
 //   own reader, give the changed image's payload as read; and where the
@@ -90,7 +91,6 @@ void check_show(std::span<const std::uint8_t> patch) {
     in = stream_of(patch);
     static PatchListing listing;
     list_patch_records(in, listing);
-    std::fclose(in);
     const bool bad = listing.end == FileEnd::bad_record;
     check(bad == (applied.outcome != PatchOutcome::applied), "show and the tool end differently");
     if (bad) {
@@ -98,7 +98,13 @@ void check_show(std::span<const std::uint8_t> patch) {
         check(static_cast<long long>(listing.end_offset) == applied.record_offset,
               "the bad record elsewhere");
     }
-    for (const ListedRecord& record : listing.records) {
+    check(std::fseek(in, 0, SEEK_SET) == 0, "no second reading");
+    PatchReading reading;
+    ListedRecord record{};
+    static Replacements replaced;
+    std::uint64_t kept = 0;  // bytes that no later record replaces
+    for (std::uint64_t number = 1; number <= listing.records; ++number) {
+        check(next_patch_record(in, reading, record), "fewer records the second time");
         if (record.length == 0) continue;
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
@@ -110,7 +116,18 @@ void check_show(std::span<const std::uint8_t> patch) {
             next = parts[i].last + 1;
         }
         check(covered == record.length, "parts do not cover the record");
+        find_replacements(listing, record, number, replaced);
+        for (std::size_t i = 0; i < replaced.records; ++i) {
+            check(replaced.by[i] > (i == 0 ? number : replaced.by[i - 1]) &&
+                      replaced.by[i] <= listing.records,
+                  "replacers out of order");
+        }
+        kept += record.length - replaced.bytes;
     }
+    std::fclose(in);
+    const auto written = static_cast<std::uint64_t>(
+        std::ranges::count_if(listing.last_record, [](std::uint64_t last) { return last != 0; }));
+    check(kept == written, "a byte replaced by none or by two");
 }
 
 }  // namespace

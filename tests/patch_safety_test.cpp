@@ -548,9 +548,14 @@ TEST(PatchSafety, TerminalIsRefused) {
 
 TEST(PatchSafety, FullDeviceIsAFailure) {
     const EditedRun run;
-    const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">/dev/full");
-    EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "cannot write standard output\n");
+    const std::vector<std::string> commands[] = {
+        {"make", "edited.d88"}, {"show"}, {"show", "--json"}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args.back());
+        const auto result = test::run_patch(run.tool.work, args, ">/dev/full");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "cannot write standard output\n");
+    }
 }
 
 #if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)

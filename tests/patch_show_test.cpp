@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "patch_runs.hpp"
 #include "support/good_run.hpp"
@@ -92,6 +93,87 @@ TEST(PatchShow, EveryWarningAndEveryPlace) {
               "the tool ends there cleanly\n");
 }
 
+// The edges where one byte more or less changes what is said: a file cut
+// two bytes into a record of some length, a record of length 0 at the last
+// address, and one that takes the header's last two bytes.
+TEST(PatchShow, EdgesOfRecordsAndOfTheHeader) {
+    struct Case {
+        Bytes file;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {test::patch_record(0x1007, {1}) + Bytes{5, 0}, 1,
+         "patch.bin: record 1 at byte 0: length 1, address 0x1007: payload 0x1000\n",
+         "patch record at byte 5 of patch.bin is cut short\n"},
+        {test::patch_record(0xFFFF, {}) + test::patch_record(0x1007, {1}), 0,
+         "patch.bin: record 1 at byte 0: length 0, address 0xFFFF: changes nothing\n"
+         "patch.bin: record 2 at byte 4: length 1, address 0x1007: payload 0x1000\n"
+         "patch.bin: warning: record 1 at byte 0 has length 0: it changes nothing\n"
+         "patch.bin: 2 records, 9 bytes of records; they change 1 payload bytes and 0 screen "
+         "cells\n",
+         ""},
+        {test::patch_record(5, {1, 2}), 0,
+         "patch.bin: record 1 at byte 0: length 2, address 0x0005-0x0006: header, image offsets "
+         "5-6, which no output carries\n"
+         "patch.bin: warning: record 1 at byte 0 changes only the header (image offsets 0-6), "
+         "which no output carries\n"
+         "patch.bin: 1 records, 6 bytes of records; they change 0 payload bytes and 0 screen "
+         "cells\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        test::ToolRun tool;
+        tool.put("patch.bin", c.file);
+        const auto shown = test::run_patch(tool.work, {"show"});
+        EXPECT_EQ(shown.status, c.status);
+        EXPECT_EQ(shown.out, c.out);
+        EXPECT_EQ(shown.err, c.err);
+    }
+}
+
+// A record whose bytes 8 and 9 later records replace, each one byte, the
+// last of the file writing the first byte: the words name eight and count
+// the rest, in file order; the JSON names them all.
+TEST(PatchShow, EightLaterRecordsNamedAndTheRestCounted) {
+    struct Case {
+        unsigned later;
+        const char* warning;
+        std::vector<int> replaced_by;
+    };
+    const Case cases[] = {
+        {8,
+         "patch.bin: warning: record 1 at byte 0: every byte of it is replaced by later records "
+         "2, 3, 4, 5, 6, 7, 8, 9\n",
+         {2, 3, 4, 5, 6, 7, 8, 9}},
+        {9,
+         "patch.bin: warning: record 1 at byte 0: every byte of it is replaced by later records "
+         "2, 3, 4, 5, 6, 7, 8, 9 and 1 more\n",
+         {2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.later);
+        test::ToolRun tool;
+        Bytes file = test::patch_record(0x1007, Bytes(c.later, 1));
+        for (unsigned i = c.later; i > 0; --i) file = file + test::patch_record(0x1006 + i, {2});
+        tool.put("patch.bin", file);
+        const auto shown = test::run_patch(tool.work, {"show"});
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_EQ(test::lines_starting(shown.out, "patch.bin: warning"), c.warning);
+        const test::Json json =
+            test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+        const test::Json& first = json["records"][0];
+        EXPECT_EQ(first["replaced"].as_int(), c.later);
+        std::vector<int> replaced_by;
+        for (const test::Json& number : first["replaced_by"].array) {
+            replaced_by.push_back(static_cast<int>(number.as_int()));
+        }
+        EXPECT_EQ(replaced_by, c.replaced_by);
+    }
+}
+
 TEST(PatchShow, BadRecordsGiveTheToolsMessage) {
     struct Case {
         Bytes tail;
@@ -139,12 +221,19 @@ TEST(PatchShow, Json) {
     EXPECT_EQ(screen["covers"][0]["first_payload"].as_int(), 0x4F9A);
     EXPECT_EQ(screen["covers"][0]["first_cell"].as_int(), 922);
     EXPECT_EQ(screen["covers"][0]["last_cell"].as_int(), 928);
-    EXPECT_EQ(json["records"][3]["covers"][0]["part"].as_string(), "header");
+    const test::Json& header = json["records"][3]["covers"][0];
+    EXPECT_EQ(header["part"].as_string(), "header");
+    EXPECT_EQ(header["first"].as_int(), 0);
+    EXPECT_EQ(header["last"].as_int(), 1);
+    EXPECT_EQ(header.object.size(), 3u);  // no payload offsets or cells
     EXPECT_EQ(json["records"][1]["covers"].array.size(), 0u);
     ASSERT_EQ(json["warnings"].array.size(), 2u);
     EXPECT_EQ(json["warnings"][0]["kind"].as_string(), "length 0");
     EXPECT_EQ(json["warnings"][0]["record"].as_int(), 2);
+    EXPECT_EQ(json["warnings"][0]["offset"].as_int(), 7);
     EXPECT_EQ(json["warnings"][1]["kind"].as_string(), "header only");
+    EXPECT_EQ(json["warnings"][1]["record"].as_int(), 4);
+    EXPECT_EQ(json["warnings"][1]["offset"].as_int(), 22);
     EXPECT_EQ(json["summary"]["records"].as_int(), 4);
     EXPECT_EQ(json["summary"]["record_bytes"].as_int(), 28);
     EXPECT_EQ(json["summary"]["payload_bytes"].as_int(), 10);
@@ -161,6 +250,20 @@ TEST(PatchShow, Json) {
     EXPECT_EQ(bad_json["records"][0]["replaced"].as_int(), 1);
     EXPECT_EQ(bad_json["records"][0]["replaced_by"][0].as_int(), 2);
     EXPECT_EQ(bad_json["warnings"][0]["kind"].as_string(), "partly replaced");
+    EXPECT_EQ(bad_json["warnings"][0]["record"].as_int(), 1);
+    EXPECT_EQ(bad_json["warnings"][0]["offset"].as_int(), 0);
+
+    // The file's end has no record: its warning's offset is where it ends.
+    tool.put("patch.bin",
+             test::patch_record(0x1007, {1}) + test::patch_record(0x1007, {}) + Bytes{1});
+    const test::Json ends = test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+    ASSERT_EQ(ends["warnings"].array.size(), 2u);
+    EXPECT_EQ(ends["warnings"][0]["kind"].as_string(), "length 0");
+    EXPECT_EQ(ends["warnings"][0]["record"].as_int(), 2);
+    EXPECT_EQ(ends["warnings"][0]["offset"].as_int(), 5);
+    EXPECT_EQ(ends["warnings"][1]["kind"].as_string(), "ends in a length");
+    EXPECT_EQ(ends["warnings"][1]["record"].kind, test::Json::Kind::null);
+    EXPECT_EQ(ends["warnings"][1]["offset"].as_int(), 9);
 }
 
 }  // namespace

@@ -250,6 +250,31 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
     }
 }
 
+// zolvane-patch show on a patch file whose read fails at a record's start
+// or inside its data: nothing listed, and the file named.
+TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
+    const std::string reason = cannot_mount();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    // The samples' 28 bytes of records, then a record of 3 bytes.
+    const Bytes patch = test::sample_input("patch.bin") + test::patch_record(0x1007, {1, 2, 3});
+    for (const std::uint64_t limit : {std::uint64_t{28}, std::uint64_t{33}}) {
+        for (const char* json : {"", " --json"}) {
+            SCOPED_TRACE(std::to_string(limit) + " bytes" + json);
+            test::ToolRun tool;
+            tool.put("patch.bin", patch);
+            const auto result =
+                run_served(tool, {"patch.bin", limit, "eio"},
+                           test::program_command(ZOLVANE_PATCH_EXE) + " show" + json);
+            if (result.status == 77) {
+                GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
+            }
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "cannot read patch.bin\n");
+        }
+    }
+}
+
 #else
 
 TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
@@ -261,6 +286,10 @@ TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
 }
 
 TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
+    GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
+}
+
+TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
     GTEST_SKIP() << "the file system whose reads fail is built for Linux alone";
 }
 

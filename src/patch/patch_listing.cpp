@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "layout/byte_order.hpp"
-#include "layout/working_storage.hpp"
 
 namespace zolvane {
 
@@ -20,26 +20,9 @@ std::size_t read_some(std::FILE* in, std::uint8_t* into, std::size_t count) {
     return std::fread(into, 1, count, in);
 }
 
-// For every byte of the image, the number (from 1) of the last record that
-// covers it, 0 for none.
-void mark_replacements(PatchListing& listing) {
-    static std::array<std::size_t, kProgramImageSize> last_record;
-    last_record.fill(0);
-    for (std::size_t i = 0; i < listing.records.size(); ++i) {
-        const ListedRecord& record = listing.records[i];
-        std::fill_n(last_record.begin() + record.address, record.length, i + 1);
-    }
-    for (std::size_t i = 0; i < listing.records.size(); ++i) {
-        ListedRecord& record = listing.records[i];
-        for (unsigned b = record.address; b < record.address + record.length; ++b) {
-            if (last_record[b] == i + 1) continue;
-            ++record.replaced;
-            record.replaced_by.push_back(last_record[b]);
-        }
-        std::sort(record.replaced_by.begin(), record.replaced_by.end());
-        record.replaced_by.erase(std::unique(record.replaced_by.begin(), record.replaced_by.end()),
-                                 record.replaced_by.end());
-    }
+// The bytes the records change in the end, from the last record of each.
+void count_changes(PatchListing& listing) {
+    const auto& last_record = listing.last_record;
     listing.payload_bytes = 0;
     listing.screen_cells = 0;
     for (std::size_t b = kImageHeaderSize; b < kProgramImageSize; ++b) {
@@ -55,49 +38,77 @@ void mark_replacements(PatchListing& listing) {
 
 }  // namespace
 
-void list_patch_records(std::FILE* in, PatchListing& listing) {
+bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& record) {
+    // A record's data is read to learn that it is whole, and then dropped.
     static std::array<std::uint8_t, kProgramImageSize> data;
-    listing = PatchListing{};
-    std::uint64_t offset = 0;
-    for (;;) {
-        std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
-        const std::size_t got = read_some(in, header.data(), header.size());
-        listing.end_offset = offset;
-        if (std::ferror(in) != 0) {
-            listing.end = FileEnd::read_error;
-            break;
-        }
-        if (got < header.size()) {
-            const unsigned length = got >= 2 ? get_le16(header.data()) : 0;
-            if (got == 0) {
-                listing.end = FileEnd::clean;
-            } else if (got == 1) {
-                listing.end = FileEnd::in_length;
-            } else if (length == 0) {
-                listing.end = FileEnd::after_zero_length;
-            } else {
-                listing.end = FileEnd::bad_record;
-                listing.bad = PatchOutcome::cut_short;
-            }
-            break;
-        }
-        const unsigned length = get_le16(header.data());
-        const unsigned address = get_le16(header.data() + 2);
-        if (length != 0 && address + length > kProgramImageSize) {
-            listing.end = FileEnd::bad_record;
-            listing.bad = PatchOutcome::does_not_fit;
-            break;
-        }
-        if (length != 0 && read_some(in, data.data(), length) < length) {
-            listing.end = std::ferror(in) != 0 ? FileEnd::read_error : FileEnd::bad_record;
-            listing.bad = PatchOutcome::cut_short;
-            break;
-        }
-        listing.records.push_back({offset, length, address, 0, {}});
-        offset += kPatchRecordHeaderSize + length;
-        listing.record_bytes = offset;
+    std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
+    const std::size_t got = read_some(in, header.data(), header.size());
+    if (std::ferror(in) != 0) {
+        reading.end = FileEnd::read_error;
+        return false;
     }
-    mark_replacements(listing);
+    if (got < header.size()) {
+        const unsigned length = got >= 2 ? get_le16(header.data()) : 0;
+        if (got == 0) {
+            reading.end = FileEnd::clean;
+        } else if (got == 1) {
+            reading.end = FileEnd::in_length;
+        } else if (length == 0) {
+            reading.end = FileEnd::after_zero_length;
+        } else {
+            reading.end = FileEnd::bad_record;
+            reading.bad = PatchOutcome::cut_short;
+        }
+        return false;
+    }
+    const unsigned length = get_le16(header.data());
+    const unsigned address = get_le16(header.data() + 2);
+    if (length != 0 && address + length > kProgramImageSize) {
+        reading.end = FileEnd::bad_record;
+        reading.bad = PatchOutcome::does_not_fit;
+        return false;
+    }
+    if (length != 0 && read_some(in, data.data(), length) < length) {
+        reading.end = std::ferror(in) != 0 ? FileEnd::read_error : FileEnd::bad_record;
+        reading.bad = PatchOutcome::cut_short;
+        return false;
+    }
+    record = {reading.offset, length, address};
+    reading.offset += kPatchRecordHeaderSize + length;
+    return true;
+}
+
+void list_patch_records(std::FILE* in, PatchListing& listing) {
+    listing = PatchListing{};
+    PatchReading reading;
+    ListedRecord record{};
+    while (next_patch_record(in, reading, record)) {
+        ++listing.records;
+        std::fill_n(listing.last_record.begin() + record.address, record.length, listing.records);
+    }
+    listing.end = reading.end;
+    listing.end_offset = reading.offset;
+    listing.bad = reading.bad;
+    listing.record_bytes = reading.offset;
+    count_changes(listing);
+}
+
+void find_replacements(const PatchListing& listing, const ListedRecord& record,
+                       std::uint64_t number, Replacements& replaced) {
+    replaced.bytes = 0;
+    replaced.records = 0;
+    for (unsigned b = record.address; b < record.address + record.length; ++b) {
+        const std::uint64_t last = listing.last_record[b];
+        if (last == number) continue;
+        ++replaced.bytes;
+        // A later record mostly replaces a run of bytes: taken once for it.
+        if (replaced.records == 0 || replaced.by[replaced.records - 1] != last) {
+            replaced.by[replaced.records++] = last;
+        }
+    }
+    const auto by = std::span(replaced.by).first(replaced.records);
+    std::sort(by.begin(), by.end());
+    replaced.records = static_cast<std::size_t>(std::unique(by.begin(), by.end()) - by.begin());
 }
 
 std::size_t covered_parts(unsigned address, unsigned length, CoveredPart (&parts)[4]) {

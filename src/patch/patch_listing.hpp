@@ -1,24 +1,25 @@
 // What a patch file holds, record by record, and what a person writing one
 // would want to know of it: records that change nothing, records that only
 // the header takes, records that later ones replace, a file that ends
-// inside a record's first field.
+// inside a record's first field. Nothing here holds the records: a file of
+// any length is read record by record, once to learn what the last record
+// writing each byte of the image is, and again for each record as it is
+// listed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "convert/patch_file.hpp"
+#include "layout/working_storage.hpp"
 
 namespace zolvane {
 
 struct ListedRecord {
     std::uint64_t offset;  // where it starts in the file
     unsigned length;
-    unsigned address;                      // an image offset
-    std::uint64_t replaced;                // of its bytes, how many later records replace
-    std::vector<std::size_t> replaced_by;  // their numbers (from 1), in file order
+    unsigned address;  // an image offset
 };
 
 enum class FileEnd {
@@ -29,19 +30,52 @@ enum class FileEnd {
     read_error,
 };
 
+// Where a reading of a patch file stands: the next record's offset, and,
+// once the file has ended, how.
+struct PatchReading {
+    std::uint64_t offset = 0;
+    FileEnd end = FileEnd::clean;
+    PatchOutcome bad = PatchOutcome::applied;  // does_not_fit or cut_short
+};
+
+// Reads the record at `reading.offset` from `in`, as the tool reads it.
+// Gives true with the record in `record` and `reading.offset` past it; or
+// false at the file's end, its first bad record or a failed read, with
+// `reading.end` and `reading.bad` telling which and `reading.offset` where
+// the file ended or the bad record starts.
+bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& record);
+
+// What one reading of a whole patch file learns.
 struct PatchListing {
-    std::vector<ListedRecord> records;  // in file order, the bad one left out
+    std::uint64_t records = 0;  // whole records, the bad one left out
     FileEnd end = FileEnd::clean;
     std::uint64_t end_offset = 0;              // where the file ended, or the bad record starts
     PatchOutcome bad = PatchOutcome::applied;  // does_not_fit or cut_short
     std::uint64_t record_bytes = 0;            // the file's bytes in whole records
     std::size_t payload_bytes = 0;             // payload bytes changed in the end
     std::size_t screen_cells = 0;  // screen cells whose attribute or character is changed
+    // For every byte of the image, the number (from 1) of the last record
+    // that writes it, 0 for none.
+    std::array<std::uint64_t, kProgramImageSize> last_record{};
 };
 
 // Reads `in`, a patch file open at its start, to its end or its first bad
 // record, as the tool reads it.
 void list_patch_records(std::FILE* in, PatchListing& listing);
+
+// Of one record's bytes, those that later records replace, and those
+// records: the last of the file to write each byte.
+struct Replacements {
+    std::uint64_t bytes = 0;
+    std::size_t records = 0;
+    std::array<std::uint64_t, kProgramImageSize>
+        by{};  // their numbers, in file order: `records` of them
+};
+
+// Fills `replaced` for `record`, number `number` (from 1) of the file that
+// `listing` learnt.
+void find_replacements(const PatchListing& listing, const ListedRecord& record,
+                       std::uint64_t number, Replacements& replaced);
 
 // The parts of the image that a record covers, in image order.
 enum class ImagePart { header, payload, screen_attributes, screen_characters };

@@ -1,10 +1,10 @@
 #include "patcher/show_command.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "io/files.hpp"
 #include "io/json_writer.hpp"
@@ -22,9 +22,9 @@ namespace {
 constexpr std::size_t kListedReplacers = 8;
 
 struct Warning {
-    const char* kind;  // for JSON: what it is about
-    const ListedRecord* record;
-    std::size_t number;  // the record's, from 1
+    const char* kind = "";     // for JSON: what it is about
+    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
+    std::uint64_t offset = 0;  // the record's, or where the file ends
     std::string text;
 };
 
@@ -67,9 +67,10 @@ std::string part_words(const CoveredPart& part) {
            cell_words(cell_of(part.first), cell_of(part.last));
 }
 
-std::string record_line(const ListedRecord& record, std::size_t number) {
-    std::string line = formatted("record %zu at byte %llu: length %u, ", number,
-                                 static_cast<unsigned long long>(record.offset), record.length);
+std::string record_line(const ListedRecord& record, std::uint64_t number) {
+    std::string line =
+        formatted("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
+                  static_cast<unsigned long long>(record.offset), record.length);
     if (record.length == 0)
         return line + formatted("address 0x%04X: changes nothing", record.address);
     const unsigned last = record.address + record.length - 1;
@@ -81,69 +82,80 @@ std::string record_line(const ListedRecord& record, std::size_t number) {
     return line;
 }
 
-std::string replacers(const ListedRecord& record) {
-    const auto& by = record.replaced_by;
-    std::string words = by.size() == 1 ? "record " : "records ";
-    for (std::size_t i = 0; i < by.size() && i < kListedReplacers; ++i) {
-        words += formatted("%s%zu", i == 0 ? "" : ", ", by[i]);
+std::string replacers(const Replacements& replaced) {
+    std::string words = replaced.records == 1 ? "record " : "records ";
+    for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
+        words += formatted("%s%llu", i == 0 ? "" : ", ",
+                           static_cast<unsigned long long>(replaced.by[i]));
     }
-    if (by.size() > kListedReplacers) {
-        words += formatted(" and %zu more", by.size() - kListedReplacers);
+    if (replaced.records > kListedReplacers) {
+        words += formatted(" and %zu more", replaced.records - kListedReplacers);
     }
     return words;
 }
 
-std::vector<Warning> warnings_of(const PatchListing& listing) {
-    std::vector<Warning> warnings;
-    for (std::size_t i = 0; i < listing.records.size(); ++i) {
-        const ListedRecord& record = listing.records[i];
-        const std::size_t number = i + 1;
-        const std::string which = formatted("record %zu at byte %llu", number,
-                                            static_cast<unsigned long long>(record.offset));
-        if (record.length == 0) {
-            warnings.push_back(
-                {"length 0", &record, number, which + " has length 0: it changes nothing"});
-            continue;
-        }
-        if (record.address + record.length <= kImageHeaderSize) {
-            warnings.push_back({"header only", &record, number,
-                                which + " changes only the header (image offsets 0-6), which no "
-                                        "output carries"});
-        }
-        if (record.replaced == record.length) {
-            warnings.push_back(
-                {"replaced", &record, number,
-                 which + ": every byte of it is replaced by later " + replacers(record)});
-        } else if (record.replaced > 0) {
-            warnings.push_back({"partly replaced", &record, number,
-                                which +
-                                    formatted(": %llu of its %u bytes %s replaced by later ",
-                                              static_cast<unsigned long long>(record.replaced),
-                                              record.length, record.replaced == 1 ? "is" : "are") +
-                                    replacers(record)});
-        }
+// The warnings of record `number`, into `warnings`; gives how many.
+std::size_t record_warnings(const PatchListing& listing, const ListedRecord& record,
+                            std::uint64_t number, Warning (&warnings)[2]) {
+    const auto at = static_cast<unsigned long long>(record.offset);
+    const std::string which =
+        formatted("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
+    if (record.length == 0) {
+        warnings[0] = {"length 0", number, record.offset,
+                       which + " has length 0: it changes nothing"};
+        return 1;
     }
+    std::size_t count = 0;
+    if (record.address + record.length <= kImageHeaderSize) {
+        warnings[count++] = {"header only", number, record.offset,
+                             which +
+                                 " changes only the header (image offsets 0-6), which no "
+                                 "output carries"};
+    }
+    static Replacements replaced;
+    find_replacements(listing, record, number, replaced);
+    if (replaced.bytes == record.length) {
+        warnings[count++] = {
+            "replaced", number, record.offset,
+            which + ": every byte of it is replaced by later " + replacers(replaced)};
+    } else if (replaced.bytes > 0) {
+        warnings[count++] = {"partly replaced", number, record.offset,
+                             which +
+                                 formatted(": %llu of its %u bytes %s replaced by later ",
+                                           static_cast<unsigned long long>(replaced.bytes),
+                                           record.length, replaced.bytes == 1 ? "is" : "are") +
+                                 replacers(replaced)};
+    }
+    return count;
+}
+
+// The warning of how the file ends, if it has one.
+bool end_warning(const PatchListing& listing, Warning& warning) {
     const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == FileEnd::in_length) {
-        warnings.push_back({"ends in a length", nullptr, 0,
-                            formatted("the file ends inside the length of a record at byte %llu; "
-                                      "the tool ends there cleanly",
-                                      end)});
-    } else if (listing.end == FileEnd::after_zero_length) {
-        warnings.push_back({"ends after a length of 0", nullptr, 0,
-                            formatted("the file ends right after the length 0 of a record at byte "
-                                      "%llu; the tool ends there cleanly",
-                                      end)});
+        warning = {"ends in a length", 0, listing.end_offset,
+                   formatted("the file ends inside the length of a record at byte %llu; "
+                             "the tool ends there cleanly",
+                             end)};
+        return true;
     }
-    return warnings;
+    if (listing.end == FileEnd::after_zero_length) {
+        warning = {"ends after a length of 0", 0, listing.end_offset,
+                   formatted("the file ends right after the length 0 of a record at byte "
+                             "%llu; the tool ends there cleanly",
+                             end)};
+        return true;
+    }
+    return false;
 }
 
 std::string summary_line(const PatchListing& listing) {
     return formatted(
-        "%zu records, %llu bytes of records; they change %zu payload bytes and %zu "
+        "%llu records, %llu bytes of records; they change %zu payload bytes and %zu "
         "screen cells",
-        listing.records.size(), static_cast<unsigned long long>(listing.record_bytes),
-        listing.payload_bytes, listing.screen_cells);
+        static_cast<unsigned long long>(listing.records),
+        static_cast<unsigned long long>(listing.record_bytes), listing.payload_bytes,
+        listing.screen_cells);
 }
 
 std::string bad_record_message(const PatchListing& listing, const std::string& file) {
@@ -157,9 +169,11 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
     return line.data();
 }
 
-std::string record_json(const ListedRecord& record, std::size_t number) {
+std::string record_json(const PatchListing& listing, const ListedRecord& record,
+                        std::uint64_t number) {
     std::string json =
-        formatted("{\"number\": %zu, \"offset\": %llu, \"length\": %u, \"address\": %u, ", number,
+        formatted("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
+                  static_cast<unsigned long long>(number),
                   static_cast<unsigned long long>(record.offset), record.length, record.address);
     json += "\"covers\": [";
     if (record.length > 0) {
@@ -182,38 +196,102 @@ std::string record_json(const ListedRecord& record, std::size_t number) {
             json += "}";
         }
     }
+    static Replacements replaced;
+    find_replacements(listing, record, number, replaced);
     json += formatted("], \"replaced\": %llu, \"replaced_by\": [",
-                      static_cast<unsigned long long>(record.replaced));
-    for (std::size_t i = 0; i < record.replaced_by.size(); ++i) {
-        json += formatted("%s%zu", i == 0 ? "" : ", ", record.replaced_by[i]);
+                      static_cast<unsigned long long>(replaced.bytes));
+    for (std::size_t i = 0; i < replaced.records; ++i) {
+        json += formatted("%s%llu", i == 0 ? "" : ", ",
+                          static_cast<unsigned long long>(replaced.by[i]));
     }
     return json + "]}";
 }
 
-void print_json(const PatchListing& listing, const std::string& file,
-                const std::vector<Warning>& warnings, const std::string& error) {
-    std::string json = "{\"file\": " + json_string(file) + ", \"records\": [";
-    for (std::size_t i = 0; i < listing.records.size(); ++i) {
-        json += (i == 0 ? "\n  " : ",\n  ") + record_json(listing.records[i], i + 1);
+std::string warning_json(const Warning& warning) {
+    std::string json = formatted("{\"kind\": \"%s\", ", warning.kind);
+    json += warning.number == 0 ? formatted("\"record\": null, \"offset\": %llu",
+                                            static_cast<unsigned long long>(warning.offset))
+                                : formatted("\"record\": %llu, \"offset\": %llu",
+                                            static_cast<unsigned long long>(warning.number),
+                                            static_cast<unsigned long long>(warning.offset));
+    return json + ", \"text\": " + json_string(warning.text) + "}";
+}
+
+// How a pass over the records ended.
+enum class Pass { done, unreadable, unwritable };
+
+// Reads the file's records once more, from its start, and hands each with
+// its number to `visit`, which writes what it makes of it. The file must
+// give the same records again: one that ends or fails before them is
+// unreadable. Stops at the first write that fails.
+template <typename Visit>
+Pass each_record(std::FILE* in, const PatchListing& listing, Visit visit) {
+    if (std::fseek(in, 0, SEEK_SET) != 0) return Pass::unreadable;
+    PatchReading reading;
+    ListedRecord record{};
+    for (std::uint64_t number = 1; number <= listing.records; ++number) {
+        if (!next_patch_record(in, reading, record)) return Pass::unreadable;
+        visit(record, number);
+        if (std::ferror(stdout) != 0) return Pass::unwritable;
     }
-    json += "],\n \"warnings\": [";
-    for (std::size_t i = 0; i < warnings.size(); ++i) {
-        const Warning& warning = warnings[i];
-        json += (i == 0 ? "\n  " : ",\n  ") + formatted("{\"kind\": \"%s\", ", warning.kind);
-        json += warning.record == nullptr
-                    ? formatted("\"record\": null, \"offset\": %llu",
-                                static_cast<unsigned long long>(listing.end_offset))
-                    : formatted("\"record\": %zu, \"offset\": %llu", warning.number,
-                                static_cast<unsigned long long>(warning.record->offset));
-        json += ", \"text\": " + json_string(warning.text) + "}";
-    }
-    json += formatted(
-        "],\n \"summary\": {\"records\": %zu, \"record_bytes\": %llu, "
+    return Pass::done;
+}
+
+// Every warning in order, each handed to `write`: the records' in a pass
+// of their own, then the file end's.
+template <typename Write>
+Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
+    const Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+        Warning warnings[2];
+        const std::size_t count = record_warnings(listing, record, n, warnings);
+        for (std::size_t i = 0; i < count; ++i) write(warnings[i]);
+    });
+    if (pass != Pass::done) return pass;
+    Warning end;
+    if (end_warning(listing, end)) write(end);
+    return Pass::done;
+}
+
+// The records' lines, their warnings and, when the file is good, the
+// summary, each line as it is made.
+Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& file, bool bad) {
+    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+        std::printf("%s: %s\n", file.c_str(), record_line(record, n).c_str());
+    });
+    if (pass != Pass::done) return pass;
+    pass = each_warning(in, listing, [&](const Warning& warning) {
+        std::printf("%s: warning: %s\n", file.c_str(), warning.text.c_str());
+    });
+    if (pass != Pass::done) return pass;
+    if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
+    return Pass::done;
+}
+
+// The same as one JSON object, written as it goes: a record or a warning
+// on a line of its own.
+Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& file,
+                const std::string& error) {
+    std::fputs(("{\"file\": " + json_string(file) + ", \"records\": [").c_str(), stdout);
+    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+        std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(), stdout);
+    });
+    if (pass != Pass::done) return pass;
+    std::fputs("],\n \"warnings\": [", stdout);
+    bool first = true;
+    pass = each_warning(in, listing, [&](const Warning& warning) {
+        std::fputs(((first ? "\n  " : ",\n  ") + warning_json(warning)).c_str(), stdout);
+        first = false;
+    });
+    if (pass != Pass::done) return pass;
+    std::string json = formatted(
+        "],\n \"summary\": {\"records\": %llu, \"record_bytes\": %llu, "
         "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"error\": ",
-        listing.records.size(), static_cast<unsigned long long>(listing.record_bytes),
-        listing.payload_bytes, listing.screen_cells);
+        static_cast<unsigned long long>(listing.records),
+        static_cast<unsigned long long>(listing.record_bytes), listing.payload_bytes,
+        listing.screen_cells);
     json += (error.empty() ? std::string("null") : json_string(error)) + "}\n";
     std::fputs(json.c_str(), stdout);
+    return Pass::done;
 }
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
@@ -251,24 +329,16 @@ int show_patch_file(const std::string& file, bool json) {
     }
     static PatchListing listing;
     list_patch_records(in, listing);
-    std::fclose(in);  // read only: nothing a close could lose
-    if (listing.end == FileEnd::read_error) {
-        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
-        return 2;
-    }
     const bool bad = listing.end == FileEnd::bad_record;
     const std::string error = bad ? bad_record_message(listing, file) : std::string();
-    const std::vector<Warning> warnings = warnings_of(listing);
-    if (json) {
-        print_json(listing, file, warnings, error);
-    } else {
-        for (std::size_t i = 0; i < listing.records.size(); ++i) {
-            std::printf("%s: %s\n", shown.c_str(), record_line(listing.records[i], i + 1).c_str());
-        }
-        for (const Warning& warning : warnings) {
-            std::printf("%s: warning: %s\n", shown.c_str(), warning.text.c_str());
-        }
-        if (!bad) std::printf("%s: %s\n", shown.c_str(), summary_line(listing).c_str());
+    Pass pass = Pass::unreadable;
+    if (listing.end != FileEnd::read_error) {
+        pass = json ? print_json(in, listing, file, error) : print_lines(in, listing, shown, bad);
+    }
+    std::fclose(in);  // read only: nothing a close could lose
+    if (pass == Pass::unreadable) {
+        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
+        return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "cannot write standard output\n");

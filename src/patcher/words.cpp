@@ -1,5 +1,6 @@
 #include "patcher/words.hpp"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -8,14 +9,22 @@
 namespace zolvane {
 
 std::string formatted(const char* format, ...) {
+    // Most pieces fit a line: formatted once into it, and again only when
+    // longer.
+    std::array<char, 256> line{};
     std::va_list args;
     va_start(args, format);
     std::va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(line.data(), line.size(), format, args);
     va_end(args);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    std::string text;
+    if (length > 0 && static_cast<std::size_t>(length) < line.size()) {
+        text.assign(line.data(), static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        text.assign(static_cast<std::size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
     va_end(again);
     return text;
 }
