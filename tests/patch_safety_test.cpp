@@ -498,6 +498,16 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_TRUE(fs::is_symlink(work / "dangling.bin"));
     EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + record);
 
+    // Links that lead round to each other lead to no file: nothing is made,
+    // and the links stay.
+    fs::create_symlink("loop-b.bin", work / "loop-a.bin");
+    fs::create_symlink("loop-a.bin", work / "loop-b.bin");
+    const test::RunResult loop = test::run_patch(work, {"make", "-o", "loop-a.bin", "edited.d88"});
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(loop.err, "cannot write loop-a.bin\n");
+    EXPECT_TRUE(fs::is_symlink(work / "loop-a.bin"));
+    EXPECT_TRUE(fs::is_symlink(work / "loop-b.bin"));
+
     run.tool.put("precious", {1, 2, 3});
     fs::create_symlink("precious", work / ".out.bin.zolvane-patch.new");
     EXPECT_EQ(test::run_patch(work, {"make", "-o", "out.bin", "edited.d88"}).status, 0);

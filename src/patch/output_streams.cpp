@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -67,15 +68,17 @@ std::string new_file_name(const std::filesystem::path& target, unsigned attempt)
 #if !defined(_WIN32)
 // The file that `target` names, links followed, also one that does not
 // exist yet: that file is the one replaced or made, and the links stay.
-std::filesystem::path replaced_path(const std::string& target) {
+// None where the links lead to no file (round in a loop, or more of them
+// than the system follows): the rename would replace a link.
+std::optional<std::filesystem::path> replaced_path(const std::string& target) {
     namespace fs = std::filesystem;
     constexpr int kMostLinks = 40;  // as the system follows them
     fs::path path(target);
     std::error_code error;
-    for (int link = 0; link < kMostLinks && fs::is_symlink(fs::symlink_status(path, error));
-         ++link) {
+    for (int link = 0; fs::is_symlink(fs::symlink_status(path, error)); ++link) {
+        if (link == kMostLinks) return std::nullopt;
         const fs::path leads_to = fs::read_symlink(path, error);
-        if (error) break;
+        if (error) return std::nullopt;
         path = leads_to.is_absolute() ? leads_to : path.parent_path() / leads_to;
     }
     const fs::path whole = fs::weakly_canonical(path, error);
@@ -165,7 +168,9 @@ bool start_replacement(const std::string& target, Replacement& replacement) {
     const fs::path path(target);
     replacement.target = target;
 #else
-    const fs::path path = replaced_path(target);
+    const std::optional<fs::path> followed = replaced_path(target);
+    if (!followed) return false;
+    const fs::path& path = *followed;
     std::error_code error;
     const fs::file_status existing = fs::status(path, error);
     const bool exists = !error && fs::exists(existing);
