@@ -241,7 +241,6 @@ int make_patch_records(const MakeRequest& request) {
     if (to_standard_output && standard_output_is_terminal()) {
         return fail("will not write binary records to a terminal; redirect it or use -o FILE");
     }
-    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
@@ -257,6 +256,9 @@ int make_patch_records(const MakeRequest& request) {
     }
     // Once open and locked, as the open files tell.
     if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
+    // Where a failed append is cut back to: the end as the lock found it,
+    // with what the runs before this one appended.
+    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
     static ImageRoom room;
     const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
