@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -323,6 +327,27 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
     EXPECT_EQ(onto_pipe.status, 2);
     EXPECT_EQ(onto_pipe.err, "pipe is not a regular file; it is left as it is\n");
     EXPECT_TRUE(fs::is_fifo(work / "pipe"));
+    // A socket cannot even be opened, and is no new file for all that.
+    // Bound by a child in the directory: the whole path may be too long for
+    // a socket's address.
+    const pid_t binder = fork();
+    if (binder == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "socket");
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        _exit(chdir(work.c_str()) == 0 && fd != -1 &&
+                      bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                  ? 0
+                  : 1);
+    }
+    int bound = -1;
+    ASSERT_EQ(waitpid(binder, &bound, 0), binder);
+    ASSERT_TRUE(fs::is_socket(work / "socket"));
+    const auto onto_socket = test::run_patch(work, {"make", "-o", "socket", "edited.d88"});
+    EXPECT_EQ(onto_socket.status, 2);
+    EXPECT_EQ(onto_socket.err, "socket is not a regular file; it is left as it is\n");
+    EXPECT_TRUE(fs::is_socket(work / "socket"));
 
     fs::rename(work / "zolvane.bin", work / "program");
     fs::rename(work / "pipe", work / "zolvane.bin");
