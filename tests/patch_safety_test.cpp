@@ -600,24 +600,33 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
     if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
     }
-    const EditedRun run;
-    const fs::path scratch = run.tool.scratch.path;
-    fs::create_directory(scratch / "fuse");
-    fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
-    const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) +
-                               " make -o out.bin edited.d88 2>../err.txt; echo $? >../status.txt;"
-                               " stat -c %s ../fuse/file >../size.txt";
-    const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
-                                         test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
-                                         " ../fuse sh -c '" + inside + "'");
-    if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
-    const auto text = [&](const char* name) {
-        const Bytes bytes = test::read_file(scratch / name);
-        return std::string(bytes.begin(), bytes.end());
+    // The new file of -o, and records appended to standard output: a close
+    // that fails is a write that failed, and what was appended is cut back.
+    const std::pair<const char*, const char*> cases[] = {
+        {"make -o out.bin edited.d88", "cannot write out.bin\n"},
+        {"make edited.d88 >>out.bin", "cannot write standard output\n"},
     };
-    EXPECT_EQ(text("status.txt"), "2\n");
-    EXPECT_EQ(text("err.txt"), "cannot write out.bin\n");
-    EXPECT_EQ(text("size.txt"), "0\n");
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(args);
+        const EditedRun run;
+        const fs::path scratch = run.tool.scratch.path;
+        fs::create_directory(scratch / "fuse");
+        fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
+        const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + args +
+                                   " 2>../err.txt; echo $? >../status.txt;"
+                                   " stat -c %s ../fuse/file >../size.txt";
+        const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                                             test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+                                             " ../fuse sh -c '" + inside + "'");
+        if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+        const auto text = [&](const char* name) {
+            const Bytes bytes = test::read_file(scratch / name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ(text("status.txt"), "2\n");
+        EXPECT_EQ(text("err.txt"), err);
+        EXPECT_EQ(text("size.txt"), "0\n");
+    }
 }
 #endif
 

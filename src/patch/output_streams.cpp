@@ -86,6 +86,19 @@ std::optional<std::filesystem::path> replaced_path(const std::string& target) {
 }
 #endif
 
+// Whether a close of standard output succeeds: a network file system
+// reports the errors of its write-back at the close. A duplicate is closed,
+// so that standard output stays open to be cut back.
+bool standard_output_closes() {
+#if defined(_WIN32)
+    const int copy = _dup(_fileno(stdout));
+    return copy != -1 && _close(copy) == 0;
+#else
+    const int copy = dup(STDOUT_FILENO);
+    return copy != -1 && close(copy) == 0;
+#endif
+}
+
 }  // namespace
 
 bool standard_output_is_terminal() {
@@ -146,7 +159,8 @@ std::int64_t standard_output_size() {
 
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before) {
     const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    if (std::fflush(stdout) == 0 && written == bytes.size() && std::ferror(stdout) == 0) {
+    if (std::fflush(stdout) == 0 && written == bytes.size() && std::ferror(stdout) == 0 &&
+        standard_output_closes()) {
         return true;
     }
     if (size_before >= 0) {
