@@ -630,6 +630,28 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
 }
 #endif
 
+#if defined(ZOLVANE_KILL_AFTER_WRITE_LIB)
+// Records appended go out in one write, so that a run killed after it
+// leaves them whole: 8,192 payload bytes changed make a record of 8,196
+// bytes, more than a stream's buffer holds.
+TEST(PatchSafety, RunKilledAfterItsFirstWriteLeavesWholeRecords) {
+    const EditedRun run;
+    Bytes many = run.tool.get("zolvane.d88");
+    Bytes data;
+    for (std::size_t p = 0x1000; p < 0x3000; ++p) {
+        std::uint8_t& byte = many.at(test::payload_offset_in("zolvane.d88", p));
+        byte ^= 0xFF;
+        data.push_back(byte);
+    }
+    run.tool.put("many.d88", many);
+    const int status = test::run_command(patch_command(
+        run.tool.work, "make many.d88 >>patch.bin 2>/dev/null",
+        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" ZOLVANE_KILL_AFTER_WRITE_LIB "' "));
+    EXPECT_EQ(status, 128 + 9);  // killed
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + test::patch_record(0x1007, data));
+}
+#endif
+
 #if defined(ZOLVANE_KILL_AT_RENAME_LIB)
 TEST(PatchSafety, RunKilledBeforeItsRenameLeavesTheFileAsItWas) {
     const EditedRun run;

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "io/files.hpp"
@@ -99,6 +101,40 @@ bool standard_output_closes() {
 #endif
 }
 
+// Writes `bytes` to standard output's descriptor in as few writes as the
+// system takes, one for a regular file: through stdio they would go in
+// pieces of its buffer's size, and a run killed between two pieces would
+// leave part of a record at the end of the patch file.
+bool write_whole(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+#if defined(_WIN32)
+        const int step = _write(_fileno(stdout), bytes.data() + done,
+                                static_cast<unsigned>(bytes.size() - done));
+#else
+        const ssize_t step = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (step == -1 && errno == EINTR) continue;
+#endif
+        if (step <= 0) return false;
+        done += static_cast<std::size_t>(step);
+    }
+    return true;
+}
+
+#if !defined(_WIN32)
+// Holds back the signals that end a run from outside (a Ctrl-C, a kill, a
+// closed terminal) while the records are written or cut back, so that
+// they end it with the records whole or gone; gives the mask to restore.
+sigset_t hold_ending_signals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    return before;
+}
+#endif
+
 }  // namespace
 
 bool standard_output_is_terminal() {
@@ -158,12 +194,11 @@ std::int64_t standard_output_size() {
 }
 
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before) {
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    if (std::fflush(stdout) == 0 && written == bytes.size() && std::ferror(stdout) == 0 &&
-        standard_output_closes()) {
-        return true;
-    }
-    if (size_before >= 0) {
+#if !defined(_WIN32)
+    const sigset_t before = hold_ending_signals();
+#endif
+    const bool written = std::fflush(stdout) == 0 && write_whole(bytes) && standard_output_closes();
+    if (!written && size_before >= 0) {
 #if defined(_WIN32)
         _chsize_s(_fileno(stdout), size_before);
 #else
@@ -171,7 +206,10 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t siz
         static_cast<void>(ftruncate(STDOUT_FILENO, static_cast<off_t>(size_before)));
 #endif
     }
-    return false;
+#if !defined(_WIN32)
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+#endif
+    return written;
 }
 
 bool start_replacement(const std::string& target, Replacement& replacement) {
