@@ -39,6 +39,13 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
         {{"make", "--", "-e.dsk"}, "", 0, "", "-e.dsk: no differences in the payload\n"},
 #if !defined(_WIN32)
         {{"--help"}, ">/dev/full", 2, "", ""},
+        // An argument in the words is shown on one line, in UTF-8.
+        {{"make", "--x\ny\x1B\xFF"},
+         "",
+         2,
+         "",
+         "zolvane-patch: unknown option --x\\ny\\u001B\xEF\xBF\xBD\n"},
+        {{"show\x9B"}, "", 2, "", "zolvane-patch: unknown command show\xEF\xBF\xBD\n"},
 #endif
     };
     test::ToolRun tool;

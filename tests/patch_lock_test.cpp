@@ -220,6 +220,32 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
     }
 }
 
+// A run appending whose write fails is cut back to the end the file had
+// when it got the lock, not when it started: the record another run
+// appended while it waited stays. The patch file of 1,018 bytes takes the
+// other's 5 under a file-size limit of 1,024, and then no more.
+TEST(PatchLock, FailedAppendKeepsWhatAnotherAppendedMeanwhile) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path work = tool.work;
+    const Bytes patch = tool.get("patch.bin") + test::patch_record(7, Bytes(986, 0));
+    tool.put("patch.bin", patch);
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(688 + 32 * 272 + 16) ^= 0x01;
+    tool.put("edited.d88", d88);
+    const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+
+    HeldLock lock(work / "patch.bin");
+    const pid_t run = start_command("cd '" + work.string() + "' && ulimit -f 2 && exec " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make edited.d88 >>patch.bin 2>/dev/null");
+    ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+    ASSERT_EQ(write(lock.fd, others.data(), others.size()), static_cast<ssize_t>(others.size()));
+    lock.release();
+    EXPECT_EQ(status_of(run), 2);
+    EXPECT_EQ(tool.get("patch.bin"), patch + others);
+}
+
 // The shell opened patch.bin to append, and another run replaced it before
 // this one started: standard output is a file no name leads to (so none
 // is kept here to look at), and the run refuses it.

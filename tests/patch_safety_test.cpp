@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -323,6 +327,27 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
     EXPECT_EQ(onto_pipe.status, 2);
     EXPECT_EQ(onto_pipe.err, "pipe is not a regular file; it is left as it is\n");
     EXPECT_TRUE(fs::is_fifo(work / "pipe"));
+    // A socket cannot even be opened, and is no new file for all that.
+    // Bound by a child in the directory: the whole path may be too long for
+    // a socket's address.
+    const pid_t binder = fork();
+    if (binder == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "socket");
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        _exit(chdir(work.c_str()) == 0 && fd != -1 &&
+                      bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                  ? 0
+                  : 1);
+    }
+    int bound = -1;
+    ASSERT_EQ(waitpid(binder, &bound, 0), binder);
+    ASSERT_TRUE(fs::is_socket(work / "socket"));
+    const auto onto_socket = test::run_patch(work, {"make", "-o", "socket", "edited.d88"});
+    EXPECT_EQ(onto_socket.status, 2);
+    EXPECT_EQ(onto_socket.err, "socket is not a regular file; it is left as it is\n");
+    EXPECT_TRUE(fs::is_socket(work / "socket"));
 
     fs::rename(work / "zolvane.bin", work / "program");
     fs::rename(work / "pipe", work / "zolvane.bin");
@@ -498,6 +523,16 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_TRUE(fs::is_symlink(work / "dangling.bin"));
     EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + record);
 
+    // Links that lead round to each other lead to no file: nothing is made,
+    // and the links stay.
+    fs::create_symlink("loop-b.bin", work / "loop-a.bin");
+    fs::create_symlink("loop-a.bin", work / "loop-b.bin");
+    const test::RunResult loop = test::run_patch(work, {"make", "-o", "loop-a.bin", "edited.d88"});
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(loop.err, "cannot write loop-a.bin\n");
+    EXPECT_TRUE(fs::is_symlink(work / "loop-a.bin"));
+    EXPECT_TRUE(fs::is_symlink(work / "loop-b.bin"));
+
     run.tool.put("precious", {1, 2, 3});
     fs::create_symlink("precious", work / ".out.bin.zolvane-patch.new");
     EXPECT_EQ(test::run_patch(work, {"make", "-o", "out.bin", "edited.d88"}).status, 0);
@@ -570,24 +605,55 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
     if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
     }
-    const EditedRun run;
-    const fs::path scratch = run.tool.scratch.path;
-    fs::create_directory(scratch / "fuse");
-    fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
-    const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) +
-                               " make -o out.bin edited.d88 2>../err.txt; echo $? >../status.txt;"
-                               " stat -c %s ../fuse/file >../size.txt";
-    const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
-                                         test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
-                                         " ../fuse sh -c '" + inside + "'");
-    if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
-    const auto text = [&](const char* name) {
-        const Bytes bytes = test::read_file(scratch / name);
-        return std::string(bytes.begin(), bytes.end());
+    // The new file of -o, and records appended to standard output: a close
+    // that fails is a write that failed, and what was appended is cut back.
+    const std::pair<const char*, const char*> cases[] = {
+        {"make -o out.bin edited.d88", "cannot write out.bin\n"},
+        {"make edited.d88 >>out.bin", "cannot write standard output\n"},
     };
-    EXPECT_EQ(text("status.txt"), "2\n");
-    EXPECT_EQ(text("err.txt"), "cannot write out.bin\n");
-    EXPECT_EQ(text("size.txt"), "0\n");
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(args);
+        const EditedRun run;
+        const fs::path scratch = run.tool.scratch.path;
+        fs::create_directory(scratch / "fuse");
+        fs::create_symlink("../fuse/file", run.tool.work / "out.bin");
+        const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + args +
+                                   " 2>../err.txt; echo $? >../status.txt;"
+                                   " stat -c %s ../fuse/file >../size.txt";
+        const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                                             test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
+                                             " ../fuse sh -c '" + inside + "'");
+        if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+        const auto text = [&](const char* name) {
+            const Bytes bytes = test::read_file(scratch / name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ(text("status.txt"), "2\n");
+        EXPECT_EQ(text("err.txt"), err);
+        EXPECT_EQ(text("size.txt"), "0\n");
+    }
+}
+#endif
+
+#if defined(ZOLVANE_KILL_AFTER_WRITE_LIB)
+// Records appended go out in one write, so that a run killed after it
+// leaves them whole: 8,192 payload bytes changed make a record of 8,196
+// bytes, more than a stream's buffer holds.
+TEST(PatchSafety, RunKilledAfterItsFirstWriteLeavesWholeRecords) {
+    const EditedRun run;
+    Bytes many = run.tool.get("zolvane.d88");
+    Bytes data;
+    for (std::size_t p = 0x1000; p < 0x3000; ++p) {
+        std::uint8_t& byte = many.at(test::payload_offset_in("zolvane.d88", p));
+        byte ^= 0xFF;
+        data.push_back(byte);
+    }
+    run.tool.put("many.d88", many);
+    const int status = test::run_command(patch_command(
+        run.tool.work, "make many.d88 >>patch.bin 2>/dev/null",
+        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" ZOLVANE_KILL_AFTER_WRITE_LIB "' "));
+    EXPECT_EQ(status, 128 + 9);  // killed
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + test::patch_record(0x1007, data));
 }
 #endif
 

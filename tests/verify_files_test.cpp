@@ -598,6 +598,11 @@ TEST(VerifyCommandLine, UsageErrors) {
         {{""}, "an empty DIR or FILE names nothing"},
         {{"--json", ""}, "an empty DIR or FILE names nothing"},
         {{"--screen", ""}, "an empty DIR or FILE names nothing"},
+#if !defined(_WIN32)
+        // An argument in the error is shown on one line, in UTF-8.
+        {{"--x\ny\x1B"}, "unknown option --x\\ny\\u001B"},
+        {{"one", "tw\xFFo"}, "more than one DIR or FILE: tw\xEF\xBF\xBDo"},
+#endif
     };
     test::ToolRun tool;
     for (const auto& [args, error] : cases) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "io/files.hpp"
@@ -67,19 +70,68 @@ std::string new_file_name(const std::filesystem::path& target, unsigned attempt)
 #if !defined(_WIN32)
 // The file that `target` names, links followed, also one that does not
 // exist yet: that file is the one replaced or made, and the links stay.
-std::filesystem::path replaced_path(const std::string& target) {
+// None where the links lead to no file (round in a loop, or more of them
+// than the system follows): the rename would replace a link.
+std::optional<std::filesystem::path> replaced_path(const std::string& target) {
     namespace fs = std::filesystem;
     constexpr int kMostLinks = 40;  // as the system follows them
     fs::path path(target);
     std::error_code error;
-    for (int link = 0; link < kMostLinks && fs::is_symlink(fs::symlink_status(path, error));
-         ++link) {
+    for (int link = 0; fs::is_symlink(fs::symlink_status(path, error)); ++link) {
+        if (link == kMostLinks) return std::nullopt;
         const fs::path leads_to = fs::read_symlink(path, error);
-        if (error) break;
+        if (error) return std::nullopt;
         path = leads_to.is_absolute() ? leads_to : path.parent_path() / leads_to;
     }
     const fs::path whole = fs::weakly_canonical(path, error);
     return error ? path : whole;
+}
+#endif
+
+// Whether a close of standard output succeeds: a network file system
+// reports the errors of its write-back at the close. A duplicate is closed,
+// so that standard output stays open to be cut back.
+bool standard_output_closes() {
+#if defined(_WIN32)
+    const int copy = _dup(_fileno(stdout));
+    return copy != -1 && _close(copy) == 0;
+#else
+    const int copy = dup(STDOUT_FILENO);
+    return copy != -1 && close(copy) == 0;
+#endif
+}
+
+// Writes `bytes` to standard output's descriptor in as few writes as the
+// system takes, one for a regular file: through stdio they would go in
+// pieces of its buffer's size, and a run killed between two pieces would
+// leave part of a record at the end of the patch file.
+bool write_whole(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+#if defined(_WIN32)
+        const int step = _write(_fileno(stdout), bytes.data() + done,
+                                static_cast<unsigned>(bytes.size() - done));
+#else
+        const ssize_t step = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (step == -1 && errno == EINTR) continue;
+#endif
+        if (step <= 0) return false;
+        done += static_cast<std::size_t>(step);
+    }
+    return true;
+}
+
+#if !defined(_WIN32)
+// Holds back the signals that end a run from outside (a Ctrl-C, a kill, a
+// closed terminal) while the records are written or cut back, so that
+// they end it with the records whole or gone; gives the mask to restore.
+sigset_t hold_ending_signals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    return before;
 }
 #endif
 
@@ -142,11 +194,11 @@ std::int64_t standard_output_size() {
 }
 
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before) {
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    if (std::fflush(stdout) == 0 && written == bytes.size() && std::ferror(stdout) == 0) {
-        return true;
-    }
-    if (size_before >= 0) {
+#if !defined(_WIN32)
+    const sigset_t before = hold_ending_signals();
+#endif
+    const bool written = std::fflush(stdout) == 0 && write_whole(bytes) && standard_output_closes();
+    if (!written && size_before >= 0) {
 #if defined(_WIN32)
         _chsize_s(_fileno(stdout), size_before);
 #else
@@ -154,7 +206,10 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t siz
         static_cast<void>(ftruncate(STDOUT_FILENO, static_cast<off_t>(size_before)));
 #endif
     }
-    return false;
+#if !defined(_WIN32)
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+#endif
+    return written;
 }
 
 bool start_replacement(const std::string& target, Replacement& replacement) {
@@ -165,7 +220,9 @@ bool start_replacement(const std::string& target, Replacement& replacement) {
     const fs::path path(target);
     replacement.target = target;
 #else
-    const fs::path path = replaced_path(target);
+    const std::optional<fs::path> followed = replaced_path(target);
+    if (!followed) return false;
+    const fs::path& path = *followed;
     std::error_code error;
     const fs::file_status existing = fs::status(path, error);
     const bool exists = !error && fs::exists(existing);

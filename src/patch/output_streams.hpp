@@ -35,7 +35,8 @@ bool standard_output_closed();
 // The size of standard output when it is a regular file, or -1.
 std::int64_t standard_output_size();
 
-// Writes `bytes` to standard output and flushes it; false if either fails.
+// Writes `bytes` to standard output and flushes it; false if either fails,
+// or a close of it would.
 // A regular file of `size_before` bytes (not -1) is cut back to them after a
 // failure, so that no part of a record is left at the end of a patch file.
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before);

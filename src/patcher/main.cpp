@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/json_writer.hpp"
 #include "io/process_guard.hpp"
 #include "patch/output_streams.hpp"
 #include "patcher/make_command.hpp"
@@ -36,8 +37,10 @@ constexpr const char* kHelp =
     "  --help      this text\n"
     "  --version   the version\n";
 
+// `why` may hold an argument as given: shown on one line in UTF-8, as names are.
 int usage(const char* why) {
-    std::fprintf(stderr, "zolvane-patch: %s\nTry 'zolvane-patch --help'.\n", why);
+    std::fprintf(stderr, "zolvane-patch: %s\nTry 'zolvane-patch --help'.\n",
+                 shown_name(why).c_str());
     return kUsageError;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -137,6 +138,15 @@ std::optional<int> standard_stream_refused(const Inputs& inputs, const MakeReque
     return kNothingMade;
 }
 
+// Whether something that is no regular file stands at `name`, links
+// followed, though it cannot be opened (a socket, a terminal that is not
+// this process's): the new file renamed over it would take its place.
+bool stands_but_not_regular(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 // Why FILE of -o will not take the patch file, if it will not: it is one of
 // the inputs that are not the patch file, or no regular file at all (the
 // new file renamed over a device or a FIFO would put it out of the system's
@@ -144,7 +154,7 @@ std::optional<int> standard_stream_refused(const Inputs& inputs, const MakeReque
 std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
     bool not_regular = false;
     std::FILE* existing = open_regular_input(output.c_str(), not_regular);
-    if (not_regular) {
+    if (not_regular || (existing == nullptr && stands_but_not_regular(output))) {
         return formatted("%s is not a regular file; it is left as it is", output.c_str());
     }
     if (existing == nullptr) return std::nullopt;  // a new file
@@ -241,7 +251,6 @@ int make_patch_records(const MakeRequest& request) {
     if (to_standard_output && standard_output_is_terminal()) {
         return fail("will not write binary records to a terminal; redirect it or use -o FILE");
     }
-    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
@@ -257,6 +266,9 @@ int make_patch_records(const MakeRequest& request) {
     }
     // Once open and locked, as the open files tell.
     if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
+    // Where a failed append is cut back to: the end as the lock found it,
+    // with what the runs before this one appended.
+    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
 
     static ImageRoom room;
     const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);

@@ -17,6 +17,7 @@
 #include "checks/check_directory.hpp"
 #include "checks/held_file.hpp"
 #include "checks/path_name.hpp"
+#include "io/json_writer.hpp"
 #include "io/process_guard.hpp"
 #include "io/stream_files.hpp"
 #include "verify/command_line.hpp"
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
                                             static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     const Command command = parse_command_line(args);
     if (!command.error.empty()) {
-        put(stderr, "zolvane-verify: " + command.error + "\n" + kUsage);
+        // The error may hold an argument as given: on one line, in UTF-8.
+        put(stderr, "zolvane-verify: " + shown_name(command.error) + "\n" + kUsage);
         return kStatusTrouble;
     }
     switch (command.mode) {
