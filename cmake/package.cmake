@@ -30,8 +30,9 @@ foreach(page ${ZOLVANE_MAN_PAGES})
 endforeach()
 
 if(WIN32)
-  # A zip for Windows users: the programs and, as text files with Windows
-  # line ends, the README, the licence and each man page as `man` shows it.
+  # A zip for Windows users: the programs, the sample inputs in sample\ and,
+  # as text files with Windows line ends, a README for those who unpacked it
+  # (not the source tree's), the licence and each man page as `man` shows it.
   find_program(ZOLVANE_GROFF groff REQUIRED)
   set(texts)
   foreach(program ${ZOLVANE_PROGRAMS})
@@ -43,20 +44,23 @@ if(WIN32)
       VERBATIM)
     list(APPEND texts ${ZOLVANE_DOC_DIR}/${program}.txt)
   endforeach()
-  foreach(document README.md LICENSE)
-    get_filename_component(text ${document} NAME_WE)
-    set(text ${text}.txt)
+  configure_file(doc/README-windows.txt.in ${ZOLVANE_DOC_DIR}/README-windows.txt @ONLY)
+  set(zip_texts README.txt LICENSE.txt)
+  set(zip_documents ${ZOLVANE_DOC_DIR}/README-windows.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+  foreach(text document IN ZIP_LISTS zip_texts zip_documents)
     add_custom_command(OUTPUT ${ZOLVANE_DOC_DIR}/${text}
       COMMAND ${CMAKE_COMMAND}
-        -DIN=${PROJECT_SOURCE_DIR}/${document} -DOUT=${ZOLVANE_DOC_DIR}/${text}
+        -DIN=${document} -DOUT=${ZOLVANE_DOC_DIR}/${text}
         -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/${document} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${document} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       VERBATIM)
     list(APPEND texts ${ZOLVANE_DOC_DIR}/${text})
   endforeach()
   add_custom_target(documents ALL DEPENDS ${texts})
   install(TARGETS ${ZOLVANE_PROGRAMS} RUNTIME DESTINATION .)
   install(FILES ${texts} DESTINATION .)
+  list(TRANSFORM ZOLVANE_SAMPLE_INPUTS PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE samples)
+  install(FILES ${samples} DESTINATION sample)
 else()
   # Man pages and changelog are installed compressed, as Debian keeps them;
   # without a name or time stored in them, so every build makes the same

@@ -1,9 +1,11 @@
 # Makes the Windows zip of this build with CPack, unpacks it into a
-# directory of its own and checks it: every program, and as Windows text
-# files the README, the licence and each program's man page as `man` shows
-# it, and nothing else; and its programs, run under Wine on the samples,
-# make the outputs whose digests the Linux build made, and print what the
-# build's own programs print.
+# directory of its own and checks it: every program, the sample inputs in
+# sample\ as they are in examples/, and as Windows text files the README
+# for those who unpacked the zip (doc/README-windows.txt.in), the licence
+# and each program's man page as `man` shows it, and nothing else; and its
+# programs, run under Wine on the zip's own samples, make the outputs whose
+# digests the Linux build made, and print what the build's own programs
+# print.
 #
 # Run by ctest as `cmake -D... -P windows_zip_test.cmake` with CPACK,
 # CPACK_CONFIG, PACKAGE_FILE_NAME, WORK, VERSION, RELEASE_DATE, SOURCE_DIR,
@@ -20,9 +22,20 @@ set(expected README.txt LICENSE.txt)
 foreach(program ${PROGRAMS})
   list(APPEND expected ${program}.exe ${program}.txt)
 endforeach()
+foreach(input ${INPUTS})
+  list(APPEND expected sample/${input})
+endforeach()
 list(SORT expected)
-files_in(${unpacked} held)
+file(GLOB_RECURSE held LIST_DIRECTORIES false RELATIVE ${unpacked} ${unpacked}/*)
+list(SORT held)
 expect_equal("the files in the zip" "${held}" "${expected}")
+foreach(input ${INPUTS})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/sample/${input} ${EXAMPLES}/${input}
+    RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "sample/${input} in the zip is not examples/${input}")
+  endif()
+endforeach()
 
 # Text for Notepad: every line ends in CR LF, and no backspace or terminal
 # escape makes a letter bold or underlined. Compared byte by byte, as hex
@@ -46,15 +59,23 @@ foreach(text ${texts})
     message(FATAL_ERROR "${text} holds the control byte 0x${CMAKE_MATCH_1}: no plain text")
   endif()
 endforeach()
-foreach(document README.md LICENSE)
-  get_filename_component(text ${document} NAME_WE)
-  bytes_of(${unpacked}/${text}.txt zipped)
+# The README with the version put in, as configure_file puts it.
+file(READ ${SOURCE_DIR}/doc/README-windows.txt.in readme)
+set(PROJECT_VERSION ${VERSION})
+string(CONFIGURE "${readme}" readme @ONLY)
+file(WRITE ${WORK}/README-windows.txt "${readme}")
+set(copies README.txt LICENSE.txt)
+set(documents ${WORK}/README-windows.txt ${SOURCE_DIR}/LICENSE)
+foreach(text document IN ZIP_LISTS copies documents)
+  bytes_of(${unpacked}/${text} zipped)
   string(REPLACE " 0d 0a" " 0a" zipped "${zipped}")
-  bytes_of(${SOURCE_DIR}/${document} source)
+  bytes_of(${document} source)
   if(NOT zipped STREQUAL source)
-    message(FATAL_ERROR "${text}.txt in the zip is not ${document} with Windows line ends")
+    message(FATAL_ERROR "${text} in the zip is not ${document} with Windows line ends")
   endif()
 endforeach()
+file(STRINGS ${unpacked}/README.txt title LIMIT_COUNT 1)
+expect_equal("the first line of README.txt" "${title}" "zolvane-images ${VERSION} for 64-bit Windows")
 # A man page shown as text starts with its title and ends with its version
 # and date; a page shipped as its roff source starts with ".TH".
 foreach(program ${PROGRAMS})
@@ -70,11 +91,14 @@ foreach(program ${PROGRAMS})
   endif()
 endforeach()
 
-# The zip's programs and the build's own, under Wine, each on a copy of the
-# samples.
+# The zip's programs under Wine on a copy of the zip's samples, as its
+# README has them run, and the build's own on a copy of examples/.
 set(zipped_programs ${PROGRAMS})
 list(TRANSFORM zipped_programs REPLACE "(.+)" "${unpacked}/\\1.exe")
+set(examples ${EXAMPLES})
+set(EXAMPLES ${unpacked}/sample)
 run_on_samples(${WORK}/zipped "${EMULATOR}" "${zipped_programs}" zipped_printed)
 check_sample_outputs(${WORK}/zipped)
+set(EXAMPLES ${examples})
 run_on_samples(${WORK}/built "${EMULATOR}" "${BUILT_PROGRAMS}" built_printed)
 expect_equal("what the zip's programs printed" "${zipped_printed}" "${built_printed}")
