@@ -4,15 +4,17 @@
 # The second clone lies at another path, deeper, and is built and packed
 # under another umask (077, not 022), another time zone (14 hours ahead of
 # UTC, not UTC) and a clock 400 days ahead. Neither sets SOURCE_DATE_EPOCH:
-# both packages take the time of the commit.
+# both packages take the time of the commit. The Windows programs as
+# linked are compared too: the zip holds them stripped, and stripping
+# writes the packages' time into their headers over the link's.
 #
 # Run by ctest as `cmake -D... -P reproducible_packages_test.cmake` with
-# GIT, FAKETIME, SOURCE_DIR, WORK and PACKAGES (the packages' paths in a
-# tree, from its root, joined with commas).
+# GIT, FAKETIME, SOURCE_DIR, WORK and FILES (the paths of the files
+# compared in a tree, from its root, joined with commas).
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
-string(REPLACE "," ";" PACKAGES "${PACKAGES}")
+string(REPLACE "," ";" FILES "${FILES}")
 
 file(REMOVE_RECURSE ${WORK})
 run_checked(commit ${GIT} -C ${SOURCE_DIR} rev-parse HEAD)
@@ -41,16 +43,16 @@ make_packages(${first} 022 UTC "")
 make_packages(${second} 077 Pacific/Kiritimati "${FAKETIME} -f +400d")
 
 set(differ)
-foreach(package IN LISTS PACKAGES)
+foreach(path IN LISTS FILES)
   foreach(tree ${first} ${second})
-    if(NOT EXISTS ${tree}/${package})
-      message(FATAL_ERROR "no ${package} was made in ${tree}")
+    if(NOT EXISTS ${tree}/${path})
+      message(FATAL_ERROR "no ${path} was made in ${tree}")
     endif()
   endforeach()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${package} ${second}/${package}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${path} ${second}/${path}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    list(APPEND differ ${package})
+    list(APPEND differ ${path})
   endif()
 endforeach()
 if(differ)
