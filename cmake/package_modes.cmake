@@ -27,6 +27,9 @@ endif()
 # a header of 60 ASCII bytes (the mode, in octal, 8 bytes from byte 40; the
 # size, in decimal, 10 bytes from byte 48) and its data, padded to an even
 # length. The modes are written over in place.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 find_program(ZOLVANE_DD dd REQUIRED)
 set(mode_file ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/member-mode)
 file(WRITE ${mode_file} "100644  ")

@@ -11,9 +11,20 @@
 #
 # Run by ctest as `cmake -D... -P source_archive_test.cmake` with CPACK,
 # CPACK_SOURCE_CONFIG, PACKAGE_FILE_NAME, SOURCE_DIR, GIT (empty where
-# there is none), WORK, and what samples.cmake takes.
+# there is none), WORK, RELEASE_DATE, RELEASE_TIME, and what samples.cmake
+# takes.
 
 include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
+
+# Fails unless every entry of `archive` has the time `time` (UTC, as
+# "YYYY-MM-DD HH:MM:SS").
+function(expect_entry_times archive time)
+  run_checked(listing ${CMAKE_COMMAND} -E env TZ=UTC tar -tvzf ${archive} --full-time)
+  string(REGEX REPLACE "[^\n]* [0-9]+ ${time} [^\n]*\n" "" others "${listing}")
+  if(NOT others STREQUAL "")
+    message(FATAL_ERROR "entries of ${archive} not of ${time}:\n${others}")
+  endif()
+endfunction()
 
 # Makes the source archive with the CPack config `config` into `dir`; fails
 # on any warning of CPack's.
@@ -55,6 +66,10 @@ if(GIT)
     list(FILTER committed EXCLUDE REGEX "^$")
     list(SORT committed)
     expect_equal("the source archive's files" "${archived}" "${committed}")
+    run_checked(commit_time ${CMAKE_COMMAND} -E env TZ=UTC
+      ${GIT} log -1 --format=%cd --date=format-local:%Y-%m-%d\ %H:%M:%S HEAD WORKING_DIRECTORY ${SOURCE_DIR})
+    string(STRIP "${commit_time}" commit_time)
+    expect_entry_times(${archive} "${commit_time}")
   endif()
 endif()
 unpack_package(${archive} ${PACKAGE_FILE_NAME} archive tree)
@@ -110,3 +125,6 @@ run_checked(_ ${CMAKE_COMMAND} -S ${tree} -B ${tree}/b)
 make_source_archive(${tree}/b/CPackSourceConfig.cmake ${WORK}/again)
 archive_files(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz archived_again)
 expect_equal("the files of the archive made in the unpacked tree" "${archived_again}" "${archived}")
+# Outside a checkout, the release time.
+string(REGEX MATCH "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" clock "${RELEASE_TIME}")
+expect_entry_times(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz "${RELEASE_DATE} ${clock}")
