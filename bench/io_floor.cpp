@@ -30,7 +30,10 @@ const std::array<std::uint8_t, kLargestOutput> kOutputBytes{};
 
 void read_once(const char* name, std::uint8_t* dest, std::size_t size) {
     std::FILE* in = std::fopen(name, "rb");
-    std::fread(dest, 1, size, in);
+    // A floor: the read's count is not checked, as the checked functions
+    // would have it, but kept from the optimiser.
+    const std::size_t got = std::fread(dest, 1, size, in);
+    static_cast<void>(got);
     std::fclose(in);
 }
 

@@ -41,7 +41,10 @@ void read_into(const char* name, std::uint8_t* dest, std::size_t size) {
     look_up(name);
     std::FILE* in = std::fopen(name, "rb");
     std::setvbuf(in, nullptr, _IONBF, 0);
-    std::fread(dest, 1, size, in);
+    // A floor: the read's count is not checked, as the checked functions
+    // would have it, but kept from the optimiser.
+    const std::size_t got = std::fread(dest, 1, size, in);
+    static_cast<void>(got);
     std::fclose(in);
 }
 

@@ -3,7 +3,10 @@
 # Programs and man pages are those of ZOLVANE_PROGRAMS; their version and
 # date are the project's own.
 
-set(ZOLVANE_MAINTAINER "zolvane-images developers <zolvane-images@example.org>")
+# The Debian package's maintainer, and the changelog's, as "name <address>":
+# a packager who makes the package sets their own.
+set(ZOLVANE_MAINTAINER "zolvane-images developers <developers@zolvane-images.org>" CACHE STRING
+  "The maintainer of the Debian package, as \"name <address>\"")
 
 # The man pages' date, the day of ZOLVANE_RELEASE_TIME, as YYYY-MM-DD.
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
@@ -21,6 +24,14 @@ if(month LESS 10)
   set(month 0${month})
 endif()
 set(ZOLVANE_RELEASE_DATE ${year}-${month}-${day})
+# The release time as seconds since 1970 (UTC), the packages' time in a tree
+# that is no git checkout: the days before the year, the month and the day
+# counted from March, so that a leap day ends its year.
+string(REGEX MATCH "([0-9][0-9]):([0-9][0-9]):([0-9][0-9])" clock "${ZOLVANE_RELEASE_TIME}")
+math(EXPR from_march "(${month} + 9) % 12")
+math(EXPR march_year "${year} - ${from_march} / 10")
+math(EXPR days "365 * ${march_year} + ${march_year} / 4 - ${march_year} / 100 + ${march_year} / 400 + (153 * ${from_march} + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR ZOLVANE_RELEASE_EPOCH "${days} * 86400 + ${CMAKE_MATCH_1} * 3600 + ${CMAKE_MATCH_2} * 60 + ${CMAKE_MATCH_3}")
 
 set(ZOLVANE_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
 set(ZOLVANE_MAN_PAGES ${ZOLVANE_PROGRAMS})
@@ -80,6 +91,19 @@ else()
   install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The copyright file holds the licence, so no other copy goes beside it.
   install(FILES doc/copyright ${ZOLVANE_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Where bash-completion looks for a command's completion: one file
+  # serves the three, under each one's name.
+  foreach(program ${ZOLVANE_PROGRAMS})
+    install(FILES doc/zolvane.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+      RENAME ${program})
+  endforeach()
+  # Debian's packages leave out the compilers' names, which stripping keeps.
+  if(CMAKE_OBJCOPY)
+    foreach(program ${ZOLVANE_PROGRAMS})
+      install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\" COMMAND_ERROR_IS_FATAL ANY)")
+    endforeach()
+  endif()
 endif()
 
 set(CPACK_PACKAGE_VENDOR "the zolvane-images developers")
@@ -91,7 +115,9 @@ the target machine's character codes and layout, lays the patch records
 over the program, and writes a tape image, a raw disk image and a D88
 disk image beside them. Every byte of the outputs is fixed by the inputs.
 zolvane-verify checks the images, read-only: their structure, their
-agreement with each other and with the inputs, and the text screen.]])
+agreement with each other and with the inputs, and the text screen.
+zolvane-patch shows what each record of a patch file changes, and makes
+the patch records that turn the images into a changed one.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # For a generator whose package names its licence (Debian's names it in the
 # copyright file).
@@ -113,7 +139,10 @@ zolvane_path_pattern(${CMAKE_BINARY_DIR} binary_root)
 find_program(ZOLVANE_GIT git)
 set(CPACK_ZOLVANE_GIT "${ZOLVANE_GIT}")
 set(CPACK_ZOLVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake)
+set(CPACK_ZOLVANE_RELEASE_EPOCH ${ZOLVANE_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES
@@ -138,7 +167,7 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
 endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOLVANE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

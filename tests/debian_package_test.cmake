@@ -1,7 +1,7 @@
 # Checks the Debian package that CPack made of this build: its control
-# fields; that it holds every program with its man page of this version, the
-# copyright file with the licence, and the changelog, and nothing else; and
-# that its programs, unpacked into a root of their own, do on the samples
+# fields; that it holds every program with its man page of this version and
+# its bash completion, the copyright file with the licence, and the
+# changelog, and nothing else; and that its programs, unpacked into a root of their own, do on the samples
 # what the build's own programs do.
 #
 # Run by ctest as `cmake -D... -P debian_package_test.cmake` with DEB (the
@@ -23,13 +23,24 @@ endforeach()
 expect_equal("Package" "${control_Package}" "zolvane-images")
 expect_equal("Version" "${control_Version}" "${VERSION}")
 expect_equal("Architecture" "${control_Architecture}" "${arch}")
+run_checked(section ${DPKG_DEB} --field ${DEB} Section)
+string(STRIP "${section}" section)
+expect_equal("Section" "${section}" "utils")
+run_checked(description ${DPKG_DEB} --field ${DEB} Description)
+foreach(program ${PROGRAMS})
+  if(NOT description MATCHES "\n [^\n]*${program} ")
+    message(FATAL_ERROR "the description names no ${program}:\n${description}")
+  endif()
+endforeach()
 # The C library is what dpkg-shlibdeps finds for any dynamically linked program.
 run_checked(depends ${DPKG_DEB} --field ${DEB} Depends)
 if(NOT depends MATCHES "^libc6 \\(>= [0-9.]+\\)")
   message(FATAL_ERROR "Depends holds no versioned libc6: \"${depends}\"")
 endif()
 run_checked(maintainer ${DPKG_DEB} --field ${DEB} Maintainer)
-if(NOT maintainer MATCHES "^[^<]+ <[^@>]+@[^>]+>")
+# Set by a packager (ZOLVANE_MAINTAINER): a name and an address that can be
+# written to, never a domain kept for examples.
+if(NOT maintainer MATCHES "^[^<]+ <[^@>]+@[^>]+>" OR maintainer MATCHES "@(.*[.])?example[.](org|com|net)>")
   message(FATAL_ERROR "Maintainer is no name and address: \"${maintainer}\"")
 endif()
 
@@ -40,7 +51,8 @@ set(expected
   usr/share/doc/zolvane-images/changelog.gz
   usr/share/doc/zolvane-images/copyright)
 foreach(program ${PROGRAMS})
-  list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz)
+  list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz
+    usr/share/bash-completion/completions/${program})
 endforeach()
 list(SORT expected)
 file(GLOB_RECURSE held LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)

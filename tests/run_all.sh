@@ -43,6 +43,8 @@ packages=(
   qemu-user                                 # and the emulators they run under
   dpkg-dev file                             # dpkg-shlibdeps and the `file` it runs, for the Debian package
   lintian                                   # the Debian package's check in the release suite
+  bash-completion                           # the functions the package's completion calls, for its test
+  faketime                                  # another clock for the second build of the reproducible packages
   groff-base                                # the man pages as text, for the Windows zip
   clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
 )

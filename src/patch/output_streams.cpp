@@ -203,7 +203,8 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t siz
         _chsize_s(_fileno(stdout), size_before);
 #else
         // Whatever the cut gives, the run has failed and says so.
-        static_cast<void>(ftruncate(STDOUT_FILENO, static_cast<off_t>(size_before)));
+        const int cut = ftruncate(STDOUT_FILENO, static_cast<off_t>(size_before));
+        static_cast<void>(cut);
 #endif
     }
 #if !defined(_WIN32)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Completes command lines of the three programs with the bash completion
+# that the Debian package installs, loaded by bash-completion as a shell
+# loads it, in a directory of images, other files and a subdirectory, and
+# checks what each offers.
+#
+#   bash bash_completion_test.sh BASH_COMPLETION COMPLETIONS WORK
+#
+# BASH_COMPLETION is bash-completion's main script, COMPLETIONS the
+# directory that holds the completion under each program's name.
+set -uo pipefail
+bash_completion=$1 completions=$2 work=$3
+
+rm -rf "$work" && mkdir -p "$work/sub" || exit 1
+cd "$work" || exit 1
+touch game.p6 game.dsk game.d88 GAME.D88 patch.bin notes.txt
+
+# shellcheck source=/dev/null
+source "$bash_completion" || exit 1
+
+failures=0
+# The line typed, the cursor at its end, and the words offered, sorted.
+check() {
+  local line=$1 expected=$2
+  read -ra COMP_WORDS <<<"$line"
+  [[ $line == *' ' ]] && COMP_WORDS+=('')
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  COMPREPLY=()
+  local program=${COMP_WORDS[0]}
+  # shellcheck source=/dev/null
+  source "$completions/$program" || { echo "no completion of $program"; failures=$((failures + 1)); return; }
+  local function
+  function=$(complete -p "$program" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+  "$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local offered
+  offered=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  offered=${offered% }
+  if [[ $offered != "$expected" ]]; then
+    echo "\"$line\": offers \"$offered\", want \"$expected\""
+    failures=$((failures + 1))
+  fi
+}
+
+check 'zolvane-images -' '--help --version'
+check 'zolvane-images --v' '--version'
+check 'zolvane-verify -' '--help --json --screen --version -h'
+check 'zolvane-verify ' 'sub'
+check 'zolvane-verify --json ' 'sub'
+check 'zolvane-verify --json -' ''
+check 'zolvane-verify --screen -' '--attributes --codes'
+check 'zolvane-verify --screen --codes -' ''
+check 'zolvane-verify --screen ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
+check 'zolvane-verify --help ' ''
+check 'zolvane-patch ' '--help --version make show'
+check 'zolvane-patch m' 'make'
+check 'zolvane-patch --version ' ''
+check 'zolvane-patch show -' '--json'
+check 'zolvane-patch show --json ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
+check 'zolvane-patch make -' '--fresh -o'
+check 'zolvane-patch make ' 'GAME.D88 game.d88 game.dsk game.p6 sub'
+check 'zolvane-patch make --fresh game.' 'game.d88 game.dsk game.p6'
+check 'zolvane-patch make -o ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
+check 'zolvane-patch make -o new.bin -' '--fresh -o'
+
+if ((failures > 0)); then
+  echo "$failures completions differ"
+  exit 1
+fi

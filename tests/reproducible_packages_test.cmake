@@ -1,0 +1,61 @@
+# Makes the Debian package, the source archive and the Windows zip twice,
+# each time in a clone of the commit of its own, by the workflows a user
+# runs (`package` and `windows-package`), and compares them byte for byte.
+# The second clone lies at another path, deeper, and is built and packed
+# under another umask (077, not 022), another time zone (14 hours ahead of
+# UTC, not UTC) and a clock 400 days ahead. Neither sets SOURCE_DATE_EPOCH:
+# both packages take the time of the commit. The Windows programs as
+# linked are compared too: the zip holds them stripped, and stripping
+# writes the packages' time into their headers over the link's.
+#
+# Run by ctest as `cmake -D... -P reproducible_packages_test.cmake` with
+# GIT, FAKETIME, SOURCE_DIR, WORK and FILES (the paths of the files
+# compared in a tree, from its root, joined with commas).
+
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/samples.cmake)
+string(REPLACE "," ";" FILES "${FILES}")
+
+file(REMOVE_RECURSE ${WORK})
+run_checked(commit ${GIT} -C ${SOURCE_DIR} rev-parse HEAD)
+string(STRIP "${commit}" commit)
+unset(ENV{SOURCE_DATE_EPOCH})
+
+# Clones the commit into `tree` and makes the packages there, under the
+# umask `umask`, in the time zone `zone`, with `clock` before the commands
+# (nothing, or faketime and its offset).
+function(make_packages tree umask zone clock)
+  run_checked(_ ${GIT} clone --quiet --no-checkout ${SOURCE_DIR} ${tree})
+  run_checked(_ ${GIT} -C ${tree} checkout --quiet --detach ${commit})
+  set(workflows "cmake --workflow --preset package && cmake --workflow --preset windows-package")
+  execute_process(
+    COMMAND sh -c "umask ${umask} && TZ=${zone} exec ${clock} sh -c '${workflows}'"
+    WORKING_DIRECTORY ${tree}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packages could not be made in ${tree} (${status}): ${output}${error}")
+  endif()
+endfunction()
+
+set(first ${WORK}/first)
+set(second ${WORK}/second/at/another/path)
+make_packages(${first} 022 UTC "")
+make_packages(${second} 077 Pacific/Kiritimati "${FAKETIME} -f +400d")
+
+set(differ)
+foreach(path IN LISTS FILES)
+  foreach(tree ${first} ${second})
+    if(NOT EXISTS ${tree}/${path})
+      message(FATAL_ERROR "no ${path} was made in ${tree}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${path} ${second}/${path}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    list(APPEND differ ${path})
+  endif()
+endforeach()
+if(differ)
+  list(JOIN differ ", " differ)
+  message(FATAL_ERROR "the two builds made different bytes of ${differ}")
+endif()
