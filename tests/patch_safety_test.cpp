@@ -505,6 +505,36 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_EQ(run.tool.get("out.bin"), run.patch + record);
 }
 
+// A relative link leads from its own directory, not from the current one.
+TEST(PatchSafety, OutputFileThroughARelativeLinkInAnotherDirectory) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    fs::create_directory(work / "kept");
+    run.tool.put("kept/real.bin", run.patch);
+    fs::create_symlink("real.bin", work / "kept/link.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "kept/link.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "kept/link.bin"));
+    EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + (Bytes{1, 0, 0x07, 0x10, edited}));
+    EXPECT_FALSE(fs::exists(work / "real.bin"));
+}
+
+// A write that fails while the present records are copied, long before the
+// new file is complete, leaves no new file behind.
+TEST(PatchSafety, OutputFileFailingWhileThePresentRecordsAreCopied) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    Bytes long_patch = run.patch;
+    for (int i = 0; i < 32; ++i) long_patch = long_patch + test::patch_record(7, Bytes(4000, 0));
+    run.tool.put("patch.bin", long_patch);
+    const std::vector<std::string> names = test::file_names(work);
+    const int status = test::run_command(
+        patch_command(work, "make -o patch.bin edited.d88 2>/dev/null", "ulimit -f 2 && "));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(test::file_names(work), names);
+    EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+}
+
 // With --fresh, -o FILE is the whole patch: empty when the image is what
 // the inputs make with no patch at all.
 TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
