@@ -220,6 +220,49 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
     }
 }
 
+// A standard stream opened onto the file that another run renames over
+// patch.bin while this one waits: once it has the lock, patch.bin is that
+// stream's file, and the run writes nothing, neither the patch file nor a
+// word onto it.
+TEST(PatchLock, StreamOntoTheFileRenamedOverPatchBinWhileTheRunWaited) {
+    struct Case {
+        const char* onto;  // the redirection onto other.new
+        const char* said;  // the file the refusal is said on
+        const char* err;
+    };
+    const Case cases[] = {
+        {"2>>other.new", "out.txt",
+         "standard error is the same file as patch.bin; nothing is written to it\n"},
+        {">>other.new", "err.txt",
+         "standard output is the same file as patch.bin; nothing is written to it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onto);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        const fs::path work = tool.work;
+        const Bytes patch = tool.get("patch.bin");
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(688 + 32 * 272 + 16) ^= 0x01;
+        tool.put("edited.d88", d88);
+        const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+        tool.put("other.new", patch + others);
+        const fs::path scratch = tool.scratch.path;
+        HeldLock lock(work / "patch.bin");
+        const pid_t run = start_command(
+            "cd '" + work.string() + "' && exec " + test::program_command(ZOLVANE_PATCH_EXE) +
+            " make -o patch.bin edited.d88 >'" + (scratch / "out.txt").string() + "' 2>'" +
+            (scratch / "err.txt").string() + "' " + c.onto);
+        ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+        fs::rename(work / "other.new", work / "patch.bin");
+        lock.release();
+        EXPECT_EQ(status_of(run), 2);
+        const Bytes said = test::read_file(scratch / c.said);
+        EXPECT_EQ(std::string(said.begin(), said.end()), c.err);
+        EXPECT_EQ(tool.get("patch.bin"), patch + others);
+    }
+}
+
 // The shell opened patch.bin to append, and another run replaced it before
 // this one started: standard output is a file no name leads to (so none
 // is kept here to look at), and the run refuses it.

@@ -560,6 +560,22 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     EXPECT_FALSE(tool.has("patch.bin"));
 }
 
+// --fresh -o patch.bin is the whole patch too: patch.bin emptied, not left
+// with the records that the image no longer needs.
+TEST(PatchSafety, FreshOntoPatchBinWithNoDifferencesEmptiesIt) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const Bytes patch = tool.get("patch.bin");
+    tool.put("patch.bin", {});
+    ASSERT_EQ(tool.run().status, 0);
+    tool.put("plain.dsk", tool.get("zolvane.dsk"));
+    tool.put("patch.bin", patch);
+    const auto made =
+        test::run_patch(tool.work, {"make", "--fresh", "-o", "patch.bin", "plain.dsk"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(tool.get("patch.bin"), Bytes{});
+}
+
 TEST(PatchSafety, TerminalIsRefused) {
     const EditedRun run;
     const fs::path typescript = run.tool.scratch.path / "typescript";
