@@ -90,5 +90,18 @@ TEST(SectorsRead, ASectorMissingAndOneFoundTwice) {
     EXPECT_EQ(payload_sector_as_read(image, read, 3)->data(), image.data() + record_at(19) + 16);
 }
 
+// A last sector whose data the file's end cuts is read up to that end, and
+// no further.
+TEST(SectorsRead, ASectorCutByTheFilesEnd) {
+    const Bytes whole = d88();
+    const Bytes cut(whole.begin(), whole.end() - 100);
+    static SectorsAsRead read;
+    read_sectors(ImageKind::d88, cut, read);
+    EXPECT_FALSE(read.as_written);
+    EXPECT_EQ(read.sectors, 640u);
+    EXPECT_EQ(read.end, 174'668u);
+    EXPECT_EQ(read.found[639], 0);
+}
+
 }  // namespace
 }  // namespace zolvane
