@@ -90,17 +90,34 @@ TEST(SectorsRead, ASectorMissingAndOneFoundTwice) {
     EXPECT_EQ(payload_sector_as_read(image, read, 3)->data(), image.data() + record_at(19) + 16);
 }
 
-// A last sector whose data the file's end cuts is read up to that end, and
-// no further.
-TEST(SectorsRead, ASectorCutByTheFilesEnd) {
-    const Bytes whole = d88();
-    const Bytes cut(whole.begin(), whole.end() - 100);
+// Images that are not as written though their size or their sectors say
+// little: a last sector that the file's end cuts, read up to that end and
+// no further; a track left out of the table, in a file of the tool's size.
+TEST(SectorsRead, ImagesCutOrShortOfATrack) {
     static SectorsAsRead read;
-    read_sectors(ImageKind::d88, cut, read);
-    EXPECT_FALSE(read.as_written);
-    EXPECT_EQ(read.sectors, 640u);
-    EXPECT_EQ(read.end, 174'668u);
-    EXPECT_EQ(read.found[639], 0);
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::size_t sectors;
+        std::size_t end;
+        int found_last;  // times disk sector 639 is found
+    };
+    const Bytes whole = d88();
+    Bytes no_last_track = whole;
+    std::fill_n(no_last_track.begin() + 32 + 4 * 78, 4, 0);  // track 39, side 0
+    const Case cases[] = {
+        {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100),
+         640, 174'668, 0},
+        {"the table's entry of track 39 cleared", no_last_track, 624, 170'416, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        read_sectors(ImageKind::d88, c.image, read);
+        EXPECT_FALSE(read.as_written);
+        EXPECT_EQ(read.sectors, c.sectors);
+        EXPECT_EQ(read.end, c.end);
+        EXPECT_EQ(read.found[639], c.found_last);
+    }
 }
 
 }  // namespace
