@@ -187,6 +187,22 @@ const std::vector<Layout>& layouts() {
          "writes 24576; the payload is taken where a reader finds it\n"
          "track 6, record 5 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
+        // Sectors of another disk side by side on one track, on each side:
+        // each side a place of its own.
+        {"track 39's last two sectors of another disk, on side 0 and side 1", "zolvane.d88",
+         "edited.d88",
+         [](Bytes& image) {
+             image.at(record_at(638) + 2) = 17;  // R
+             image.at(record_at(639) + 1) = 1;   // H
+             image.at(record_at(639) + 2) = 18;
+         },
+         "not laid out as zolvane-images writes it: 2 of the disk's sectors missing; the payload "
+         "is taken where a reader finds it\n"
+         "track 39, records 15-16: missing; no patch record can carry them\n"
+         "track 39, record 17 (not on the disk zolvane-images writes): 272 bytes; no patch "
+         "record can carry them\n"
+         "track 39, side 1, record 18 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"},
         {"a tape with bytes after its end", "zolvane2.p6", "edited.p6",
          [](Bytes& image) {
              image = image + Bytes{'P', '6', 0, 0};
