@@ -146,7 +146,7 @@ TEST(D88Walk, OnlyTheSectorsTheToolWritesAreTheDisks) {
         {0, 0, 1, 1, 256, true, 0},   {39, 0, 16, 1, 256, true, 639}, {5, 0, 13, 1, 256, true, 92},
         {40, 0, 1, 1, 256, true, {}}, {1, 1, 1, 1, 256, true, {}},    {1, 0, 0, 1, 256, true, {}},
         {1, 0, 17, 1, 256, true, {}}, {1, 0, 1, 2, 512, true, {}},    {1, 0, 1, 1, 128, true, {}},
-        {1, 0, 1, 1, 256, false, {}},
+        {1, 0, 1, 1, 256, false, {}}, {1, 0, 1, 2, 256, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << "/" << c.h << "/" << c.r << "/" << c.n);

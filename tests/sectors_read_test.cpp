@@ -106,8 +106,8 @@ TEST(SectorsRead, ImagesCutOrShortOfATrack) {
     Bytes no_last_track = whole;
     std::fill_n(no_last_track.begin() + 32 + 4 * 78, 4, 0);  // track 39, side 0
     const Case cases[] = {
-        {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100),
-         640, 174'668, 0},
+        {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100), 640,
+         174'668, 0},
         {"the table's entry of track 39 cleared", no_last_track, 624, 170'416, 0},
     };
     for (const Case& c : cases) {
