@@ -505,8 +505,9 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_EQ(run.tool.get("out.bin"), run.patch + record);
 }
 
-// A relative link leads from its own directory, not from the current one.
-TEST(PatchSafety, OutputFileThroughARelativeLinkInAnotherDirectory) {
+// A relative link leads from its own directory, not from the current one;
+// a chain of links is followed to its end, also to a file not there yet.
+TEST(PatchSafety, OutputFileThroughLinksElsewhereAndChains) {
     const EditedRun run;
     const fs::path work = run.tool.work;
     const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
@@ -517,6 +518,13 @@ TEST(PatchSafety, OutputFileThroughARelativeLinkInAnotherDirectory) {
     EXPECT_TRUE(fs::is_symlink(work / "kept/link.bin"));
     EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + (Bytes{1, 0, 0x07, 0x10, edited}));
     EXPECT_FALSE(fs::exists(work / "real.bin"));
+
+    fs::create_symlink("second.bin", work / "first.bin");
+    fs::create_symlink("kept/new.bin", work / "second.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "first.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "first.bin"));
+    EXPECT_TRUE(fs::is_symlink(work / "second.bin"));
+    EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + (Bytes{1, 0, 0x07, 0x10, edited}));
 }
 
 // A write that fails while the present records are copied, long before the
