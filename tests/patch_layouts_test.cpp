@@ -187,6 +187,17 @@ const std::vector<Layout>& layouts() {
          "writes 24576; the payload is taken where a reader finds it\n"
          "track 6, record 5 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
+        {"two more tracks, the last sector cut by the file's end", "zolvane.d88", "edited.d88",
+         [](Bytes& image) {
+             two_more_tracks(image);
+             image.resize(image.size() - 100);
+         },
+         "not laid out as zolvane-images writes it: 183372 bytes, where it writes 174768, 672 "
+         "sectors, where it writes 640; the payload is taken where a reader finds it\n"
+         "track 40, records 1-16 (not on the disk zolvane-images writes): 4352 bytes; no patch "
+         "record can carry them\n"
+         "track 41, records 1-16 (not on the disk zolvane-images writes): 4252 bytes; no patch "
+         "record can carry them\n"},
         // Sectors of another disk side by side on one track, on each side:
         // each side a place of its own.
         {"track 39's last two sectors of another disk, on side 0 and side 1", "zolvane.d88",
