@@ -80,6 +80,12 @@ TEST(PatchLayouts, KindByNameAndSize) {
         {"more", d88 + Bytes(2 * kTrackBytes, 0), 1,
          "more: warning: not laid out as zolvane-images writes it: 183472 bytes, where it writes "
          "174768; the payload is taken where a reader finds it\n"},
+        // 124 tracks more: every entry of the table.
+        {"most", d88 + Bytes(124 * kTrackBytes, 0), 1,
+         "most: warning: not laid out as zolvane-images writes it: 714416 bytes, where it writes "
+         "174768; the payload is taken where a reader finds it\n"},
+        {"most", d88 + Bytes(125 * kTrackBytes, 0), 2,
+         "cannot tell which image most is (718768 bytes): name it .p6, .dsk or .d88\n"},
         {"more", d88 + Bytes(2 * kTrackBytes + 1, 0), 2,
          "cannot tell which image more is (183473 bytes): name it .p6, .dsk or .d88\n"},
         {"odd.dsk", raw + Bytes(256, 0xFF), 2,
@@ -350,6 +356,13 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
         {"nine ranges", nine,
          "track 1, record 1; track 1, record 3; track 1, record 5; track 1, record 7; track 1, "
          "record 9; track 1, record 11; track 1, record 13; track 1, record 15 and 1 more"},
+        {"the first character",
+         {0x4C00},
+         "track 5, record 13; characters of 1 screen cell: cell 0 (row 0, column 0)"},
+        {"five ranges of cells",
+         {0x4800 + 1, 0x4800 + 3, 0x4800 + 5, 0x4800 + 7, 0x4800 + 9},
+         "track 5, record 9; attributes of 5 screen cells: cell 1 (row 0, column 1), cell 3 (row "
+         "0, column 3), cell 5 (row 0, column 5), cell 7 (row 0, column 7) and 1 more"},
     };
     test::ToolRun tool;
     test::make_good_run(tool);
