@@ -204,6 +204,12 @@ const std::vector<Layout>& layouts() {
          "record can carry them\n"
          "track 41, records 1-16 (not on the disk zolvane-images writes): 4252 bytes; no patch "
          "record can carry them\n"},
+        {"track 39 left out of the table", "zolvane.d88", "edited.d88",
+         [](Bytes& image) { put32(image, 32 + 4 * 78, 0); },
+         "not laid out as zolvane-images writes it: 624 sectors, where it writes 640, 16 of the "
+         "disk's sectors missing; the payload is taken where a reader finds it\n"
+         "track 39, records 1-16: missing; no patch record can carry them\n"
+         "after the image's end, from byte 170416: 4352 bytes; no patch record can carry them\n"},
         // Sectors of another disk side by side on one track, on each side:
         // each side a place of its own.
         {"track 39's last two sectors of another disk, on side 0 and side 1", "zolvane.d88",
