@@ -342,6 +342,20 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
+// The JSON's error names the file as its "file" does, a line end as JSON
+// writes one rather than as the words show it.
+TEST(PatchSafety, JsonErrorOfANameOfTwoLines) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const std::string file = "two\nlines.bin";
+    tool.put(file.c_str(), tool.get("patch.bin") + Bytes{5, 0, 7});
+    const auto shown = test::run_patch(tool.work, {"show", "--json", file});
+    EXPECT_EQ(shown.status, 1);
+    const test::Json json = test::parse_json(shown.out);
+    EXPECT_EQ(json["file"].as_string(), "two\nlines.bin");
+    EXPECT_EQ(json["error"].as_string(), "patch record at byte 28 of two\nlines.bin is cut short");
+}
+
 // Names in the words, on standard error and on show's lines, are shown as
 // the verifier shows them: one line of UTF-8, control characters escaped,
 // U+FFFD for each byte that is not UTF-8. (A line end or a byte beyond the
