@@ -26,8 +26,14 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
         const char* out_line;
         const char* err_line;
     };
+    // A line of 256 bytes, as long as the room a piece of words is first
+    // formatted in.
+    const std::string long_name(232, 'n');
+    const std::string long_line = "cannot open " + long_name + " for reading\n";
     const Case cases[] = {
         {{"show", "A", "B"}, "", 2, "", "zolvane-patch: show takes one FILE\n"},
+        {{"make", ""}, "", 2, "", "zolvane-patch: make needs an IMAGE\n"},
+        {{"make", long_name}, "", 2, "", long_line.c_str()},
         {{"-o", "A", "-o", "B"}, "", 2, "", "zolvane-patch: unknown command -o\n"},
         {{"make", "-o", "A", "-o", "B", "zolvane.d88"},
          "",
