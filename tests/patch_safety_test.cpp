@@ -570,6 +570,12 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     const auto made = test::run_patch(tool.work, {"make", "--fresh", "-o", "new.bin", "plain.dsk"});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(tool.get("new.bin"), Bytes{});
+    // patch.bin itself is emptied too, not left with records the image no
+    // longer needs.
+    const auto onto_patch =
+        test::run_patch(tool.work, {"make", "--fresh", "-o", "patch.bin", "plain.dsk"});
+    EXPECT_EQ(onto_patch.status, 0) << onto_patch.err;
+    EXPECT_EQ(tool.get("patch.bin"), Bytes{});
     // --fresh reads no patch.bin: it need not be there at all.
     fs::remove(tool.work / "patch.bin");
     const auto without =
@@ -580,22 +586,6 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     EXPECT_EQ(to_output.status, 0) << to_output.err;
     EXPECT_EQ(to_output.out, "");
     EXPECT_FALSE(tool.has("patch.bin"));
-}
-
-// --fresh -o patch.bin is the whole patch too: patch.bin emptied, not left
-// with the records that the image no longer needs.
-TEST(PatchSafety, FreshOntoPatchBinWithNoDifferencesEmptiesIt) {
-    test::ToolRun tool;
-    test::make_good_run(tool);
-    const Bytes patch = tool.get("patch.bin");
-    tool.put("patch.bin", {});
-    ASSERT_EQ(tool.run().status, 0);
-    tool.put("plain.dsk", tool.get("zolvane.dsk"));
-    tool.put("patch.bin", patch);
-    const auto made =
-        test::run_patch(tool.work, {"make", "--fresh", "-o", "patch.bin", "plain.dsk"});
-    EXPECT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(tool.get("patch.bin"), Bytes{});
 }
 
 TEST(PatchSafety, TerminalIsRefused) {
