@@ -90,6 +90,18 @@ TEST(SectorsRead, ASectorMissingAndOneFoundTwice) {
     EXPECT_EQ(payload_sector_as_read(image, read, 3)->data(), image.data() + record_at(19) + 16);
 }
 
+// Found three times is found twice: more than once, and none of them read.
+TEST(SectorsRead, ASectorFoundThreeTimes) {
+    Bytes image = d88();
+    image.at(record_at(17) + 2) = 4;  // R of track 1, records 2 and 3 say 4
+    image.at(record_at(18) + 2) = 4;
+    static SectorsAsRead read;
+    read_sectors(ImageKind::d88, image, read);
+    EXPECT_EQ(read.found[19], 2);
+    EXPECT_EQ(read.header_offset[19], record_at(17));
+    EXPECT_FALSE(payload_sector_as_read(image, read, 3));
+}
+
 // Images that are not as written though their size or their sectors say
 // little: a last sector that the file's end cuts, read up to that end and
 // no further; a track left out of the table, in a file of the tool's size.
