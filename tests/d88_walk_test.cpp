@@ -99,6 +99,9 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
         {"65535 sectors of no data end at the file's end",
          header_with({{0, 688}}) + sector_header(1, 0xFFFF, 0) + Bytes(16 * 2 + 15, 0),
          {{0, 688, 1, 0, true}, {0, 704, 0, 0, true}, {0, 720, 0, 0, true}}},
+        {"a track of one header and no data, at the file's end",
+         header_with({{0, 688}}) + sector_header(1, 1, 0),
+         {{0, 688, 1, 0, true}}},
         {"a file shorter than its table", Bytes(40, 0), {}},
     };
     for (const Case& c : cases) {

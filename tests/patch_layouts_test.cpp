@@ -161,6 +161,19 @@ const std::vector<Layout>& layouts() {
          "track 6, record 10, sector headers: 1 byte differs; no patch record can carry them\n"
          "track 7, record 3: missing; no patch record can carry it\n"
          "track 7, record 4: found twice; no patch record can carry it\n"},
+        {"two sectors swapped, the media type and the first sector beyond the raw image "
+         "changed",
+         "zolvane.d88", "edited.d88",
+         [](Bytes& image) {
+             swap_blocks(image, record_at(17), record_at(18), 272);
+             image.at(27) ^= 0x01;
+             image.at(record_at(96) + 16) ^= 0x01;  // track 6, record 1
+         },
+         "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them; "
+         "the payload is taken where a reader finds it\n"
+         "header, media type: 1 byte differs (from byte 27); no patch record can carry it\n"
+         "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
+         "record can carry them\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
