@@ -173,6 +173,19 @@ TEST(PatchSafety, StandardStreamsOntoTheRunsFiles) {
     }
 }
 
+// A stream onto a file that two of the run's names lead to is named by the
+// first of them: IMAGE before FILE of -o.
+TEST(PatchSafety, StreamOntoAFileOfTwoNamesOfTheRun) {
+    const EditedRun run;
+    const Bytes image = run.tool.get("edited.d88");
+    const auto result = test::run_patch_with(
+        run.tool.work, {"make", "-o", "./edited.d88", "edited.d88"}, {"", "2>>edited.d88"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out,
+              "standard error is the same file as edited.d88; nothing is written to it\n");
+    EXPECT_EQ(run.tool.get("edited.d88"), image);
+}
+
 TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
     const EditedRun run;
     fs::create_hard_link(run.tool.work / "zolvane.bin", run.tool.work / "linked.bin");
