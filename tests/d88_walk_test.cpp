@@ -102,6 +102,9 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
         {"a track of one header and no data, at the file's end",
          header_with({{0, 688}}) + sector_header(1, 1, 0),
          {{0, 688, 1, 0, true}}},
+        {"a last header of no data at the file's end",
+         header_with({{0, 688}}) + sector_header(1, 2, 4) + Bytes(4, 0) + sector_header(2, 2, 0),
+         {{0, 688, 1, 4, true}, {0, 708, 2, 0, true}}},
         {"a file shorter than its table", Bytes(40, 0), {}},
     };
     for (const Case& c : cases) {

@@ -174,6 +174,10 @@ const std::vector<Layout>& layouts() {
          "header, media type: 1 byte differs (from byte 27); no patch record can carry it\n"
          "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
+        {"the table's entries of tracks 2 and 3 in each other's place", "zolvane.d88", "edited.d88",
+         [](Bytes& image) { swap_blocks(image, 32 + 4 * 4, 32 + 4 * 6, 4); },
+         "not laid out as zolvane-images writes it: its track table lists its tracks in another "
+         "order; the payload is taken where a reader finds it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);

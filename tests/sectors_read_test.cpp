@@ -121,6 +121,7 @@ TEST(SectorsRead, ImagesCutOrShortOfATrack) {
         {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100), 640,
          174'668, 0},
         {"the table's entry of track 39 cleared", no_last_track, 624, 170'416, 0},
+        {"a file shorter than its header", Bytes(40, 0), 0, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
