@@ -116,7 +116,7 @@ TEST(SectorsRead, ImagesCutOrShortOfATrack) {
     };
     const Bytes whole = d88();
     Bytes no_last_track = whole;
-    std::fill_n(no_last_track.begin() + 32 + 4 * 78, 4, 0);  // track 39, side 0
+    std::fill_n(no_last_track.begin() + 344, 4, 0);  // entry 78: track 39, side 0
     const Case cases[] = {
         {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100), 640,
          174'668, 0},
