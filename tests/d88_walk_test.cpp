@@ -99,6 +99,12 @@ TEST(D88Walk, TracksFromTheTableThroughTheirHeaders) {
         {"65535 sectors of no data end at the file's end",
          header_with({{0, 688}}) + sector_header(1, 0xFFFF, 0) + Bytes(16 * 2 + 15, 0),
          {{0, 688, 1, 0, true}, {0, 704, 0, 0, true}, {0, 720, 0, 0, true}}},
+        {"a track of one header and no data, at the file's end",
+         header_with({{0, 688}}) + sector_header(1, 1, 0),
+         {{0, 688, 1, 0, true}}},
+        {"a last header of no data at the file's end",
+         header_with({{0, 688}}) + sector_header(1, 2, 4) + Bytes(4, 0) + sector_header(2, 2, 0),
+         {{0, 688, 1, 4, true}, {0, 708, 2, 0, true}}},
         {"a file shorter than its table", Bytes(40, 0), {}},
     };
     for (const Case& c : cases) {
@@ -146,7 +152,7 @@ TEST(D88Walk, OnlyTheSectorsTheToolWritesAreTheDisks) {
         {0, 0, 1, 1, 256, true, 0},   {39, 0, 16, 1, 256, true, 639}, {5, 0, 13, 1, 256, true, 92},
         {40, 0, 1, 1, 256, true, {}}, {1, 1, 1, 1, 256, true, {}},    {1, 0, 0, 1, 256, true, {}},
         {1, 0, 17, 1, 256, true, {}}, {1, 0, 1, 2, 512, true, {}},    {1, 0, 1, 1, 128, true, {}},
-        {1, 0, 1, 1, 256, false, {}},
+        {1, 0, 1, 1, 256, false, {}}, {1, 0, 1, 2, 256, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << "/" << c.h << "/" << c.r << "/" << c.n);

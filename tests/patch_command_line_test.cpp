@@ -26,8 +26,18 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
         const char* out_line;
         const char* err_line;
     };
+    // A line of 256 bytes, as long as the room a piece of words is first
+    // formatted in.
+    const std::string long_name(232, 'n');
+    const std::string long_line = "cannot open " + long_name + " for reading\n";
+    const std::string longer_name(233, 'n');
+    const std::string longer_line = "cannot open " + longer_name + " for reading\n";
     const Case cases[] = {
         {{"show", "A", "B"}, "", 2, "", "zolvane-patch: show takes one FILE\n"},
+        {{"make", ""}, "", 2, "", "zolvane-patch: make needs an IMAGE\n"},
+        {{"make", long_name}, "", 2, "", long_line.c_str()},
+        {{"make", longer_name}, "", 2, "", longer_line.c_str()},
+        {{"show", "--", "--json"}, "", 2, "", "cannot open --json for reading\n"},
         {{"-o", "A", "-o", "B"}, "", 2, "", "zolvane-patch: unknown command -o\n"},
         {{"make", "-o", "A", "-o", "B", "zolvane.d88"},
          "",
@@ -39,6 +49,7 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
         {{"make", "--", "-e.dsk"}, "", 0, "", "-e.dsk: no differences in the payload\n"},
 #if !defined(_WIN32)
         {{"--help"}, ">/dev/full", 2, "", ""},
+        {{"--version"}, ">/dev/full", 2, "", ""},
         // An argument in the words is shown on one line, in UTF-8.
         {{"make", "--x\ny\x1B\xFF"},
          "",

@@ -80,6 +80,12 @@ TEST(PatchLayouts, KindByNameAndSize) {
         {"more", d88 + Bytes(2 * kTrackBytes, 0), 1,
          "more: warning: not laid out as zolvane-images writes it: 183472 bytes, where it writes "
          "174768; the payload is taken where a reader finds it\n"},
+        // 124 tracks more: every entry of the table.
+        {"most", d88 + Bytes(124 * kTrackBytes, 0), 1,
+         "most: warning: not laid out as zolvane-images writes it: 714416 bytes, where it writes "
+         "174768; the payload is taken where a reader finds it\n"},
+        {"most", d88 + Bytes(125 * kTrackBytes, 0), 2,
+         "cannot tell which image most is (718768 bytes): name it .p6, .dsk or .d88\n"},
         {"more", d88 + Bytes(2 * kTrackBytes + 1, 0), 2,
          "cannot tell which image more is (183473 bytes): name it .p6, .dsk or .d88\n"},
         {"odd.dsk", raw + Bytes(256, 0xFF), 2,
@@ -155,6 +161,23 @@ const std::vector<Layout>& layouts() {
          "track 6, record 10, sector headers: 1 byte differs; no patch record can carry them\n"
          "track 7, record 3: missing; no patch record can carry it\n"
          "track 7, record 4: found twice; no patch record can carry it\n"},
+        {"two sectors swapped, the media type and the first sector beyond the raw image "
+         "changed",
+         "zolvane.d88", "edited.d88",
+         [](Bytes& image) {
+             swap_blocks(image, record_at(17), record_at(18), 272);
+             image.at(27) ^= 0x01;
+             image.at(record_at(96) + 16) ^= 0x01;  // track 6, record 1
+         },
+         "not laid out as zolvane-images writes it: 2 sectors stand elsewhere than it puts them; "
+         "the payload is taken where a reader finds it\n"
+         "header, media type: 1 byte differs (from byte 27); no patch record can carry it\n"
+         "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
+         "record can carry them\n"},
+        {"the table's entries of tracks 2 and 3 in each other's place", "zolvane.d88", "edited.d88",
+         [](Bytes& image) { swap_blocks(image, 32 + 4 * 4, 32 + 4 * 6, 4); },
+         "not laid out as zolvane-images writes it: its track table lists its tracks in another "
+         "order; the payload is taken where a reader finds it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
@@ -187,6 +210,39 @@ const std::vector<Layout>& layouts() {
          "writes 24576; the payload is taken where a reader finds it\n"
          "track 6, record 5 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
+        {"two more tracks, the last sector cut by the file's end", "zolvane.d88", "edited.d88",
+         [](Bytes& image) {
+             two_more_tracks(image);
+             image.resize(image.size() - 100);
+         },
+         "not laid out as zolvane-images writes it: 183372 bytes, where it writes 174768, 672 "
+         "sectors, where it writes 640; the payload is taken where a reader finds it\n"
+         "track 40, records 1-16 (not on the disk zolvane-images writes): 4352 bytes; no patch "
+         "record can carry them\n"
+         "track 41, records 1-16 (not on the disk zolvane-images writes): 4252 bytes; no patch "
+         "record can carry them\n"},
+        {"track 39 left out of the table", "zolvane.d88", "edited.d88",
+         [](Bytes& image) { put32(image, 32 + 4 * 78, 0); },
+         "not laid out as zolvane-images writes it: 624 sectors, where it writes 640, 16 of the "
+         "disk's sectors missing; the payload is taken where a reader finds it\n"
+         "track 39, records 1-16: missing; no patch record can carry them\n"
+         "after the image's end, from byte 170416: 4352 bytes; no patch record can carry them\n"},
+        // Sectors of another disk side by side on one track, on each side:
+        // each side a place of its own.
+        {"track 39's last two sectors of another disk, on side 0 and side 1", "zolvane.d88",
+         "edited.d88",
+         [](Bytes& image) {
+             image.at(record_at(638) + 2) = 17;  // R
+             image.at(record_at(639) + 1) = 1;   // H
+             image.at(record_at(639) + 2) = 18;
+         },
+         "not laid out as zolvane-images writes it: 2 of the disk's sectors missing; the payload "
+         "is taken where a reader finds it\n"
+         "track 39, records 15-16: missing; no patch record can carry them\n"
+         "track 39, record 17 (not on the disk zolvane-images writes): 272 bytes; no patch "
+         "record can carry them\n"
+         "track 39, side 1, record 18 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"},
         {"a tape with bytes after its end", "zolvane2.p6", "edited.p6",
          [](Bytes& image) {
              image = image + Bytes{'P', '6', 0, 0};
@@ -323,6 +379,13 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
         {"nine ranges", nine,
          "track 1, record 1; track 1, record 3; track 1, record 5; track 1, record 7; track 1, "
          "record 9; track 1, record 11; track 1, record 13; track 1, record 15 and 1 more"},
+        {"the first character",
+         {0x4C00},
+         "track 5, record 13; characters of 1 screen cell: cell 0 (row 0, column 0)"},
+        {"five ranges of cells",
+         {0x4800 + 1, 0x4800 + 3, 0x4800 + 5, 0x4800 + 7, 0x4800 + 9},
+         "track 5, record 9; attributes of 5 screen cells: cell 1 (row 0, column 1), cell 3 (row "
+         "0, column 3), cell 5 (row 0, column 5), cell 7 (row 0, column 7) and 1 more"},
     };
     test::ToolRun tool;
     test::make_good_run(tool);

@@ -246,19 +246,68 @@ TEST(PatchLock, FailedAppendKeepsWhatAnotherAppendedMeanwhile) {
     EXPECT_EQ(tool.get("patch.bin"), patch + others);
 }
 
+// A good run with payload 0x1000 changed in "edited.d88", and the record
+// of another run, payload 0x2000 as it stands, after patch.bin's records
+// in "other.new".
+struct OtherRunsFile {
+    test::ToolRun tool;
+    Bytes patch;
+    Bytes others;
+    OtherRunsFile() {
+        test::make_good_run(tool);
+        patch = tool.get("patch.bin");
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(688 + 32 * 272 + 16) ^= 0x01;
+        tool.put("edited.d88", d88);
+        others = {1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
+        tool.put("other.new", patch + others);
+    }
+};
+
+// A standard stream opened onto the file that another run renames over
+// patch.bin while this one waits: once it has the lock, patch.bin is that
+// stream's file, and the run writes nothing, neither the patch file nor a
+// word onto it.
+TEST(PatchLock, StreamOntoTheFileRenamedOverPatchBinWhileTheRunWaited) {
+    struct Case {
+        const char* onto;  // the redirection onto other.new
+        const char* said;  // the file the refusal is said on
+        const char* err;
+    };
+    const Case cases[] = {
+        {"2>>other.new", "out.txt",
+         "standard error is the same file as patch.bin; nothing is written to it\n"},
+        {">>other.new", "err.txt",
+         "standard output is the same file as patch.bin; nothing is written to it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onto);
+        const OtherRunsFile files;
+        const test::ToolRun& tool = files.tool;
+        const fs::path work = tool.work;
+        const fs::path scratch = tool.scratch.path;
+        HeldLock lock(work / "patch.bin");
+        const pid_t run = start_command(
+            "cd '" + work.string() + "' && exec " + test::program_command(ZOLVANE_PATCH_EXE) +
+            " make -o patch.bin edited.d88 >'" + (scratch / "out.txt").string() + "' 2>'" +
+            (scratch / "err.txt").string() + "' " + c.onto);
+        ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+        fs::rename(work / "other.new", work / "patch.bin");
+        lock.release();
+        EXPECT_EQ(status_of(run), 2);
+        const Bytes said = test::read_file(scratch / c.said);
+        EXPECT_EQ(std::string(said.begin(), said.end()), c.err);
+        EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
+    }
+}
+
 // The shell opened patch.bin to append, and another run replaced it before
 // this one started: standard output is a file no name leads to (so none
 // is kept here to look at), and the run refuses it.
 TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
-    test::ToolRun tool;
-    test::make_good_run(tool);
+    const OtherRunsFile files;
+    const test::ToolRun& tool = files.tool;
     const fs::path work = tool.work;
-    const Bytes patch = tool.get("patch.bin");
-    Bytes d88 = tool.get("zolvane.d88");
-    d88.at(688 + 32 * 272 + 16) ^= 0x01;
-    tool.put("edited.d88", d88);
-    const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
-    tool.put("other.new", patch + others);
     const fs::path err = tool.scratch.path / "err.txt";
     const pid_t run = start_command("cd '" + work.string() + "' && { mv other.new patch.bin && " +
                                     test::program_command(ZOLVANE_PATCH_EXE) +
@@ -269,7 +318,7 @@ TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
               "standard output is a file that no name leads to any more, as a patch.bin that "
               "another run replaced after the shell opened it is; nothing is written: run it "
               "again\n");
-    EXPECT_EQ(tool.get("patch.bin"), patch + others);
+    EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
 }
 
 // Two runs of -o patch.bin that wait for one lock: whichever goes first,

@@ -230,6 +230,7 @@ TEST(PatchMake, TenPlacesNamedAndTheRestCounted) {
     };
     const Case cases[] = {
         {12, "edited.d88: warning: and 2 more places outside the payload differ\n"},
+        {11, "edited.d88: warning: and 1 more places outside the payload differ\n"},
         {10,
          "edited.d88: warning: track 19, record 1 (beyond the raw image, filled with 0xFF): 1 byte "
          "differs; no patch record can carry them\n"},

@@ -177,6 +177,19 @@ TEST(PatchSafety, StandardStreamsOntoTheRunsFiles) {
     }
 }
 
+// A stream onto a file that two of the run's names lead to is named by the
+// first of them: IMAGE before FILE of -o.
+TEST(PatchSafety, StreamOntoAFileOfTwoNamesOfTheRun) {
+    const EditedRun run;
+    const Bytes image = run.tool.get("edited.d88");
+    const auto result = test::run_patch_with(
+        run.tool.work, {"make", "-o", "./edited.d88", "edited.d88"}, {"", "2>>edited.d88"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out,
+              "standard error is the same file as edited.d88; nothing is written to it\n");
+    EXPECT_EQ(run.tool.get("edited.d88"), image);
+}
+
 TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
     const EditedRun run;
     fs::create_hard_link(run.tool.work / "zolvane.bin", run.tool.work / "linked.bin");
@@ -367,6 +380,20 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
+// The JSON's error names the file as its "file" does, a line end as JSON
+// writes one rather than as the words show it.
+TEST(PatchSafety, JsonErrorOfANameOfTwoLines) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const std::string file = "two\nlines.bin";
+    tool.put(file.c_str(), tool.get("patch.bin") + Bytes{5, 0, 7});
+    const auto shown = test::run_patch(tool.work, {"show", "--json", file});
+    EXPECT_EQ(shown.status, 1);
+    const test::Json json = test::parse_json(shown.out);
+    EXPECT_EQ(json["file"].as_string(), "two\nlines.bin");
+    EXPECT_EQ(json["error"].as_string(), "patch record at byte 28 of two\nlines.bin is cut short");
+}
+
 // Names in the words, on standard error and on show's lines, are shown as
 // the verifier shows them: one line of UTF-8, control characters escaped,
 // U+FFFD for each byte that is not UTF-8. (A line end or a byte beyond the
@@ -540,6 +567,44 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     EXPECT_EQ(run.tool.get("out.bin"), run.patch + record);
 }
 
+// A relative link leads from its own directory, not from the current one;
+// a chain of links is followed to its end, also to a file not there yet.
+TEST(PatchSafety, OutputFileThroughLinksElsewhereAndChains) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::uint8_t edited = run.tool.get("edited.d88").at(688 + 32 * 272 + 16);
+    fs::create_directory(work / "kept");
+    run.tool.put("kept/real.bin", run.patch);
+    fs::create_symlink("real.bin", work / "kept/link.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "kept/link.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "kept/link.bin"));
+    EXPECT_EQ(run.tool.get("kept/real.bin"), run.patch + (Bytes{1, 0, 0x07, 0x10, edited}));
+    EXPECT_FALSE(fs::exists(work / "real.bin"));
+
+    fs::create_symlink("second.bin", work / "first.bin");
+    fs::create_symlink("kept/new.bin", work / "second.bin");
+    EXPECT_EQ(test::run_patch(work, {"make", "-o", "first.bin", "edited.d88"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(work / "first.bin"));
+    EXPECT_TRUE(fs::is_symlink(work / "second.bin"));
+    EXPECT_EQ(run.tool.get("kept/new.bin"), run.patch + (Bytes{1, 0, 0x07, 0x10, edited}));
+}
+
+// A write that fails while the present records are copied, long before the
+// new file is complete, leaves no new file behind.
+TEST(PatchSafety, OutputFileFailingWhileThePresentRecordsAreCopied) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    Bytes long_patch = run.patch;
+    for (int i = 0; i < 32; ++i) long_patch = long_patch + test::patch_record(7, Bytes(4000, 0));
+    run.tool.put("patch.bin", long_patch);
+    const std::vector<std::string> names = test::file_names(work);
+    const int status = test::run_command(
+        patch_command(work, "make -o patch.bin edited.d88 2>/dev/null", "ulimit -f 2 && "));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(test::file_names(work), names);
+    EXPECT_EQ(run.tool.get("patch.bin"), long_patch);
+}
+
 // With --fresh, -o FILE is the whole patch: empty when the image is what
 // the inputs make with no patch at all.
 TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
@@ -553,6 +618,12 @@ TEST(PatchSafety, FreshOutputFileWithNoDifferences) {
     const auto made = test::run_patch(tool.work, {"make", "--fresh", "-o", "new.bin", "plain.dsk"});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(tool.get("new.bin"), Bytes{});
+    // patch.bin itself is emptied too, not left with records the image no
+    // longer needs.
+    const auto onto_patch =
+        test::run_patch(tool.work, {"make", "--fresh", "-o", "patch.bin", "plain.dsk"});
+    EXPECT_EQ(onto_patch.status, 0) << onto_patch.err;
+    EXPECT_EQ(tool.get("patch.bin"), Bytes{});
     // --fresh reads no patch.bin: it need not be there at all.
     fs::remove(tool.work / "patch.bin");
     const auto without =

@@ -114,6 +114,12 @@ TEST(PatchShow, EdgesOfRecordsAndOfTheHeader) {
          "patch.bin: 2 records, 9 bytes of records; they change 1 payload bytes and 0 screen "
          "cells\n",
          ""},
+        {test::patch_record(0x482D, {1, 2, 3, 4}), 0,
+         "patch.bin: record 1 at byte 0: length 4, address 0x482D-0x4830: payload "
+         "0x4826-0x4829, screen attributes of cells 38-41 (row 0, column 38 to row 1, column 1)\n"
+         "patch.bin: 1 records, 8 bytes of records; they change 4 payload bytes and 4 screen "
+         "cells\n",
+         ""},
         {test::patch_record(5, {1, 2}), 0,
          "patch.bin: record 1 at byte 0: length 2, address 0x0005-0x0006: header, image offsets "
          "5-6, which no output carries\n"

@@ -90,5 +90,48 @@ TEST(SectorsRead, ASectorMissingAndOneFoundTwice) {
     EXPECT_EQ(payload_sector_as_read(image, read, 3)->data(), image.data() + record_at(19) + 16);
 }
 
+// Found three times is found twice: more than once, and none of them read.
+TEST(SectorsRead, ASectorFoundThreeTimes) {
+    Bytes image = d88();
+    image.at(record_at(17) + 2) = 4;  // R of track 1, records 2 and 3 say 4
+    image.at(record_at(18) + 2) = 4;
+    static SectorsAsRead read;
+    read_sectors(ImageKind::d88, image, read);
+    EXPECT_EQ(read.found[19], 2);
+    EXPECT_EQ(read.header_offset[19], record_at(17));
+    EXPECT_FALSE(payload_sector_as_read(image, read, 3));
+}
+
+// Images that are not as written though their size or their sectors say
+// little: a last sector that the file's end cuts, read up to that end and
+// no further; a track left out of the table, in a file of the tool's size.
+TEST(SectorsRead, ImagesCutOrShortOfATrack) {
+    static SectorsAsRead read;
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::size_t sectors;
+        std::size_t end;
+        int found_last;  // times disk sector 639 is found
+    };
+    const Bytes whole = d88();
+    Bytes no_last_track = whole;
+    std::fill_n(no_last_track.begin() + 344, 4, 0);  // entry 78: track 39, side 0
+    const Case cases[] = {
+        {"cut 100 bytes into the last sector's data", Bytes(whole.begin(), whole.end() - 100), 640,
+         174'668, 0},
+        {"the table's entry of track 39 cleared", no_last_track, 624, 170'416, 0},
+        {"a file shorter than its header", Bytes(40, 0), 0, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        read_sectors(ImageKind::d88, c.image, read);
+        EXPECT_FALSE(read.as_written);
+        EXPECT_EQ(read.sectors, c.sectors);
+        EXPECT_EQ(read.end, c.end);
+        EXPECT_EQ(read.found[639], c.found_last);
+    }
+}
+
 }  // namespace
 }  // namespace zolvane
