@@ -271,9 +271,9 @@ TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
             }
             EXPECT_EQ(result.status, 2);
             EXPECT_EQ(result.out, *json == '\0' ? ""
-                                                 : "{\"format\": 1, \"file\": \"patch.bin\", "
-                                                   "\"status\": 2, \"error\": \"cannot read "
-                                                   "patch.bin\"}\n");
+                                                : "{\"format\": 1, \"file\": \"patch.bin\", "
+                                                  "\"status\": 2, \"error\": \"cannot read "
+                                                  "patch.bin\"}\n");
             EXPECT_EQ(result.err, "cannot read patch.bin\n");
         }
     }

@@ -289,8 +289,8 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
 // on a line of its own.
 Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& file,
                 const std::string& error) {
-    std::fputs(("{\"format\": " + std::to_string(kShowJsonFormat) + ", \"file\": " +
-                json_string(file) + ", \"records\": [")
+    std::fputs(("{\"format\": " + std::to_string(kShowJsonFormat) +
+                ", \"file\": " + json_string(file) + ", \"records\": [")
                    .c_str(),
                stdout);
     Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
@@ -370,7 +370,8 @@ int show_patch_file(const std::string& file, bool json) {
     if (pass == Pass::unreadable) {
         std::fprintf(stderr, "cannot read %s\n", shown.c_str());
         // Only a file unreadable from its first pass has no JSON begun.
-        if (json && listing.end == FileEnd::read_error) print_json_failure(file, "cannot read " + file);
+        if (json && listing.end == FileEnd::read_error)
+            print_json_failure(file, "cannot read " + file);
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
