@@ -2,6 +2,7 @@
 // the warnings, the summary, a bad record, and the same as JSON.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,8 +216,10 @@ TEST(PatchShow, Json) {
     const auto shown = test::run_patch(tool.work, {"show", "--json"});
     EXPECT_EQ(shown.status, 0);
     const test::Json json = test::parse_json(shown.out);
+    EXPECT_EQ(json["format"].as_int(), 1);
     EXPECT_EQ(json["file"].as_string(), "patch.bin");
     ASSERT_EQ(json["records"].array.size(), 4u);
+    EXPECT_EQ(json["records"][1]["data"].as_string(), "");
     const test::Json& screen = json["records"][2];
     EXPECT_EQ(screen["number"].as_int(), 3);
     EXPECT_EQ(screen["offset"].as_int(), 11);
@@ -244,6 +247,7 @@ TEST(PatchShow, Json) {
     EXPECT_EQ(json["summary"]["record_bytes"].as_int(), 28);
     EXPECT_EQ(json["summary"]["payload_bytes"].as_int(), 10);
     EXPECT_EQ(json["summary"]["screen_cells"].as_int(), 7);
+    EXPECT_EQ(json["status"].as_int(), 0);
     EXPECT_EQ(json["error"].kind, test::Json::Kind::null);
 
     tool.put("patch.bin", test::patch_record(0x1007, {1, 2}) + test::patch_record(0x1007, {3}) +
@@ -253,6 +257,10 @@ TEST(PatchShow, Json) {
     const test::Json bad_json = test::parse_json(bad.out);
     EXPECT_EQ(bad_json["error"].as_string(),
               "patch record at byte 11 of patch.bin does not fit the image");
+    EXPECT_EQ(bad_json["status"].as_int(), 1);
+    ASSERT_EQ(bad_json["records"].array.size(), 2u);
+    EXPECT_EQ(bad_json["records"][0]["data"].as_string(), "0102");
+    EXPECT_EQ(bad_json["records"][1]["data"].as_string(), "03");
     EXPECT_EQ(bad_json["records"][0]["replaced"].as_int(), 1);
     EXPECT_EQ(bad_json["records"][0]["replaced_by"][0].as_int(), 2);
     EXPECT_EQ(bad_json["warnings"][0]["kind"].as_string(), "partly replaced");
@@ -270,6 +278,48 @@ TEST(PatchShow, Json) {
     EXPECT_EQ(ends["warnings"][1]["kind"].as_string(), "ends in a length");
     EXPECT_EQ(ends["warnings"][1]["record"].kind, test::Json::Kind::null);
     EXPECT_EQ(ends["warnings"][1]["offset"].as_int(), 9);
+}
+
+// Every byte value a record can carry, in the hexadecimal of its data.
+TEST(PatchShow, JsonDataOfEveryByteValue) {
+    test::ToolRun tool;
+    Bytes data;
+    std::string hex;
+    for (unsigned value = 0; value < 256; ++value) {
+        data.push_back(static_cast<std::uint8_t>(value));
+        hex += "0123456789ABCDEF"[value / 16];
+        hex += "0123456789ABCDEF"[value % 16];
+    }
+    tool.put("patch.bin", test::patch_record(0x1007, data));
+    const test::Json json = test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+    EXPECT_EQ(json["records"][0]["data"].as_string(), hex);
+}
+
+// A file that cannot be opened: the words on standard error as before, and
+// an object with status 2 that says why.
+TEST(PatchShow, JsonOfAFileItCannotOpen) {
+    test::ToolRun tool;
+    std::filesystem::create_directory(tool.work / "dir");
+    const struct {
+        const char* file;
+        const char* json;
+    } cases[] = {
+        {"nothing.bin",
+         "{\"format\": 1, \"file\": \"nothing.bin\", \"status\": 2, \"error\": \"cannot open "
+         "nothing.bin for reading\"}\n"},
+        {"dir",
+         "{\"format\": 1, \"file\": \"dir\", \"status\": 2, \"error\": \"dir is not a regular "
+         "file\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto shown = test::run_patch(tool.work, {"show", "--json", c.file});
+        EXPECT_EQ(shown.status, 2);
+        EXPECT_EQ(shown.out, c.json);
+        const auto words = test::run_patch(tool.work, {"show", c.file});
+        EXPECT_EQ(words.out, "");
+        EXPECT_EQ(shown.err, words.err);
+    }
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
 }
 
 // zolvane-patch show on a patch file whose read fails at a record's start
-// or inside its data: nothing listed, and the file named.
+// or inside its data: nothing listed, and the file named; in JSON, an
+// object that says so.
 TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
     const std::string reason = cannot_mount();
     if (!reason.empty()) GTEST_SKIP() << reason;
@@ -269,7 +270,10 @@ TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
                 GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
             }
             EXPECT_EQ(result.status, 2);
-            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.out, *json == '\0' ? ""
+                                                : "{\"format\": 1, \"file\": \"patch.bin\", "
+                                                  "\"status\": 2, \"error\": \"cannot read "
+                                                  "patch.bin\"}\n");
             EXPECT_EQ(result.err, "cannot read patch.bin\n");
         }
     }

@@ -47,6 +47,7 @@ packages=(
   faketime                                  # another clock for the second build of the reproducible packages
   groff-base                                # the man pages as text, for the Windows zip
   clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
+  python3-jsonschema                        # the programs' JSON validated against the schemas in doc/
 )
 
 missing=()

@@ -457,20 +457,21 @@ TEST(VerifyEdges, JsonNamesAtTheEdgesOfUtf8) {
     }
 }
 
-// Nothing to check: the object holds the directory, the status and the
-// error, and nothing else.
+// Nothing to check: the object holds the format, the directory, the status
+// and the error, and nothing else.
 TEST(VerifyEdges, MissingDirectoryGivesTheErrorAloneInJson) {
     test::ToolRun tool;
     const auto result = test::run_verify(tool.work, {"--json", "nowhere"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out,
               "{\n"
+              "  \"format\": 1,\n"
               "  \"directory\": \"nowhere\",\n"
               "  \"status\": 2,\n"
               "  \"error\": \"no such directory\"\n"
               "}\n");
     const Json json = test::parse_json(result.out);
-    EXPECT_EQ(json.object.size(), 3u);
+    EXPECT_EQ(json.object.size(), 4u);
 }
 
 // --screen and the file it is given: endings in any case, the default file

@@ -339,6 +339,13 @@ TEST(Verify, PlantedFaultsAreNamedByTheirPlace) {
         if (std::string(plant.check) == "structure") {
             EXPECT_EQ(check["fault_count"].as_int(), 1);
         }
+        // A check whose words give only the count says in JSON what failed.
+        if (checked.words.find(lead + "failed, 1 fault\n") != std::string::npos) {
+            EXPECT_EQ(check["summary"].as_string(),
+                      "1 fault, the first at " + line.substr(lead.size()));
+        } else {
+            EXPECT_NE(check["summary"].as_string(), "");
+        }
     }
 }
 
@@ -350,6 +357,8 @@ TEST(Verify, PlacesInJsonAreNumbers) {
     lay(tool, "zolvane2.p6", 16 + 0x4C00 + 45, {'X'});  // the code of cell 45
     const Checked checked = check_work(tool);
 
+    EXPECT_EQ(checked.json["images"][2]["structure"]["summary"].as_string(),
+              "1 fault, the first at byte 5314 (track 1, record 2, sector header, R): 1, want 2");
     const Json& r = checked.json["images"][2]["structure"]["faults"][0];
     EXPECT_EQ(r["area"].as_string(), "sector header");
     EXPECT_EQ(r["field"].as_string(), "R");

@@ -39,7 +39,8 @@ void count_changes(PatchListing& listing) {
 }  // namespace
 
 bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& record) {
-    // A record's data is read to learn that it is whole, and then dropped.
+    // A record's data is read to learn that it is whole, and is kept only
+    // until the next record is read.
     static std::array<std::uint8_t, kProgramImageSize> data;
     std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
     const std::size_t got = read_some(in, header.data(), header.size());
@@ -73,7 +74,7 @@ bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& recor
         reading.bad = PatchOutcome::cut_short;
         return false;
     }
-    record = {reading.offset, length, address};
+    record = {reading.offset, length, address, std::span(data).first(length)};
     reading.offset += kPatchRecordHeaderSize + length;
     return true;
 }

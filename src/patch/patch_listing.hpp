@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "convert/patch_file.hpp"
 #include "layout/working_storage.hpp"
@@ -20,6 +21,8 @@ struct ListedRecord {
     std::uint64_t offset;  // where it starts in the file
     unsigned length;
     unsigned address;  // an image offset
+    // Its `length` data bytes, as read: valid until the next record is read.
+    std::span<const std::uint8_t> data{};
 };
 
 enum class FileEnd {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "io/files.hpp"
@@ -20,6 +21,10 @@ namespace zolvane {
 namespace {
 
 constexpr std::size_t kListedReplacers = 8;
+
+// The version of show's JSON, its "format" member: within one version
+// members may be added, none removed or changed in meaning.
+constexpr int kShowJsonFormat = 1;
 
 struct Warning {
     const char* kind = "";     // for JSON: what it is about
@@ -169,12 +174,25 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
     return line.data();
 }
 
+// A record's data bytes as one JSON string: two upper-case hexadecimal
+// digits a byte, nothing between them.
+std::string data_json(std::span<const std::uint8_t> data) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string json(2 * data.size() + 2, '"');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        json[1 + 2 * i] = kDigits[data[i] >> 4];
+        json[2 + 2 * i] = kDigits[data[i] & 0x0F];
+    }
+    return json;
+}
+
 std::string record_json(const PatchListing& listing, const ListedRecord& record,
                         std::uint64_t number) {
     std::string json =
         formatted("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
                   static_cast<unsigned long long>(number),
                   static_cast<unsigned long long>(record.offset), record.length, record.address);
+    json += "\"data\": " + data_json(record.data) + ", ";
     json += "\"covers\": [";
     if (record.length > 0) {
         CoveredPart parts[4];
@@ -271,7 +289,10 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
 // on a line of its own.
 Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& file,
                 const std::string& error) {
-    std::fputs(("{\"file\": " + json_string(file) + ", \"records\": [").c_str(), stdout);
+    std::fputs(("{\"format\": " + std::to_string(kShowJsonFormat) +
+                ", \"file\": " + json_string(file) + ", \"records\": [")
+                   .c_str(),
+               stdout);
     Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
         std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(), stdout);
     });
@@ -285,13 +306,22 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
     if (pass != Pass::done) return pass;
     std::string json = formatted(
         "],\n \"summary\": {\"records\": %llu, \"record_bytes\": %llu, "
-        "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"error\": ",
+        "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"status\": %d, \"error\": ",
         static_cast<unsigned long long>(listing.records),
         static_cast<unsigned long long>(listing.record_bytes), listing.payload_bytes,
-        listing.screen_cells);
+        listing.screen_cells, error.empty() ? 0 : 1);
     json += (error.empty() ? std::string("null") : json_string(error)) + "}\n";
     std::fputs(json.c_str(), stdout);
     return Pass::done;
+}
+
+// The whole JSON of a file that cannot be opened or read: why, in the
+// words said on standard error, with FILE as given.
+void print_json_failure(const std::string& file, const std::string& error) {
+    std::string json = "{\"format\": " + std::to_string(kShowJsonFormat) +
+                       ", \"file\": " + json_string(file) + ", \"status\": 2, \"error\": ";
+    json += json_string(error) + "}\n";
+    std::fputs(json.c_str(), stdout);
 }
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
@@ -320,11 +350,12 @@ int show_patch_file(const std::string& file, bool json) {
     // The name on a line of its own words, as the verifier shows names.
     const std::string shown = shown_name(file);
     if (in == nullptr) {
-        if (not_regular) {
-            std::fprintf(stderr, "%s is not a regular file\n", shown.c_str());
-        } else {
-            std::fprintf(stderr, "cannot open %s for reading\n", shown.c_str());
-        }
+        const auto why = [&](const std::string& name) {
+            return not_regular ? name + " is not a regular file"
+                               : "cannot open " + name + " for reading";
+        };
+        std::fprintf(stderr, "%s\n", why(shown).c_str());
+        if (json) print_json_failure(file, why(file));
         return 2;
     }
     static PatchListing listing;
@@ -338,6 +369,9 @@ int show_patch_file(const std::string& file, bool json) {
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
         std::fprintf(stderr, "cannot read %s\n", shown.c_str());
+        // Only a file unreadable from its first pass has no JSON begun.
+        if (json && listing.end == FileEnd::read_error)
+            print_json_failure(file, "cannot read " + file);
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -1,11 +1,16 @@
 #include "verify/json_report.hpp"
 
 #include "checks/places.hpp"
+#include "checks/text.hpp"
 #include "io/json_writer.hpp"
 
 namespace zolvane {
 
 namespace {
+
+// The version of the JSON, its "format" member: within one version members
+// may be added, none removed or changed in meaning.
+constexpr std::uint64_t kVerifyJsonFormat = 1;
 
 const char* result_name(Result result) {
     switch (result) {
@@ -103,13 +108,24 @@ void faults_array(JsonText& json, const char* name, const std::vector<Fault>& fa
     close_array(json);
 }
 
+// A failed check's summary where its finding has no words of its own: how
+// many faults it found and the first of them.
+std::string failed_summary(const Check& check) {
+    std::string words = counted(check.fault_count, "fault");
+    if (check.faults.empty()) return words;
+    const Fault& first = check.faults.front();
+    const std::string place = place_words(first.place);
+    return words + ", the first " + (place.empty() ? "" : "at " + place + ": ") + first.text;
+}
+
 void check_object(JsonText& json, const char* name, const Check& check) {
     member(json, name);
     open_object(json);
     member(json, "result");
     string_value(json, result_name(check.result));
     member(json, "summary");
-    string_value(json, check.summary);
+    const bool wordless = check.result == Result::failed && check.summary.empty();
+    string_value(json, wordless ? failed_summary(check) : check.summary);
     if (!check.with.empty()) {
         member(json, "with");
         string_value(json, check.with);
@@ -177,6 +193,8 @@ void image_object(JsonText& json, const ImageReport& image, ImageKind kind) {
 std::string json_report(const Report& report) {
     JsonText json;
     open_object(json);
+    member(json, "format");
+    number_value(json, kVerifyJsonFormat);
     member(json, "directory");
     string_value(json, report.directory);
     member(json, "status");
