@@ -307,9 +307,16 @@ TEST(PatchShow, JsonOfAFileItCannotOpen) {
         {"nothing.bin",
          "{\"format\": 1, \"file\": \"nothing.bin\", \"status\": 2, \"error\": \"cannot open "
          "nothing.bin for reading\"}\n"},
+#if defined(_WIN32)
+        // A directory does not open as a file there at all.
+        {"dir",
+         "{\"format\": 1, \"file\": \"dir\", \"status\": 2, \"error\": \"cannot open dir for "
+         "reading\"}\n"},
+#else
         {"dir",
          "{\"format\": 1, \"file\": \"dir\", \"status\": 2, \"error\": \"dir is not a regular "
          "file\"}\n"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
