@@ -8,13 +8,14 @@
 #include <string>
 
 #include "io/files.hpp"
-#include "io/json_writer.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
-#include "patcher/words.hpp"
+#include "words/json_writer.hpp"
+#include "words/place_words.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -54,14 +55,14 @@ std::size_t cell_of(unsigned image_offset) {
 std::string payload_range(unsigned first, unsigned last) {
     const unsigned p = first - static_cast<unsigned>(kImageHeaderSize);
     const unsigned q = last - static_cast<unsigned>(kImageHeaderSize);
-    return p == q ? formatted("payload 0x%04X", p) : formatted("payload 0x%04X-0x%04X", p, q);
+    return p == q ? printed("payload 0x%04X", p) : printed("payload 0x%04X-0x%04X", p, q);
 }
 
 std::string part_words(const CoveredPart& part) {
     switch (part.part) {
         case ImagePart::header:
-            return formatted("header, image offsets %u-%u, which no output carries", part.first,
-                             part.last);
+            return printed("header, image offsets %u-%u, which no output carries", part.first,
+                           part.last);
         case ImagePart::payload:
             return payload_range(part.first, part.last);
         case ImagePart::screen_attributes:
@@ -74,13 +75,13 @@ std::string part_words(const CoveredPart& part) {
 
 std::string record_line(const ListedRecord& record, std::uint64_t number) {
     std::string line =
-        formatted("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
-                  static_cast<unsigned long long>(record.offset), record.length);
+        printed("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
+                static_cast<unsigned long long>(record.offset), record.length);
     if (record.length == 0)
-        return line + formatted("address 0x%04X: changes nothing", record.address);
+        return line + printed("address 0x%04X: changes nothing", record.address);
     const unsigned last = record.address + record.length - 1;
-    line += last == record.address ? formatted("address 0x%04X: ", record.address)
-                                   : formatted("address 0x%04X-0x%04X: ", record.address, last);
+    line += last == record.address ? printed("address 0x%04X: ", record.address)
+                                   : printed("address 0x%04X-0x%04X: ", record.address, last);
     CoveredPart parts[4];
     const std::size_t count = covered_parts(record.address, record.length, parts);
     for (std::size_t i = 0; i < count; ++i) line += (i == 0 ? "" : "; ") + part_words(parts[i]);
@@ -90,11 +91,11 @@ std::string record_line(const ListedRecord& record, std::uint64_t number) {
 std::string replacers(const Replacements& replaced) {
     std::string words = replaced.records == 1 ? "record " : "records ";
     for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
-        words += formatted("%s%llu", i == 0 ? "" : ", ",
-                           static_cast<unsigned long long>(replaced.by[i]));
+        words +=
+            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
     }
     if (replaced.records > kListedReplacers) {
-        words += formatted(" and %zu more", replaced.records - kListedReplacers);
+        words += printed(" and %zu more", replaced.records - kListedReplacers);
     }
     return words;
 }
@@ -104,7 +105,7 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
                             std::uint64_t number, Warning (&warnings)[2]) {
     const auto at = static_cast<unsigned long long>(record.offset);
     const std::string which =
-        formatted("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
+        printed("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
     if (record.length == 0) {
         warnings[0] = {"length 0", number, record.offset,
                        which + " has length 0: it changes nothing"};
@@ -126,9 +127,9 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
     } else if (replaced.bytes > 0) {
         warnings[count++] = {"partly replaced", number, record.offset,
                              which +
-                                 formatted(": %llu of its %u bytes %s replaced by later ",
-                                           static_cast<unsigned long long>(replaced.bytes),
-                                           record.length, replaced.bytes == 1 ? "is" : "are") +
+                                 printed(": %llu of its %u bytes %s replaced by later ",
+                                         static_cast<unsigned long long>(replaced.bytes),
+                                         record.length, replaced.bytes == 1 ? "is" : "are") +
                                  replacers(replaced)};
     }
     return count;
@@ -139,23 +140,23 @@ bool end_warning(const PatchListing& listing, Warning& warning) {
     const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == FileEnd::in_length) {
         warning = {"ends in a length", 0, listing.end_offset,
-                   formatted("the file ends inside the length of a record at byte %llu; "
-                             "the tool ends there cleanly",
-                             end)};
+                   printed("the file ends inside the length of a record at byte %llu; "
+                           "the tool ends there cleanly",
+                           end)};
         return true;
     }
     if (listing.end == FileEnd::after_zero_length) {
         warning = {"ends after a length of 0", 0, listing.end_offset,
-                   formatted("the file ends right after the length 0 of a record at byte "
-                             "%llu; the tool ends there cleanly",
-                             end)};
+                   printed("the file ends right after the length 0 of a record at byte "
+                           "%llu; the tool ends there cleanly",
+                           end)};
         return true;
     }
     return false;
 }
 
 std::string summary_line(const PatchListing& listing) {
-    return formatted(
+    return printed(
         "%llu records, %llu bytes of records; they change %zu payload bytes and %zu "
         "screen cells",
         static_cast<unsigned long long>(listing.records),
@@ -189,9 +190,9 @@ std::string data_json(std::span<const std::uint8_t> data) {
 std::string record_json(const PatchListing& listing, const ListedRecord& record,
                         std::uint64_t number) {
     std::string json =
-        formatted("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
-                  static_cast<unsigned long long>(number),
-                  static_cast<unsigned long long>(record.offset), record.length, record.address);
+        printed("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
+                static_cast<unsigned long long>(number),
+                static_cast<unsigned long long>(record.offset), record.length, record.address);
     json += "\"data\": " + data_json(record.data) + ", ";
     json += "\"covers\": [";
     if (record.length > 0) {
@@ -199,39 +200,39 @@ std::string record_json(const PatchListing& listing, const ListedRecord& record,
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
             const CoveredPart& part = parts[i];
-            json += formatted("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u",
-                              i == 0 ? "" : ", ", part_name(part.part), part.first, part.last);
+            json += printed("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u", i == 0 ? "" : ", ",
+                            part_name(part.part), part.first, part.last);
             if (part.part != ImagePart::header) {
-                json += formatted(", \"first_payload\": %u, \"last_payload\": %u",
-                                  part.first - static_cast<unsigned>(kImageHeaderSize),
-                                  part.last - static_cast<unsigned>(kImageHeaderSize));
+                json += printed(", \"first_payload\": %u, \"last_payload\": %u",
+                                part.first - static_cast<unsigned>(kImageHeaderSize),
+                                part.last - static_cast<unsigned>(kImageHeaderSize));
             }
             if (part.part == ImagePart::screen_attributes ||
                 part.part == ImagePart::screen_characters) {
-                json += formatted(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
-                                  cell_of(part.last));
+                json += printed(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
+                                cell_of(part.last));
             }
             json += "}";
         }
     }
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    json += formatted("], \"replaced\": %llu, \"replaced_by\": [",
-                      static_cast<unsigned long long>(replaced.bytes));
+    json += printed("], \"replaced\": %llu, \"replaced_by\": [",
+                    static_cast<unsigned long long>(replaced.bytes));
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        json += formatted("%s%llu", i == 0 ? "" : ", ",
-                          static_cast<unsigned long long>(replaced.by[i]));
+        json +=
+            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
     }
     return json + "]}";
 }
 
 std::string warning_json(const Warning& warning) {
-    std::string json = formatted("{\"kind\": \"%s\", ", warning.kind);
-    json += warning.number == 0 ? formatted("\"record\": null, \"offset\": %llu",
-                                            static_cast<unsigned long long>(warning.offset))
-                                : formatted("\"record\": %llu, \"offset\": %llu",
-                                            static_cast<unsigned long long>(warning.number),
-                                            static_cast<unsigned long long>(warning.offset));
+    std::string json = printed("{\"kind\": \"%s\", ", warning.kind);
+    json += warning.number == 0 ? printed("\"record\": null, \"offset\": %llu",
+                                          static_cast<unsigned long long>(warning.offset))
+                                : printed("\"record\": %llu, \"offset\": %llu",
+                                          static_cast<unsigned long long>(warning.number),
+                                          static_cast<unsigned long long>(warning.offset));
     return json + ", \"text\": " + json_string(warning.text) + "}";
 }
 
@@ -304,7 +305,7 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
         first = false;
     });
     if (pass != Pass::done) return pass;
-    std::string json = formatted(
+    std::string json = printed(
         "],\n \"summary\": {\"records\": %llu, \"record_bytes\": %llu, "
         "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"status\": %d, \"error\": ",
         static_cast<unsigned long long>(listing.records),
@@ -332,7 +333,7 @@ bool standard_stream_refused(const std::string& file, std::FILE* in) {
                           ? open.id
                           : identity_of_name(file.c_str());
     WatchedStreams streams = watch_standard_streams();
-    note_run_file(streams, id, file);
+    note_run_file(streams, id, shown_name(file));
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
     if (refusal) say_refusal(*refusal);
     return refusal.has_value();

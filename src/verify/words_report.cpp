@@ -1,9 +1,9 @@
 #include "verify/words_report.hpp"
 
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "io/file_names.hpp"
-#include "io/json_writer.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

@@ -1,4 +1,4 @@
-#include "io/json_writer.hpp"
+#include "words/json_writer.hpp"
 
 #include <cstdio>
 
