@@ -175,65 +175,104 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
     return line.data();
 }
 
-// A record's data bytes as one JSON string: two upper-case hexadecimal
-// digits a byte, nothing between them.
-std::string data_json(std::span<const std::uint8_t> data) {
+// A record's data bytes: two upper-case hexadecimal digits a byte, nothing
+// between them.
+std::string data_digits(std::span<const std::uint8_t> data) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string json(2 * data.size() + 2, '"');
+    std::string digits(2 * data.size(), '0');
     for (std::size_t i = 0; i < data.size(); ++i) {
-        json[1 + 2 * i] = kDigits[data[i] >> 4];
-        json[2 + 2 * i] = kDigits[data[i] & 0x0F];
+        digits[2 * i] = kDigits[data[i] >> 4];
+        digits[2 * i + 1] = kDigits[data[i] & 0x0F];
     }
-    return json;
+    return digits;
 }
 
-std::string record_json(const PatchListing& listing, const ListedRecord& record,
-                        std::uint64_t number) {
-    std::string json =
-        printed("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
-                static_cast<unsigned long long>(number),
-                static_cast<unsigned long long>(record.offset), record.length, record.address);
-    json += "\"data\": " + data_json(record.data) + ", ";
-    json += "\"covers\": [";
+void number_member(JsonText& json, std::string_view name, std::uint64_t value) {
+    member(json, name);
+    number_value(json, value);
+}
+
+void string_member(JsonText& json, std::string_view name, std::string_view value) {
+    member(json, name);
+    string_value(json, value);
+}
+
+void part_json(JsonText& json, const CoveredPart& part) {
+    open_object(json, JsonLayout::one_line);
+    string_member(json, "part", part_name(part.part));
+    number_member(json, "first", part.first);
+    number_member(json, "last", part.last);
+    if (part.part != ImagePart::header) {
+        number_member(json, "first_payload", part.first - kImageHeaderSize);
+        number_member(json, "last_payload", part.last - kImageHeaderSize);
+    }
+    if (part.part == ImagePart::screen_attributes || part.part == ImagePart::screen_characters) {
+        number_member(json, "first_cell", cell_of(part.first));
+        number_member(json, "last_cell", cell_of(part.last));
+    }
+    close_object(json);
+}
+
+void record_json(JsonText& json, const PatchListing& listing, const ListedRecord& record,
+                 std::uint64_t number) {
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "number", number);
+    number_member(json, "offset", record.offset);
+    number_member(json, "length", record.length);
+    number_member(json, "address", record.address);
+    string_member(json, "data", data_digits(record.data));
+    member(json, "covers");
+    open_array(json, JsonLayout::one_line);
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
-            const CoveredPart& part = parts[i];
-            json += printed("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u", i == 0 ? "" : ", ",
-                            part_name(part.part), part.first, part.last);
-            if (part.part != ImagePart::header) {
-                json += printed(", \"first_payload\": %u, \"last_payload\": %u",
-                                part.first - static_cast<unsigned>(kImageHeaderSize),
-                                part.last - static_cast<unsigned>(kImageHeaderSize));
-            }
-            if (part.part == ImagePart::screen_attributes ||
-                part.part == ImagePart::screen_characters) {
-                json += printed(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
-                                cell_of(part.last));
-            }
-            json += "}";
+            element(json);
+            part_json(json, parts[i]);
         }
     }
+    close_array(json);
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    json += printed("], \"replaced\": %llu, \"replaced_by\": [",
-                    static_cast<unsigned long long>(replaced.bytes));
+    number_member(json, "replaced", replaced.bytes);
+    member(json, "replaced_by");
+    open_array(json, JsonLayout::one_line);
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        json +=
-            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
+        element(json);
+        number_value(json, replaced.by[i]);
     }
-    return json + "]}";
+    close_array(json);
+    close_object(json);
 }
 
-std::string warning_json(const Warning& warning) {
-    std::string json = printed("{\"kind\": \"%s\", ", warning.kind);
-    json += warning.number == 0 ? printed("\"record\": null, \"offset\": %llu",
-                                          static_cast<unsigned long long>(warning.offset))
-                                : printed("\"record\": %llu, \"offset\": %llu",
-                                          static_cast<unsigned long long>(warning.number),
-                                          static_cast<unsigned long long>(warning.offset));
-    return json + ", \"text\": " + json_string(warning.text) + "}";
+void warning_json(JsonText& json, const Warning& warning) {
+    open_object(json, JsonLayout::one_line);
+    string_member(json, "kind", warning.kind);
+    member(json, "record");
+    if (warning.number == 0) {
+        null_value(json);
+    } else {
+        number_value(json, warning.number);
+    }
+    number_member(json, "offset", warning.offset);
+    string_member(json, "text", warning.text);
+    close_object(json);
+}
+
+// Writes the JSON made so far to standard output, and empties it: the
+// records go out as they are read, none kept.
+void put(JsonText& json) {
+    std::fputs(json.text.c_str(), stdout);
+    json.text.clear();
+}
+
+// The members that begin show's JSON, with FILE as given.
+JsonText json_begun(const std::string& file) {
+    JsonText json;
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "format", kShowJsonFormat);
+    string_member(json, "file", file);
+    return json;
 }
 
 // How a pass over the records ended.
@@ -290,39 +329,56 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
 // on a line of its own.
 Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& file,
                 const std::string& error) {
-    std::fputs(("{\"format\": " + std::to_string(kShowJsonFormat) +
-                ", \"file\": " + json_string(file) + ", \"records\": [")
-                   .c_str(),
-               stdout);
+    JsonText json = json_begun(file);
+    member(json, "records");
+    open_array(json, JsonLayout::one_line);
+    put(json);
     Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
-        std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(), stdout);
+        element_on_new_line(json, 2);
+        record_json(json, listing, record, n);
+        put(json);
     });
     if (pass != Pass::done) return pass;
-    std::fputs("],\n \"warnings\": [", stdout);
-    bool first = true;
+    close_array(json);
+    member_on_new_line(json, "warnings", 1);
+    open_array(json, JsonLayout::one_line);
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::fputs(((first ? "\n  " : ",\n  ") + warning_json(warning)).c_str(), stdout);
-        first = false;
+        element_on_new_line(json, 2);
+        warning_json(json, warning);
+        put(json);
     });
     if (pass != Pass::done) return pass;
-    std::string json = printed(
-        "],\n \"summary\": {\"records\": %llu, \"record_bytes\": %llu, "
-        "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"status\": %d, \"error\": ",
-        static_cast<unsigned long long>(listing.records),
-        static_cast<unsigned long long>(listing.record_bytes), listing.payload_bytes,
-        listing.screen_cells, error.empty() ? 0 : 1);
-    json += (error.empty() ? std::string("null") : json_string(error)) + "}\n";
-    std::fputs(json.c_str(), stdout);
+    close_array(json);
+    member_on_new_line(json, "summary", 1);
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "records", listing.records);
+    number_member(json, "record_bytes", listing.record_bytes);
+    number_member(json, "payload_bytes", listing.payload_bytes);
+    number_member(json, "screen_cells", listing.screen_cells);
+    close_object(json);
+    member_on_new_line(json, "status", 1);
+    number_value(json, error.empty() ? 0 : 1);
+    member(json, "error");
+    if (error.empty()) {
+        null_value(json);
+    } else {
+        string_value(json, error);
+    }
+    close_object(json);
+    json.text += '\n';
+    put(json);
     return Pass::done;
 }
 
 // The whole JSON of a file that cannot be opened or read: why, in the
 // words said on standard error, with FILE as given.
 void print_json_failure(const std::string& file, const std::string& error) {
-    std::string json = "{\"format\": " + std::to_string(kShowJsonFormat) +
-                       ", \"file\": " + json_string(file) + ", \"status\": 2, \"error\": ";
-    json += json_string(error) + "}\n";
-    std::fputs(json.c_str(), stdout);
+    JsonText json = json_begun(file);
+    number_member(json, "status", 2);
+    string_member(json, "error", error);
+    close_object(json);
+    json.text += '\n';
+    put(json);
 }
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
