@@ -19,6 +19,7 @@
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
 #include "patcher/make_report.hpp"
 #include "words/json_writer.hpp"
@@ -344,8 +345,10 @@ int make_patch_records(const MakeRequest& request) {
                 std::string(kPatchFileName) + " " + why +
                 "; nothing is written into it: use -o patch.bin, which leaves that end out");
         }
-        std::fprintf(stderr, "%s: warning: it %s; -o patch.bin leaves that end out\n",
-                     kPatchFileName, why.c_str());
+        std::fputs(patch_line({kPatchFileName, Severity::warning,
+                               "it " + why + "; -o patch.bin leaves that end out"})
+                       .c_str(),
+                   stderr);
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);

@@ -8,6 +8,7 @@
 
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
+#include "patcher/diagnostic_line.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
 
@@ -54,6 +55,11 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
     }
     if (ranges > kListedCellRanges) words += printed(" and %zu more", ranges - kListedCellRanges);
     return words;
+}
+
+// Says warning `text` about image `name` on standard error.
+void warn(const char* name, const std::string& text) {
+    std::fputs(patch_line({name, Severity::warning, text}).c_str(), stderr);
 }
 
 }  // namespace
@@ -175,33 +181,30 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
 int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
                 const OutsideDifferences& outside, const MadePayload& payload) {
     if (!read.as_written) {
-        std::fprintf(stderr,
-                     "%s: warning: not laid out as zolvane-images writes it: %s; the payload is "
-                     "taken where a reader finds it\n",
-                     name, layout_words(kind, size, read).c_str());
+        warn(name, "not laid out as zolvane-images writes it: " + layout_words(kind, size, read) +
+                       "; the payload is taken where a reader finds it");
     }
     for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
-        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
+        warn(name, outside_words(outside.listed[i]));
     }
     if (outside.places > kListedPlaces) {
-        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
-                     outside.places - kListedPlaces);
+        warn(name, printed("and %zu more places outside the payload differ",
+                           outside.places - kListedPlaces));
     }
     const std::string missing = unread_payload_words(read, 0);
     const std::string twice = unread_payload_words(read, 2);
     for (const auto& [sectors, how] :
          {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
-        std::fprintf(stderr, "%s: warning: payload sectors %s: %s; no records are made for them\n",
-                     name, how, sectors.c_str());
+        warn(name,
+             printed("payload sectors %s: %s; no records are made for them", how, sectors.c_str()));
     }
     const PayloadRecords& records = payload.records;
     if (records.differing > kMostDifferingBytes) {
-        std::fprintf(stderr,
-                     "%s: warning: %zu of the %zu payload bytes differ: %s may not come from "
-                     "these inputs (another directory, another version of the program); the "
-                     "records are made all the same\n",
-                     name, records.differing, kPayloadSize, name);
+        warn(name, printed("%zu of the %zu payload bytes differ: %s may not come from these "
+                           "inputs (another directory, another version of the program); the "
+                           "records are made all the same",
+                           records.differing, kPayloadSize, name));
     }
     if (records.records == 0) {
         std::fprintf(stderr, "%s: no differences in the payload\n", name);

@@ -13,6 +13,7 @@
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
+#include "patcher/diagnostic_line.hpp"
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
@@ -318,7 +319,7 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
     });
     if (pass != Pass::done) return pass;
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::printf("%s: warning: %s\n", file.c_str(), warning.text.c_str());
+        std::fputs(patch_line({file, Severity::warning, warning.text}).c_str(), stdout);
     });
     if (pass != Pass::done) return pass;
     if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
@@ -370,12 +371,12 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
     return Pass::done;
 }
 
-// The whole JSON of a file that cannot be opened or read: why, in the
-// words said on standard error, with FILE as given.
-void print_json_failure(const std::string& file, const std::string& error) {
-    JsonText json = json_begun(file);
+// The whole JSON of a file that cannot be opened or read: `failure`, in
+// the words said on standard error, with FILE as given.
+void print_json_failure(const Diagnostic& failure) {
+    JsonText json = json_begun(failure.file);
     number_member(json, "status", 2);
-    string_member(json, "error", error);
+    string_member(json, "error", failure.text);
     close_object(json);
     json.text += '\n';
     put(json);
@@ -411,8 +412,8 @@ int show_patch_file(const std::string& file, bool json) {
             return not_regular ? name + " is not a regular file"
                                : "cannot open " + name + " for reading";
         };
-        std::fprintf(stderr, "%s\n", why(shown).c_str());
-        if (json) print_json_failure(file, why(file));
+        std::fputs(patch_line({shown, Severity::error, why(shown)}).c_str(), stderr);
+        if (json) print_json_failure({file, Severity::error, why(file)});
         return 2;
     }
     static PatchListing listing;
@@ -425,10 +426,10 @@ int show_patch_file(const std::string& file, bool json) {
     }
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
-        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
+        std::fputs(patch_line({shown, Severity::error, "cannot read " + shown}).c_str(), stderr);
         // Only a file unreadable from its first pass has no JSON begun.
         if (json && listing.end == FileEnd::read_error)
-            print_json_failure(file, "cannot read " + file);
+            print_json_failure({file, Severity::error, "cannot read " + file});
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
@@ -436,7 +437,7 @@ int show_patch_file(const std::string& file, bool json) {
         return 2;
     }
     if (bad) {
-        std::fprintf(stderr, "%s\n", shown_name(error).c_str());
+        std::fputs(patch_line({shown, Severity::error, shown_name(error)}).c_str(), stderr);
         return 1;
     }
     return 0;
