@@ -10,7 +10,7 @@ namespace zolvane {
 enum class Severity : std::uint8_t { error, warning };
 
 struct Diagnostic {
-    std::string file;  // named as where it is said names files
+    std::string file;  // its name, as the line or the JSON gives it
     Severity severity = Severity::error;
     std::string text;  // what was found, without the file's name before it
 };
