@@ -10,12 +10,12 @@
 #include "checks/made_images.hpp"
 #include "checks/raw_checks.hpp"
 #include "checks/tape_checks.hpp"
-#include "checks/text.hpp"
 #include "checks/up_to_date.hpp"
 #include "io/file_names.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

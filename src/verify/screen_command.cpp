@@ -10,10 +10,10 @@
 #include "checks/made_images.hpp"
 #include "checks/path_name.hpp"
 #include "checks/report.hpp"
-#include "checks/text.hpp"
 #include "io/file_names.hpp"
-#include "io/json_writer.hpp"
 #include "media/image_kind.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
