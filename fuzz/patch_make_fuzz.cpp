@@ -28,10 +28,10 @@
 #include "media/image_kind.hpp"
 #include "media/image_set.hpp"
 #include "media/sectors_read.hpp"
-#include "patch/made_images.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "pipeline/pipeline.hpp"
 
 namespace {
 
@@ -144,15 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_show(patch);
 
     static const std::array<std::uint8_t, 100> loader{1, 2, 3};
-    static MadeImages made;
-    std::FILE* program = stream_of(program_bytes());
-    std::FILE* patch_in = stream_of(patch);
-    std::FILE* loader_in = stream_of(loader);
-    const MadeResult result = make_images_in_memory({program, patch_in, loader_in}, made);
-    std::fclose(program);
-    std::fclose(patch_in);
-    std::fclose(loader_in);
-    if (result.from != MadeFrom::made) return 0;
+    static PipelineImages made;
+    OpenedInputs inputs = {stream_of(program_bytes()), stream_of(patch), stream_of(loader)};
+    const PipelineResult result = make_images(provider_of(inputs), made);
+    std::fclose(inputs.program);
+    std::fclose(inputs.patch);
+    std::fclose(inputs.loader);
+    if (result.step != PipelineStep::made) return 0;
 
     // The changed image, in the layout picked.
     static std::array<std::uint8_t, kLargestFuzzedImage> changed;
@@ -219,9 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (read.as_written && outside.places == 0) {
         static ImageSet again;
-        loader_in = stream_of(loader);
-        check(make_image_set(made.program, loader_in, again), "the images cannot be made");
-        std::fclose(loader_in);
+        OpenedInputs loader_only = {nullptr, nullptr, stream_of(loader)};
+        check(make_image_set(provider_of(loader_only), made.program, again).step ==
+                  PipelineStep::made,
+              "the images cannot be made");
+        std::fclose(loader_only.loader);
         std::span<std::uint8_t> remade = image_of(again, kind);
         if (kind == ImageKind::d88 && image[kD88WriteProtectOffset] == kD88WriteProtected) {
             remade[kD88WriteProtectOffset] = kD88WriteProtected;

@@ -14,7 +14,6 @@
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
-#include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
@@ -23,6 +22,7 @@
 #include "patcher/image_taken.hpp"
 #include "patcher/make_report.hpp"
 #include "patcher/words.hpp"
+#include "pipeline/pipeline.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -235,6 +235,28 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
     return request.fresh || !same_file(identity_of_name(request.output.c_str()), patch.id);
 }
 
+// The line that ends the run, should the pipeline have stopped, in the
+// words of the tool where it says them.
+std::optional<std::string> stopped_words(const PipelineResult& result) {
+    const char* name = file_name_of(result.input);
+    std::array<char, kMessageLineSize> line{};
+    switch (result.step) {
+        case PipelineStep::made:
+            return std::nullopt;
+        case PipelineStep::opening:
+            return formatted("cannot open %s for reading", name);
+        case PipelineStep::reading:
+            return formatted("cannot read %s", name);
+        case PipelineStep::record_does_not_fit:
+            format_patch_does_not_fit(line, result.record_offset, name);
+            break;
+        case PipelineStep::record_cut_short:
+            format_patch_cut_short(line, result.record_offset, name);
+            break;
+    }
+    return line.data();
+}
+
 }  // namespace
 
 int make_patch_records(const MakeRequest& request) {
@@ -294,26 +316,14 @@ int make_patch_records(const MakeRequest& request) {
                                                    : output_file_refusal(inputs, request.output);
     if (refusal) return fail(*refusal);
 
-    static MadeImages made;
-    const MadeResult result = make_images_in_memory(
-        {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
-        made);
-    std::array<char, kMessageLineSize> line{};
-    switch (result.from) {
-        case MadeFrom::made:
-            break;
-        case MadeFrom::program_unreadable:
-            return fail(formatted("cannot read %s", kProgramFileName));
-        case MadeFrom::patch_unreadable:
-            return fail(formatted("cannot read %s", kPatchFileName));
-        case MadeFrom::loader_unreadable:
-            return fail(formatted("cannot read %s", kLoaderFileName));
-        case MadeFrom::patch_does_not_fit:
-            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
-        case MadeFrom::patch_cut_short:
-            format_patch_cut_short(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
+    static PipelineImages made;
+    // With --fresh there is no patch: the screen finished, with no record
+    // laid over it.
+    OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
+                           inputs.loader.file};
+    if (const std::optional<std::string> why =
+            stopped_words(make_images(provider_of(opened), made))) {
+        return fail(*why);
     }
 
     // Where the tool stops reading the present patch file: at its end, or
