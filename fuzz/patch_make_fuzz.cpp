@@ -91,20 +91,23 @@ void check_show(std::span<const std::uint8_t> patch) {
     in = stream_of(patch);
     static PatchListing listing;
     list_patch_records(in, listing);
-    const bool bad = listing.end == FileEnd::bad_record;
+    const bool bad = is_bad_record(listing.end);
     check(bad == (applied.outcome != PatchOutcome::applied), "show and the tool end differently");
     if (bad) {
-        check(listing.bad == applied.outcome, "another bad record");
+        check((listing.end == PatchEnd::does_not_fit) ==
+                  (applied.outcome == PatchOutcome::does_not_fit),
+              "another bad record");
         check(static_cast<long long>(listing.end_offset) == applied.record_offset,
               "the bad record elsewhere");
     }
     check(std::fseek(in, 0, SEEK_SET) == 0, "no second reading");
-    PatchReading reading;
-    ListedRecord record{};
+    static PatchReader reader;
+    start_patch_reading(reader, in);
+    PatchRecord record{};
     static Replacements replaced;
     std::uint64_t kept = 0;  // bytes that no later record replaces
     for (std::uint64_t number = 1; number <= listing.records; ++number) {
-        check(next_patch_record(in, reading, record), "fewer records the second time");
+        check(next_patch_record(reader, record), "fewer records the second time");
         if (record.length == 0) continue;
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);

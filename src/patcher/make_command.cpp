@@ -337,12 +337,12 @@ int make_patch_records(const MakeRequest& request) {
             return fail(formatted("cannot read %s", kPatchFileName));
         }
         list_patch_records(inputs.patch.file, listing);
-        if (listing.end == FileEnd::read_error) {
+        if (listing.end == PatchEnd::read_error) {
             return fail(formatted("cannot read %s", kPatchFileName));
         }
         kept = listing.record_bytes;
         ends_in_a_record =
-            listing.end == FileEnd::in_length || listing.end == FileEnd::after_zero_length;
+            listing.end == PatchEnd::in_length || listing.end == PatchEnd::after_zero_length;
     }
     if (ends_in_a_record && to_standard_output) {
         const std::string why = formatted(
