@@ -6,8 +6,9 @@
 // four bytes each (a file offset of three bytes modulo the image's size,
 // then a byte value), laid over the image the sample-like inputs make with
 // that patch, track table and sector headers too. Then:
-// - show reads the patch file to the same end as the tool: a bad record
-//   where the tool finds one, at the same offset; a second reading gives
+// - show and the tool read the patch file to the end that a plain reading
+//   finds (reference_patch_reader.hpp): a bad record where it finds one,
+//   at the same offset, and the same records; a second reading gives
 //   the same records; every record's parts cover it exactly, and of each
 //   byte the records write, one record's is the last;
 // - the image is read as a reader reads it, within its bytes whatever they
@@ -32,6 +33,7 @@
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
 #include "pipeline/pipeline.hpp"
+#include "reference_patch_reader.hpp"
 
 namespace {
 
@@ -91,13 +93,18 @@ void check_show(std::span<const std::uint8_t> patch) {
     in = stream_of(patch);
     static PatchListing listing;
     list_patch_records(in, listing);
-    const bool bad = is_bad_record(listing.end);
-    check(bad == (applied.outcome != PatchOutcome::applied), "show and the tool end differently");
-    if (bad) {
-        check((listing.end == PatchEnd::does_not_fit) ==
-                  (applied.outcome == PatchOutcome::does_not_fit),
-              "another bad record");
-        check(static_cast<long long>(listing.end_offset) == applied.record_offset,
+    // The tool's and show's ends both the plain reading's.
+    const fuzz::ReferenceReading want = fuzz::read_reference(patch.data(), patch.size(), nullptr);
+    check(listing.end == want.end, "show ends elsewhere than a plain reading");
+    check(listing.end_offset == want.offset && listing.records == want.records,
+          "show reads other records than a plain reading");
+    check(is_bad_record(want.end) == (applied.outcome != PatchOutcome::applied),
+          "the tool ends elsewhere than a plain reading");
+    if (is_bad_record(want.end)) {
+        check(
+            (want.end == PatchEnd::does_not_fit) == (applied.outcome == PatchOutcome::does_not_fit),
+            "another bad record");
+        check(static_cast<long long>(want.offset) == applied.record_offset,
               "the bad record elsewhere");
     }
     check(std::fseek(in, 0, SEEK_SET) == 0, "no second reading");

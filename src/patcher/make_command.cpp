@@ -10,7 +10,6 @@
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/json_writer.hpp"
-#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
@@ -239,7 +238,6 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
 // words of the tool where it says them.
 std::optional<std::string> stopped_words(const PipelineResult& result) {
     const char* name = file_name_of(result.input);
-    std::array<char, kMessageLineSize> line{};
     switch (result.step) {
         case PipelineStep::made:
             return std::nullopt;
@@ -248,13 +246,10 @@ std::optional<std::string> stopped_words(const PipelineResult& result) {
         case PipelineStep::reading:
             return formatted("cannot read %s", name);
         case PipelineStep::record_does_not_fit:
-            format_patch_does_not_fit(line, result.record_offset, name);
-            break;
         case PipelineStep::record_cut_short:
-            format_patch_cut_short(line, result.record_offset, name);
             break;
     }
-    return line.data();
+    return bad_record_line(result);
 }
 
 }  // namespace

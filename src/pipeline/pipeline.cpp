@@ -1,8 +1,11 @@
 #include "pipeline/pipeline.hpp"
 
+#include <array>
+
 #include "convert/patch_file.hpp"
 #include "convert/program_image.hpp"
 #include "io/file_names.hpp"
+#include "io/messages.hpp"
 #include "media/boot_track.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
@@ -114,6 +117,24 @@ PipelineResult make_images(const InputProvider& inputs, PipelineImages& made) {
     const PipelineResult program = make_program_image(inputs, made.program);
     if (program.step != PipelineStep::made) return program;
     return make_image_set(inputs, made.program, made.images);
+}
+
+std::string bad_record_line(const PipelineResult& result) {
+    std::array<char, kMessageLineSize> line{};
+    const char* name = file_name_of(result.input);
+    switch (result.step) {
+        case PipelineStep::made:
+        case PipelineStep::opening:
+        case PipelineStep::reading:
+            return {};
+        case PipelineStep::record_does_not_fit:
+            format_patch_does_not_fit(line, result.record_offset, name);
+            break;
+        case PipelineStep::record_cut_short:
+            format_patch_cut_short(line, result.record_offset, name);
+            break;
+    }
+    return line.data();
 }
 
 }  // namespace zolvane

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "layout/working_storage.hpp"
 #include "media/image_set.hpp"
@@ -66,6 +67,11 @@ struct PipelineResult {
     PipelineInput input;      // the input at fault, unless made
     long long record_offset;  // with a bad patch record: where it starts in the patch file
 };
+
+// The tool's line, without its line end, for the bad patch record that
+// stopped `result`, which every program says alike; empty when no bad
+// record did.
+std::string bad_record_line(const PipelineResult& result);
 
 // The program image finished and patched, and the images made from it.
 struct PipelineImages {
