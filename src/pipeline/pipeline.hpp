@@ -24,7 +24,8 @@ const char* file_name_of(PipelineInput input);
 struct ProvidedInput {
     enum class Kind {
         stream,      // `stream`, open for reading at its start
-        none,        // no such input: for the patch, no records at all
+        none,        // no such input: for the patch, no records at all; for
+                     // the program or the loader, as not opened
         not_opened,  // it cannot be opened; the provider keeps why
     };
     Kind kind;
