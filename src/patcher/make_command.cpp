@@ -9,11 +9,9 @@
 
 #include "io/file_names.hpp"
 #include "io/files.hpp"
-#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
-#include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
@@ -22,6 +20,7 @@
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
 #include "patcher/make_report.hpp"
+#include "pipeline/pipeline.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
@@ -237,6 +236,24 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
     return request.fresh || !same_file(identity_of_name(request.output.c_str()), patch.id);
 }
 
+// The line that ends the run, should the pipeline have stopped, in the
+// words of the tool where it says them.
+std::optional<std::string> stopped_words(const PipelineResult& result) {
+    const char* name = file_name_of(result.input);
+    switch (result.step) {
+        case PipelineStep::made:
+            return std::nullopt;
+        case PipelineStep::opening:
+            return printed("cannot open %s for reading", name);
+        case PipelineStep::reading:
+            return printed("cannot read %s", name);
+        case PipelineStep::record_does_not_fit:
+        case PipelineStep::record_cut_short:
+            break;
+    }
+    return bad_record_line(result);
+}
+
 }  // namespace
 
 int make_patch_records(const MakeRequest& request) {
@@ -295,26 +312,14 @@ int make_patch_records(const MakeRequest& request) {
                                                    : output_file_refusal(inputs, request.output);
     if (refusal) return fail(*refusal);
 
-    static MadeImages made;
-    const MadeResult result = make_images_in_memory(
-        {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
-        made);
-    std::array<char, kMessageLineSize> line{};
-    switch (result.from) {
-        case MadeFrom::made:
-            break;
-        case MadeFrom::program_unreadable:
-            return fail(printed("cannot read %s", kProgramFileName));
-        case MadeFrom::patch_unreadable:
-            return fail(printed("cannot read %s", kPatchFileName));
-        case MadeFrom::loader_unreadable:
-            return fail(printed("cannot read %s", kLoaderFileName));
-        case MadeFrom::patch_does_not_fit:
-            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
-        case MadeFrom::patch_cut_short:
-            format_patch_cut_short(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
+    static PipelineImages made;
+    // With --fresh there is no patch: the screen finished, with no record
+    // laid over it.
+    OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
+                           inputs.loader.file};
+    if (const std::optional<std::string> why =
+            stopped_words(make_images(provider_of(opened), made))) {
+        return fail(*why);
     }
 
     // Where the tool stops reading the present patch file: at its end, or
@@ -328,12 +333,12 @@ int make_patch_records(const MakeRequest& request) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
         list_patch_records(inputs.patch.file, listing);
-        if (listing.end == FileEnd::read_error) {
+        if (listing.end == PatchEnd::read_error) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
         kept = listing.record_bytes;
         ends_in_a_record =
-            listing.end == FileEnd::in_length || listing.end == FileEnd::after_zero_length;
+            listing.end == PatchEnd::in_length || listing.end == PatchEnd::after_zero_length;
     }
     if (ends_in_a_record && to_standard_output) {
         const std::string why = printed(

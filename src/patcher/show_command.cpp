@@ -74,7 +74,7 @@ std::string part_words(const CoveredPart& part) {
            cell_words(cell_of(part.first), cell_of(part.last));
 }
 
-std::string record_line(const ListedRecord& record, std::uint64_t number) {
+std::string record_line(const PatchRecord& record, std::uint64_t number) {
     std::string line =
         printed("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
                 static_cast<unsigned long long>(record.offset), record.length);
@@ -102,7 +102,7 @@ std::string replacers(const Replacements& replaced) {
 }
 
 // The warnings of record `number`, into `warnings`; gives how many.
-std::size_t record_warnings(const PatchListing& listing, const ListedRecord& record,
+std::size_t record_warnings(const PatchListing& listing, const PatchRecord& record,
                             std::uint64_t number, Warning (&warnings)[2]) {
     const auto at = static_cast<unsigned long long>(record.offset);
     const std::string which =
@@ -139,14 +139,14 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
 // The warning of how the file ends, if it has one.
 bool end_warning(const PatchListing& listing, Warning& warning) {
     const auto end = static_cast<unsigned long long>(listing.end_offset);
-    if (listing.end == FileEnd::in_length) {
+    if (listing.end == PatchEnd::in_length) {
         warning = {"ends in a length", 0, listing.end_offset,
                    printed("the file ends inside the length of a record at byte %llu; "
                            "the tool ends there cleanly",
                            end)};
         return true;
     }
-    if (listing.end == FileEnd::after_zero_length) {
+    if (listing.end == PatchEnd::after_zero_length) {
         warning = {"ends after a length of 0", 0, listing.end_offset,
                    printed("the file ends right after the length 0 of a record at byte "
                            "%llu; the tool ends there cleanly",
@@ -168,7 +168,7 @@ std::string summary_line(const PatchListing& listing) {
 std::string bad_record_message(const PatchListing& listing, const std::string& file) {
     std::array<char, kMessageLineSize> line{};
     const auto offset = static_cast<long long>(listing.end_offset);
-    if (listing.bad == PatchOutcome::does_not_fit) {
+    if (listing.end == PatchEnd::does_not_fit) {
         format_patch_does_not_fit(line, offset, file.c_str());
     } else {
         format_patch_cut_short(line, offset, file.c_str());
@@ -214,7 +214,7 @@ void part_json(JsonText& json, const CoveredPart& part) {
     close_object(json);
 }
 
-void record_json(JsonText& json, const PatchListing& listing, const ListedRecord& record,
+void record_json(JsonText& json, const PatchListing& listing, const PatchRecord& record,
                  std::uint64_t number) {
     open_object(json, JsonLayout::one_line);
     number_member(json, "number", number);
@@ -286,10 +286,11 @@ enum class Pass { done, unreadable, unwritable };
 template <typename Visit>
 Pass each_record(std::FILE* in, const PatchListing& listing, Visit visit) {
     if (std::fseek(in, 0, SEEK_SET) != 0) return Pass::unreadable;
-    PatchReading reading;
-    ListedRecord record{};
+    static PatchReader reader;
+    start_patch_reading(reader, in);
+    PatchRecord record{};
     for (std::uint64_t number = 1; number <= listing.records; ++number) {
-        if (!next_patch_record(in, reading, record)) return Pass::unreadable;
+        if (!next_patch_record(reader, record)) return Pass::unreadable;
         visit(record, number);
         if (std::ferror(stdout) != 0) return Pass::unwritable;
     }
@@ -300,7 +301,7 @@ Pass each_record(std::FILE* in, const PatchListing& listing, Visit visit) {
 // of their own, then the file end's.
 template <typename Write>
 Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
-    const Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+    const Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
         Warning warnings[2];
         const std::size_t count = record_warnings(listing, record, n, warnings);
         for (std::size_t i = 0; i < count; ++i) write(warnings[i]);
@@ -314,7 +315,7 @@ Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
 // The records' lines, their warnings and, when the file is good, the
 // summary, each line as it is made.
 Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& file, bool bad) {
-    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+    Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
         std::printf("%s: %s\n", file.c_str(), record_line(record, n).c_str());
     });
     if (pass != Pass::done) return pass;
@@ -334,7 +335,7 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
     member(json, "records");
     open_array(json, JsonLayout::one_line);
     put(json);
-    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+    Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
         element_on_new_line(json, 2);
         record_json(json, listing, record, n);
         put(json);
@@ -418,17 +419,17 @@ int show_patch_file(const std::string& file, bool json) {
     }
     static PatchListing listing;
     list_patch_records(in, listing);
-    const bool bad = listing.end == FileEnd::bad_record;
+    const bool bad = is_bad_record(listing.end);
     const std::string error = bad ? bad_record_message(listing, file) : std::string();
     Pass pass = Pass::unreadable;
-    if (listing.end != FileEnd::read_error) {
+    if (listing.end != PatchEnd::read_error) {
         pass = json ? print_json(in, listing, file, error) : print_lines(in, listing, shown, bad);
     }
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
         std::fputs(patch_line({shown, Severity::error, "cannot read " + shown}).c_str(), stderr);
         // Only a file unreadable from its first pass has no JSON begun.
-        if (json && listing.end == FileEnd::read_error)
+        if (json && listing.end == PatchEnd::read_error)
             print_json_failure({file, Severity::error, "cannot read " + file});
         return 2;
     }
