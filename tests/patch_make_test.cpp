@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/path_name.hpp"
+#include "io/file_name.hpp"
 #include "patch_runs.hpp"
 #include "support/good_run.hpp"
 

@@ -11,11 +11,15 @@
 #include <unistd.h>
 #endif
 
+#include "io/input_file.hpp"
 #include "io/messages.hpp"
 
 namespace zolvane {
 
 namespace {
+
+// The tool reads what comes, a FIFO's bytes too, as its user hands them.
+constexpr Takes kToolTakes = Takes::anything_readable;
 
 #if defined(_WIN32)
 
@@ -44,18 +48,6 @@ std::FILE* stream_of(int fd) {
     return _fdopen(fd, "wb");
 }
 
-std::FILE* regular_input(const char* name, bool& not_regular) {
-    std::FILE* in = std::fopen(name, "rb");
-    if (in == nullptr) return nullptr;
-    struct _stat64 status {};
-    if (_fstat64(_fileno(in), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        not_regular = (status.st_mode & _S_IFMT) != 0;
-        std::fclose(in);
-        return nullptr;
-    }
-    return in;
-}
-
 #else
 
 int open_uncut(const char* name) {
@@ -75,72 +67,32 @@ std::FILE* stream_of(int fd) {
     return fdopen(fd, "wb");  // "w" of fdopen() cuts nothing
 }
 
-std::FILE* regular_input(const char* name, bool& not_regular) {
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd == -1) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        not_regular = (status.st_mode & S_IFMT) != 0;
-        close(fd);
-        return nullptr;
-    }
-    // A regular file, once seen to be one, is read as any reader reads it.
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* in =
-        flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
-    if (in == nullptr) close(fd);
-    return in;
-}
-
 #endif
 
 // Takes the identity of `in`, just opened for `role`, and checks it against
 // `others` and the standard streams.
-void admit_input(RunFiles& files, Role role, std::FILE* in, std::span<const Role> others) {
-    OpenFile file;
-    if (!inspect_descriptor(descriptor_of(in), file)) {
-        std::fclose(in);
-        fail_open_for_reading(name_of(role));
-    }
-    const Clash clash = clash_of(files, file.id, others);
+void admit_input(RunFiles& files, Role role, const InputFile& input, std::span<const Role> others) {
+    const Clash clash = clash_of(files, input.file.id, others);
     if (clash.with != ClashWith::nothing) {
-        std::fclose(in);
+        std::fclose(input.stream);
         fail_clash(role, clash);
     }
-    files.ids[index_of(role)] = file.id;
+    files.ids[index_of(role)] = input.file.id;
 }
 
 }  // namespace
 
-int descriptor_of(std::FILE* stream) {
-#if defined(_WIN32)
-    return _fileno(stream);
-#else
-    return fileno(stream);
-#endif
-}
-
-std::FILE* open_regular_input(const char* name, bool& not_regular) {
-    not_regular = false;
-    return regular_input(name, not_regular);
-}
-
-std::FILE* open_input(const char* name) {
-    std::FILE* in = std::fopen(name, "rb");
-    if (in == nullptr) fail_open_for_reading(name);
-    return in;
-}
-
 std::FILE* open_input(RunFiles& files, Role role, std::span<const Role> written) {
-    std::FILE* in = open_input(name_of(role));
-    admit_input(files, role, in, written);
-    return in;
+    const InputFile input = open_for_reading(name_of(role), kToolTakes);
+    if (input.outcome != InputOutcome::opened) fail_open_for_reading(name_of(role));
+    admit_input(files, role, input, written);
+    return input.stream;
 }
 
 std::FILE* open_input_early(RunFiles& files, Role role) {
-    std::FILE* in = std::fopen(name_of(role), "rb");
-    if (in != nullptr) admit_input(files, role, in, {});
-    return in;
+    const InputFile input = open_for_reading(name_of(role), kToolTakes);
+    if (input.outcome == InputOutcome::opened) admit_input(files, role, input, {});
+    return input.stream;
 }
 
 std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept) {

@@ -6,7 +6,7 @@
 
 #include "io/json_writer.hpp"
 #include "io/process_guard.hpp"
-#include "patch/output_streams.hpp"
+#include "io/standard_output.hpp"
 #include "patcher/make_command.hpp"
 #include "patcher/show_command.hpp"
 

@@ -7,13 +7,14 @@
 #include <span>
 #include <string>
 
-#include "io/files.hpp"
+#include "io/input_file.hpp"
 #include "io/json_writer.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
+#include "patcher/inputs.hpp"
 #include "patcher/words.hpp"
 
 namespace zolvane {
@@ -326,11 +327,9 @@ void print_json_failure(const std::string& file, const std::string& error) {
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
 // else as its name leads. Said on the other stream where that one is safe.
-bool standard_stream_refused(const std::string& file, std::FILE* in) {
-    OpenFile open;
-    const FileId id = in != nullptr && inspect_descriptor(descriptor_of(in), open)
-                          ? open.id
-                          : identity_of_name(file.c_str());
+bool standard_stream_refused(const std::string& file, const InputFile& in) {
+    const FileId id =
+        in.outcome != InputOutcome::cannot_open ? in.file.id : identity_of_name(file.c_str());
     WatchedStreams streams = watch_standard_streams();
     note_run_file(streams, id, file);
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
@@ -341,9 +340,9 @@ bool standard_stream_refused(const std::string& file, std::FILE* in) {
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
-    bool not_regular = false;
-    std::FILE* in = open_regular_input(file.c_str(), not_regular);
-    if (standard_stream_refused(file, in)) {
+    const InputFile input = open_for_reading(file.c_str(), kPatcherTakes);
+    std::FILE* in = input.stream;
+    if (standard_stream_refused(file, input)) {
         if (in != nullptr) std::fclose(in);  // read only
         return 2;
     }
@@ -351,8 +350,9 @@ int show_patch_file(const std::string& file, bool json) {
     const std::string shown = shown_name(file);
     if (in == nullptr) {
         const auto why = [&](const std::string& name) {
-            return not_regular ? name + " is not a regular file"
-                               : "cannot open " + name + " for reading";
+            return input.outcome == InputOutcome::not_taken
+                       ? name + " is not a regular file"
+                       : "cannot open " + name + " for reading";
         };
         std::fprintf(stderr, "%s\n", why(shown).c_str());
         if (json) print_json_failure(file, why(file));

@@ -8,9 +8,9 @@
 
 #include "checks/held_file.hpp"
 #include "checks/made_images.hpp"
-#include "checks/path_name.hpp"
 #include "checks/report.hpp"
 #include "checks/text.hpp"
+#include "io/file_name.hpp"
 #include "io/file_names.hpp"
 #include "io/json_writer.hpp"
 #include "media/image_kind.hpp"
