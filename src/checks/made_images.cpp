@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "checks/tool_words.hpp"
 #include "convert/finished_program.hpp"
 #include "io/file_names.hpp"
-#include "io/messages.hpp"
 
 namespace zolvane {
 
@@ -25,7 +25,7 @@ Made unreadable(const char* name) {
 
 Made make_program_image(const InputStreams& inputs, const char* program, ProgramImage& image) {
     const FinishedProgram finished = make_finished_program(inputs.program, inputs.patch, image);
-    std::array<char, kMessageLineSize> line{};
+    std::string line;
     switch (finished.outcome) {
         case ProgramOutcome::made:
             return made();
@@ -34,13 +34,13 @@ Made make_program_image(const InputStreams& inputs, const char* program, Program
         case ProgramOutcome::patch_unreadable:
             return unreadable(kPatchFileName);
         case ProgramOutcome::patch_does_not_fit:
-            format_patch_does_not_fit(line, finished.record_offset, kPatchFileName);
+            line = patch_does_not_fit_words(finished.record_offset, kPatchFileName);
             break;
         case ProgramOutcome::patch_cut_short:
-            format_patch_cut_short(line, finished.record_offset, kPatchFileName);
+            line = patch_cut_short_words(finished.record_offset, kPatchFileName);
             break;
     }
-    return {MadeOutcome::bad_patch, kPatchFileName, line.data()};
+    return {MadeOutcome::bad_patch, kPatchFileName, line};
 }
 
 Made make_images(const InputStreams& inputs, MadeImages& made_images) {

@@ -10,7 +10,6 @@
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
 #include "io/json_writer.hpp"
-#include "io/messages.hpp"
 #include "io/replace_file.hpp"
 #include "io/same_file.hpp"
 #include "io/standard_output.hpp"
@@ -24,6 +23,7 @@
 #include "patcher/image_taken.hpp"
 #include "patcher/inputs.hpp"
 #include "patcher/make_report.hpp"
+#include "patcher/record_words.hpp"
 #include "patcher/words.hpp"
 
 namespace zolvane {
@@ -298,7 +298,6 @@ int make_patch_records(const MakeRequest& request) {
     const MadeResult result = make_images_in_memory(
         {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
         made);
-    std::array<char, kMessageLineSize> line{};
     switch (result.from) {
         case MadeFrom::made:
             break;
@@ -309,11 +308,9 @@ int make_patch_records(const MakeRequest& request) {
         case MadeFrom::loader_unreadable:
             return fail(formatted("cannot read %s", kLoaderFileName));
         case MadeFrom::patch_does_not_fit:
-            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
+            return fail(does_not_fit_words(result.record_offset, kPatchFileName));
         case MadeFrom::patch_cut_short:
-            format_patch_cut_short(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
+            return fail(cut_short_words(result.record_offset, kPatchFileName));
     }
 
     // Where the tool stops reading the present patch file: at its end, or

@@ -9,12 +9,12 @@
 
 #include "io/input_file.hpp"
 #include "io/json_writer.hpp"
-#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
 #include "patcher/inputs.hpp"
+#include "patcher/record_words.hpp"
 #include "patcher/words.hpp"
 
 namespace zolvane {
@@ -165,14 +165,9 @@ std::string summary_line(const PatchListing& listing) {
 }
 
 std::string bad_record_message(const PatchListing& listing, const std::string& file) {
-    std::array<char, kMessageLineSize> line{};
     const auto offset = static_cast<long long>(listing.end_offset);
-    if (listing.bad == PatchOutcome::does_not_fit) {
-        format_patch_does_not_fit(line, offset, file.c_str());
-    } else {
-        format_patch_cut_short(line, offset, file.c_str());
-    }
-    return line.data();
+    return listing.bad == PatchOutcome::does_not_fit ? does_not_fit_words(offset, file)
+                                                     : cut_short_words(offset, file);
 }
 
 // A record's data bytes as one JSON string: two upper-case hexadecimal

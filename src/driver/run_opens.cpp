@@ -1,18 +1,8 @@
-#include "io/files.hpp"
+#include "driver/run_opens.hpp"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+#include "driver/messages.hpp"
 #include "io/input_file.hpp"
-#include "io/messages.hpp"
+#include "io/output_file.hpp"
 
 namespace zolvane {
 
@@ -20,54 +10,6 @@ namespace {
 
 // The tool reads what comes, a FIFO's bytes too, as its user hands them.
 constexpr Takes kToolTakes = Takes::anything_readable;
-
-#if defined(_WIN32)
-
-// The descriptor of `name` opened for writing, created if missing, never
-// cut; -1 if it cannot be opened. The handle may read the attributes too:
-// the identity is read from it. Shared as the C library shares its files.
-int open_uncut(const char* name) {
-    const HANDLE handle =
-        CreateFileA(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd == -1) CloseHandle(handle);
-    return fd;
-}
-
-bool cut(int fd) {
-    return _chsize_s(fd, 0) == 0;
-}
-
-void close_descriptor(int fd) {
-    _close(fd);
-}
-
-std::FILE* stream_of(int fd) {
-    return _fdopen(fd, "wb");
-}
-
-#else
-
-int open_uncut(const char* name) {
-    constexpr mode_t kNewFileMode = 0666;  // as fopen() creates files, less the umask
-    return open(name, O_WRONLY | O_CREAT, kNewFileMode);
-}
-
-bool cut(int fd) {
-    return ftruncate(fd, 0) == 0;
-}
-
-void close_descriptor(int fd) {
-    close(fd);
-}
-
-std::FILE* stream_of(int fd) {
-    return fdopen(fd, "wb");  // "w" of fdopen() cuts nothing
-}
-
-#endif
 
 // Takes the identity of `in`, just opened for `role`, and checks it against
 // `others` and the standard streams.
@@ -111,11 +53,11 @@ std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept) {
     }
     // Only a file with bytes in it is cut: a new one has none, and a device
     // or a FIFO cannot be cut, as opening it with "wb" leaves it as it is.
-    if (file.holds_bytes && !cut(fd)) {
+    if (file.holds_bytes && !cut_to_nothing(fd)) {
         close_descriptor(fd);
         fail_open_for_writing(name);
     }
-    std::FILE* out = stream_of(fd);
+    std::FILE* out = write_stream_of(fd);
     if (out == nullptr) {
         close_descriptor(fd);
         fail_open_for_writing(name);

@@ -1,4 +1,4 @@
-// Opening, reading and closing the run's files, each with the failure that
+// Opening, reading and closing the tool's files, each with the failure that
 // names the file. All files are binary: no line-end or end-of-file
 // translation on any platform.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <span>
 
-#include "io/run_files.hpp"
+#include "driver/run_files.hpp"
 
 namespace zolvane {
 

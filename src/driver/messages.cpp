@@ -1,8 +1,9 @@
-#include "io/messages.hpp"
+#include "driver/messages.hpp"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 namespace zolvane {
 
@@ -12,7 +13,18 @@ namespace {
     std::exit(kExitFailure);
 }
 
+// A line of a message, cut to fit and always ended by a zero byte.
+constexpr std::size_t kMessageLineSize = 256;
 using MessageLine = std::array<char, kMessageLineSize>;
+
+// clang-format off
+void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name)
+    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s does not fit the image", offset, name); }
+void format_patch_cut_short(std::span<char> line, long long offset, const char* name)
+    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s is cut short", offset, name); }
+void format_same_file(std::span<char> line, const char* name, const char* other)
+    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
+// clang-format on
 
 [[noreturn]] void stop_with(const MessageLine& line) {
     std::printf("%s\n", line.data());
@@ -75,12 +87,6 @@ void fail_patch_does_not_fit(long long offset, const char* name)
     { MessageLine line; format_patch_does_not_fit(line, offset, name); stop_with(line); }
 void fail_patch_cut_short(long long offset, const char* name)
     { MessageLine line; format_patch_cut_short(line, offset, name); stop_with(line); }
-void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name)
-    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s does not fit the image", offset, name); }
-void format_patch_cut_short(std::span<char> line, long long offset, const char* name)
-    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s is cut short", offset, name); }
-void format_same_file(std::span<char> line, const char* name, const char* other)
-    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
 // clang-format on
 
 }  // namespace zolvane
