@@ -434,7 +434,8 @@ TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
               "track 2, record 1\n");
     const auto missing = test::run_patch(run.tool.work, {"make", "gone\t\x01.d88"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "cannot open gone\\t\\u0001.d88 for reading\n");
+    EXPECT_EQ(missing.err,
+              "cannot open gone\\t\\u0001.d88 for reading: No such file or directory\n");
 
     const std::string file = "two\nlines\xC3.bin";
     run.tool.put(file.c_str(), run.patch + Bytes{5, 0, 7});

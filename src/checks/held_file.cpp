@@ -12,6 +12,11 @@ namespace {
 
 constexpr const char* kCannotOpen = "cannot open it for reading";
 
+// The words of a file that would not open, with the system's reason.
+std::string cannot_open(int reason) {
+    return std::string(kCannotOpen) + ": " + reason_words(reason);
+}
+
 bool watching = false;
 WatchedStreams streams;
 Takes taken = Takes::regular_files;
@@ -28,9 +33,9 @@ const char* problem_of_kind(bool directory) {
     return directory ? "a directory, not a file" : "not a regular file";
 }
 
-// Why `path` did not open: told by its name, for the words alone. Absent
-// leaves the problem empty.
-void tell_why_not_opened(const std::filesystem::path& path, FileReport& report) {
+// Why `path` did not open, as the system gave `reason`: told by its name,
+// for the words alone. Absent leaves the problem empty.
+void tell_why_not_opened(const std::filesystem::path& path, int reason, FileReport& report) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -52,7 +57,7 @@ void tell_why_not_opened(const std::filesystem::path& path, FileReport& report) 
     } else if (status.type() != fs::file_type::regular) {
         report.problem = problem_of_kind(false);
     } else {
-        report.problem = kCannotOpen;
+        report.problem = cannot_open(reason);
     }
 }
 
@@ -70,7 +75,8 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
         if (watching) {
             note_run_file(streams, identity_of_name(system.c_str()), path_words(dir, name));
         }
-        tell_why_not_opened(path, file.report);
+        file.reason = input.reason;
+        tell_why_not_opened(path, input.reason, file.report);
         return file;
     }
     if (watching) note_run_file(streams, input.file.id, path_words(dir, name));

@@ -25,6 +25,7 @@ struct OpenedFile {
     FileReport report;
     std::FILE* stream = nullptr;
     FileId id;
+    int reason = 0;  // why it did not open, if it did not: the C library's error number
 };
 
 // Opens `name` in `dir` without waiting: a pipe or a device that would

@@ -1,6 +1,7 @@
 #include "io/input_file.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 #if defined(_WIN32)
 
@@ -185,3 +186,11 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
 }  // namespace zolvane
 
 #endif
+
+namespace zolvane {
+
+std::string reason_words(int reason) {
+    return std::strerror(reason);
+}
+
+}  // namespace zolvane

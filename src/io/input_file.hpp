@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "io/same_file.hpp"
 
@@ -42,6 +43,11 @@ struct InputFile {
 // Opens `name` (in the programs' code page, see file_name.hpp) for reading,
 // as `takes` says. Never gives a stream of a type it does not take.
 InputFile open_for_reading(const char* name, Takes takes);
+
+// The C library's words for error number `reason`, as strerror() gives
+// them: "No such file or directory", "Permission denied", the same on
+// every system for those two.
+std::string reason_words(int reason);
 
 // The descriptor of an open stream, for the calls the C library lacks.
 int descriptor_of(std::FILE* stream);

@@ -69,7 +69,8 @@ std::optional<std::string> open_input(Input& input) {
         return formatted("%s is not a regular file", input.name);
     }
     if (opened.outcome == InputOutcome::cannot_open) {
-        return formatted("cannot open %s for reading", input.name);
+        return formatted("cannot open %s for reading: %s", input.name,
+                         reason_words(opened.reason).c_str());
     }
     input.file = opened.stream;
     input.id = opened.file.id;

@@ -347,7 +347,7 @@ int show_patch_file(const std::string& file, bool json) {
         const auto why = [&](const std::string& name) {
             return input.outcome == InputOutcome::not_taken
                        ? name + " is not a regular file"
-                       : "cannot open " + name + " for reading";
+                       : "cannot open " + name + " for reading: " + reason_words(input.reason);
         };
         std::fprintf(stderr, "%s\n", why(shown).c_str());
         if (json) print_json_failure(file, why(file));

@@ -67,7 +67,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         OpenedFile patch = open_checked(dir, kPatchFileName);
         const std::string patch_name = (dir / kPatchFileName).string();
         if (patch.report.state == FileState::absent) {
-            return trouble(patch_name, "cannot open it for reading");
+            return trouble(patch_name, "cannot open it for reading: " + reason_words(patch.reason));
         }
         if (patch.report.state == FileState::unreadable) {
             return trouble(patch_name, patch.report.problem);
