@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+// Each half gives the calls of the one open below: open_descriptor(),
+// inspect(), the stream of a descriptor, and a close.
+
 #if defined(_WIN32)
 
 #include <fcntl.h>
@@ -12,6 +15,12 @@
 namespace zolvane {
 
 namespace {
+
+// Windows never waits on an open for reading. A directory does not open
+// so there: the C library says EACCES.
+int open_descriptor(const char* name, Takes /*takes*/) {
+    return _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
 
 FileType type_of(unsigned mode) {
     switch (mode & _S_IFMT) {
@@ -37,38 +46,20 @@ bool inspect(int fd, InputFile& input) {
     input.size = input.type == FileType::regular && status.st_size > 0
                      ? static_cast<std::uint64_t>(status.st_size)
                      : 0;
-    return inspect_descriptor(fd, input.file);
+    if (inspect_descriptor(fd, input.file)) return true;
+    errno = EIO;
+    return false;
+}
+
+std::FILE* read_stream_of(int fd, Takes /*takes*/) {
+    return _fdopen(fd, "rb");
+}
+
+void close_descriptor(int fd) {
+    _close(fd);
 }
 
 }  // namespace
-
-// A directory does not open so on Windows: the C library says EACCES.
-InputFile open_for_reading(const char* name, Takes takes) {
-    InputFile input;
-    const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd == -1) {
-        input.reason = errno;
-        return input;
-    }
-    if (!inspect(fd, input)) {
-        input.reason = errno != 0 ? errno : EIO;
-        _close(fd);
-        return input;
-    }
-    if (takes == Takes::regular_files && input.type != FileType::regular) {
-        _close(fd);
-        input.outcome = InputOutcome::not_taken;
-        return input;
-    }
-    input.stream = _fdopen(fd, "rb");
-    if (input.stream == nullptr) {
-        input.reason = errno;
-        _close(fd);
-        return input;
-    }
-    input.outcome = InputOutcome::opened;
-    return input;
-}
 
 int descriptor_of(std::FILE* stream) {
     return _fileno(stream);
@@ -96,6 +87,14 @@ namespace zolvane {
 
 namespace {
 
+// Regular files only: without waiting, as opening a FIFO waits for a
+// writer and a device may wait for its medium. Nor does a terminal become
+// the process's own.
+int open_descriptor(const char* name, Takes takes) {
+    const int waiting = takes == Takes::regular_files ? O_NONBLOCK : 0;
+    return open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | waiting);
+}
+
 FileType type_of(mode_t mode) {
     if (S_ISREG(mode)) return FileType::regular;
     if (S_ISDIR(mode)) return FileType::directory;
@@ -120,43 +119,19 @@ bool inspect(int fd, InputFile& input) {
 }
 
 // A regular file, once seen to be one, is read as any reader reads it.
-bool wait_from_now_on(int fd) {
-    const int flags = fcntl(fd, F_GETFL);
-    return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+std::FILE* read_stream_of(int fd, Takes takes) {
+    if (takes == Takes::regular_files) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return nullptr;
+    }
+    return fdopen(fd, "rb");
+}
+
+void close_descriptor(int fd) {
+    close(fd);
 }
 
 }  // namespace
-
-InputFile open_for_reading(const char* name, Takes takes) {
-    InputFile input;
-    // Regular files only: without waiting, as opening a FIFO waits for a
-    // writer and a device may wait for its medium. Nor does a terminal
-    // become the process's own.
-    const bool regular_only = takes == Takes::regular_files;
-    const int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
-    if (fd == -1) {
-        input.reason = errno;
-        return input;
-    }
-    if (!inspect(fd, input)) {
-        input.reason = errno;
-        close(fd);
-        return input;
-    }
-    if (regular_only && input.type != FileType::regular) {
-        close(fd);
-        input.outcome = InputOutcome::not_taken;
-        return input;
-    }
-    input.stream = !regular_only || wait_from_now_on(fd) ? fdopen(fd, "rb") : nullptr;
-    if (input.stream == nullptr) {
-        input.reason = errno;
-        close(fd);
-        return input;
-    }
-    input.outcome = InputOutcome::opened;
-    return input;
-}
 
 int descriptor_of(std::FILE* stream) {
     return fileno(stream);
@@ -188,6 +163,33 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
 #endif
 
 namespace zolvane {
+
+InputFile open_for_reading(const char* name, Takes takes) {
+    InputFile input;
+    const int fd = open_descriptor(name, takes);
+    if (fd == -1) {
+        input.reason = errno;
+        return input;
+    }
+    if (!inspect(fd, input)) {
+        input.reason = errno;
+        close_descriptor(fd);
+        return input;
+    }
+    if (takes == Takes::regular_files && input.type != FileType::regular) {
+        close_descriptor(fd);
+        input.outcome = InputOutcome::not_taken;
+        return input;
+    }
+    input.stream = read_stream_of(fd, takes);
+    if (input.stream == nullptr) {
+        input.reason = errno;
+        close_descriptor(fd);
+        return input;
+    }
+    input.outcome = InputOutcome::opened;
+    return input;
+}
 
 std::string reason_words(int reason) {
     return std::strerror(reason);
