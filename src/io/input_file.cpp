@@ -173,6 +173,7 @@ InputFile open_for_reading(const char* name, Takes takes) {
     }
     if (!inspect(fd, input)) {
         input.reason = errno;
+        input.untold = true;
         close_descriptor(fd);
         return input;
     }

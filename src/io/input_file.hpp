@@ -38,6 +38,8 @@ struct InputFile {
     // The C library's error number of a failure (errno; on Windows the one
     // that the C library maps the system's error to): ENOENT, EACCES, ...
     int reason = 0;
+    // Of a failure: it opened, but the system told nothing of what it is.
+    bool untold = false;
 };
 
 // Opens `name` (in the programs' code page, see file_name.hpp) for reading,

@@ -6,14 +6,19 @@ namespace zolvane {
 
 namespace {
 
-// `name` opened again: the file the name gives now.
-std::FILE* opened_again(const char* name, Takes takes) {
-    return open_for_reading(name, takes).stream;
+// `name` opened again: the file the name gives now, or nullptr with the
+// system's reason in `reason`.
+std::FILE* opened_again(const char* name, Takes takes, int& reason) {
+    const InputFile again = open_for_reading(name, takes);
+    reason = again.reason;
+    return again.stream;
 }
 
 }  // namespace
 
-PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id) {
+PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id,
+                          int& reason) {
+    reason = 0;
     while (true) {
         const Locked taken = lock_file(file);
         if (taken == Locked::failed) return PatchLock::cannot_lock;
@@ -23,11 +28,11 @@ PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileI
             // lock. It lets go of the file, and opens it again to try anew.
             std::fclose(file);  // read only
             pause_before_retry();
-            file = opened_again(name, takes);
+            file = opened_again(name, takes, reason);
             if (file == nullptr) return PatchLock::cannot_open;
             continue;
         }
-        std::FILE* named = opened_again(name, takes);
+        std::FILE* named = opened_again(name, takes, reason);
         if (named == nullptr) return PatchLock::cannot_open;
         OpenFile held;
         OpenFile now;

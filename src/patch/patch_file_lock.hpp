@@ -26,8 +26,9 @@ enum class PatchLock : std::uint8_t {
 // file over `name` in the meantime, leaving `file` a file nobody reads: the name is opened again,
 // and where it leads elsewhere (judged from the open files) `file` is closed, that file taken in
 // its place and locked, until the file locked is the one the name gives. `id` is then that file's
-// identity. The lock goes with the close of `file`. On a failure `file` is open, or nullptr.
-PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id);
+// identity. The lock goes with the close of `file`. On a failure `file` is open, or nullptr;
+// where the name did not open again, `reason` is the system's (see InputFile), else 0.
+PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id, int& reason);
 
 // Whether the lock can be held through the rename of the new file: Windows
 // replaces no file that is open, so there the patch file is closed, and its

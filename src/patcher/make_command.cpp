@@ -161,6 +161,7 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
         (existing.outcome == InputOutcome::cannot_open && stands_but_not_regular(output))) {
         return formatted("%s is not a regular file; it is left as it is", output.c_str());
     }
+    if (existing.untold) return formatted("cannot tell which file %s is", output.c_str());
     if (existing.outcome == InputOutcome::cannot_open) return std::nullopt;  // a new file
     std::fclose(existing.stream);                                            // read only
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
@@ -205,12 +206,17 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
 std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output) {
     if (patch.file == nullptr) return std::nullopt;
     const bool appending = to_standard_output && standard_output_is(patch);
-    switch (lock_patch_file(patch.name, kPatcherTakes, patch.file, patch.id)) {
+    int reason = 0;
+    switch (lock_patch_file(patch.name, kPatcherTakes, patch.file, patch.id, reason)) {
         case PatchLock::locked:
             break;
         case PatchLock::cannot_lock:
             return formatted("cannot lock %s against other runs of zolvane-patch", patch.name);
         case PatchLock::cannot_open:
+            if (reason != 0) {
+                return formatted("cannot open %s for reading: %s", patch.name,
+                                 reason_words(reason).c_str());
+            }
             return formatted("cannot open %s for reading", patch.name);
     }
     if (appending && !standard_output_is(patch)) {
