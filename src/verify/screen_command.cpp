@@ -65,7 +65,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
 
     if (program) {
         OpenedFile patch = open_checked(dir, kPatchFileName);
-        const std::string patch_name = (dir / kPatchFileName).string();
+        const std::string patch_name = system_name(dir / kPatchFileName);
         if (patch.report.state == FileState::absent) {
             return trouble(patch_name, "cannot open it for reading: " + reason_words(patch.reason));
         }
@@ -84,7 +84,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
             case MadeOutcome::unreadable:
                 break;
         }
-        return trouble((dir / made.file).string(), made.message);
+        return trouble(system_name(dir / made.file), made.message);
     }
 
     static D88Image room;  // room for the largest image
@@ -105,7 +105,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     const std::filesystem::path path = path_of(name);
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    const std::string base = path.filename().string();
+    const std::string base = system_name(path.filename());
 
     OpenedFile opened = open_checked(dir, base.c_str());
     ScreenShown shown = show_opened(name, dir, opened, path, view);
