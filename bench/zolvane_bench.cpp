@@ -30,7 +30,7 @@
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
 #include "driver/build_images.hpp"
-#include "io/files.hpp"
+#include "io/input_file.hpp"
 #include "layout/working_storage.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
@@ -277,9 +277,13 @@ void bm_apply_patch(benchmark::State& state) {
     InDirectory here(dir);
     ProgramImage image{};
     for (auto _ : state) {
-        std::FILE* in = open_input("patch.bin");
+        std::FILE* in = open_for_reading("patch.bin", Takes::anything_readable).stream;
+        if (in == nullptr) {
+            state.SkipWithError("cannot open patch.bin");
+            break;
+        }
         const PatchResult result = apply_patch_records(in, image);
-        close_input(in);
+        std::fclose(in);
         if (result.outcome != PatchOutcome::applied) state.SkipWithError("patch.bin is bad");
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();

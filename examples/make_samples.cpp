@@ -20,14 +20,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "io/replace_file.hpp"
 
 namespace {
 
@@ -72,30 +65,10 @@ constexpr std::array<ScreenLine, 9> kLines{{
 // What became of one sample file.
 enum class Written { done, name_taken, failed };
 
-// `path` created anew, for writing: nullptr if it cannot be, with errno
-// EEXIST if something (a link too, even one that leads nowhere) has the
-// name. Never opens a file that exists.
-std::FILE* create_new(const std::string& path) {
-#if defined(_WIN32)
-    const int fd =
-        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd == -1) return nullptr;
-    std::FILE* out = _fdopen(fd, "wb");
-    if (out == nullptr) _close(fd);
-#else
-    constexpr mode_t kNewFileMode = 0666;  // as fopen() creates files, less the umask
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (fd == -1) return nullptr;
-    std::FILE* out = fdopen(fd, "wb");
-    if (out == nullptr) close(fd);
-#endif
-    return out;
-}
-
 // Writes `fill`'s bytes into `path`, made anew, and closes it.
 template <typename Fill>
 Written write_new(const std::string& path, Fill fill) {
-    std::FILE* out = create_new(path);
+    std::FILE* out = zolvane::create_new_file(path.c_str());
     if (out == nullptr) return errno == EEXIST ? Written::name_taken : Written::failed;
     fill(out);
     const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;

@@ -2,9 +2,12 @@
 # includes itself and the rooms below it, nothing else. The tool's rooms
 # never include the checks or the verifier, nor the words that only the
 # companions share; the checks never include the tool's driver, nor the
-# patch room the checks or the verifier.
+# patch room the checks or the verifier. The platform room, io, at the
+# bottom, is the only one that asks which system it is built for (_WIN32);
+# the rooms above it, and the sample generator in EXAMPLES_DIR, call its
+# plain functions.
 #
-#   cmake -DSOURCE_DIR=<the src directory> -P include_layers.cmake
+#   cmake -DSOURCE_DIR=<the src directory> [-DEXAMPLES_DIR=<examples>] -P include_layers.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,12 +27,17 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DI
 if(NOT sources)
   message(FATAL_ERROR "no sources in ${SOURCE_DIR}")
 endif()
+set(platform_room io)
 set(failures "")
 foreach(source IN LISTS sources)
   string(REGEX MATCH "^[^/]+" room "${source}")
   if(NOT DEFINED below_${room})
     string(APPEND failures "\n  ${source}: room ${room} has no place among the layers")
     continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} platform_lines REGEX "_WIN32")
+  if(platform_lines AND NOT room STREQUAL platform_room)
+    string(APPEND failures "\n  ${source}: asks for the platform outside ${platform_room}")
   endif()
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
@@ -42,8 +50,17 @@ foreach(source IN LISTS sources)
     endif()
   endforeach()
 endforeach()
+if(DEFINED EXAMPLES_DIR)
+  file(GLOB examples RELATIVE ${EXAMPLES_DIR} ${EXAMPLES_DIR}/*.cpp)
+  foreach(example IN LISTS examples)
+    file(STRINGS ${EXAMPLES_DIR}/${example} platform_lines REGEX "_WIN32")
+    if(platform_lines)
+      string(APPEND failures "\n  examples/${example}: asks for the platform outside ${platform_room}")
+    endif()
+  endforeach()
+endif()
 if(failures)
-  message(FATAL_ERROR "includes that do not point down:${failures}")
+  message(FATAL_ERROR "includes that do not point down, or the platform asked outside its room:${failures}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} sources, every include pointing down")

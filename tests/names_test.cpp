@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "checks/path_name.hpp"
+#include "io/file_name.hpp"
 #include "support/json.hpp"
 #include "support/run_tool.hpp"
 

@@ -28,16 +28,22 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
     };
     // A line of 256 bytes, as long as the room a piece of words is first
     // formatted in.
-    const std::string long_name(232, 'n');
-    const std::string long_line = "cannot open " + long_name + " for reading\n";
-    const std::string longer_name(233, 'n');
-    const std::string longer_line = "cannot open " + longer_name + " for reading\n";
+    const std::string long_name(205, 'n');
+    const std::string long_line =
+        "cannot open " + long_name + " for reading: No such file or directory\n";
+    const std::string longer_name(206, 'n');
+    const std::string longer_line =
+        "cannot open " + longer_name + " for reading: No such file or directory\n";
     const Case cases[] = {
         {{"show", "A", "B"}, "", 2, "", "zolvane-patch: show takes one FILE\n"},
         {{"make", ""}, "", 2, "", "zolvane-patch: make needs an IMAGE\n"},
         {{"make", long_name}, "", 2, "", long_line.c_str()},
         {{"make", longer_name}, "", 2, "", longer_line.c_str()},
-        {{"show", "--", "--json"}, "", 2, "", "cannot open --json for reading\n"},
+        {{"show", "--", "--json"},
+         "",
+         2,
+         "",
+         "cannot open --json for reading: No such file or directory\n"},
         {{"-o", "A", "-o", "B"}, "", 2, "", "zolvane-patch: unknown command -o\n"},
         {{"make", "-o", "A", "-o", "B", "zolvane.d88"},
          "",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/path_name.hpp"
+#include "io/file_name.hpp"
 #include "patch_runs.hpp"
 #include "support/good_run.hpp"
 
@@ -269,7 +269,8 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
         {{"make", "--fast", "zolvane.d88"},
          "zolvane-patch: unknown option --fast\nTry 'zolvane-patch --help'.\n"},
         {{"make"}, "zolvane-patch: make needs an IMAGE\nTry 'zolvane-patch --help'.\n"},
-        {{"make", "missing.d88"}, "cannot open missing.d88 for reading\n"},
+        {{"make", "missing.d88"},
+         "cannot open missing.d88 for reading: No such file or directory\n"},
         {{"make", "short.d88"},
          "short.d88 is 1000 bytes, shorter than the 174768 of a D88 image\n"},
         {{"make", "odd"},
@@ -307,7 +308,7 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
     std::filesystem::remove(tool.work / "loader.bin");
     const auto no_loader = test::run_patch(tool.work, {"make", "-o", "new.bin", "edited.d88"});
     EXPECT_EQ(no_loader.status, 2);
-    EXPECT_EQ(no_loader.err, "cannot open loader.bin for reading\n");
+    EXPECT_EQ(no_loader.err, "cannot open loader.bin for reading: No such file or directory\n");
     EXPECT_FALSE(tool.has("new.bin"));
 }
 

@@ -366,7 +366,32 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
     fs::rename(work / "pipe", work / "zolvane.bin");
     const auto made = test::run_patch(work, {"make", "edited.d88"});
     EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "cannot open zolvane.bin for reading\n");
+    EXPECT_EQ(made.err, "zolvane.bin is not a regular file\n");
+    EXPECT_EQ(made.out, "");
+}
+
+// The three programs on one directory whose zolvane.bin leads to a device
+// that never ends: the tool reads what it needs of it, as it reads any
+// input; the verifier and make read files by their size, and each says in
+// its own words that this is no regular file.
+TEST(PatchSafety, AProgramImageThatIsADeviceIsTakenByTheToolAlone) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    fs::remove(work / "zolvane.bin");
+    fs::create_symlink("/dev/zero", work / "zolvane.bin");
+
+    const auto built = test::run_tool(work);
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.out, "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n");
+
+    const auto checked = test::run_verify(work);
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1),
+              "zolvane.bin: error: not a regular file\n");
+
+    const auto made = test::run_patch(work, {"make", "edited.d88"});
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.err, "zolvane.bin is not a regular file\n");
     EXPECT_EQ(made.out, "");
 }
 
@@ -409,7 +434,8 @@ TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
               "track 2, record 1\n");
     const auto missing = test::run_patch(run.tool.work, {"make", "gone\t\x01.d88"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "cannot open gone\\t\\u0001.d88 for reading\n");
+    EXPECT_EQ(missing.err,
+              "cannot open gone\\t\\u0001.d88 for reading: No such file or directory\n");
 
     const std::string file = "two\nlines\xC3.bin";
     run.tool.put(file.c_str(), run.patch + Bytes{5, 0, 7});

@@ -204,7 +204,7 @@ TEST(PatchShow, BadRecordsGiveTheToolsMessage) {
     test::ToolRun tool;
     const auto missing = test::run_patch(tool.work, {"show"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "cannot open patch.bin for reading\n");
+    EXPECT_EQ(missing.err, "cannot open patch.bin for reading: No such file or directory\n");
     const auto usage = test::run_patch(tool.work, {"show", "--all"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err, "zolvane-patch: unknown option --all\nTry 'zolvane-patch --help'.\n");
@@ -331,12 +331,12 @@ TEST(PatchShow, JsonOfAFileItCannotOpen) {
     } cases[] = {
         {"nothing.bin",
          "{\"format\": 1, \"file\": \"nothing.bin\", \"status\": 2, \"error\": \"cannot open "
-         "nothing.bin for reading\"}\n"},
+         "nothing.bin for reading: No such file or directory\"}\n"},
 #if defined(_WIN32)
         // A directory does not open as a file there at all.
         {"dir",
          "{\"format\": 1, \"file\": \"dir\", \"status\": 2, \"error\": \"cannot open dir for "
-         "reading\"}\n"},
+         "reading: Permission denied\"}\n"},
 #else
         {"dir",
          "{\"format\": 1, \"file\": \"dir\", \"status\": 2, \"error\": \"dir is not a regular "

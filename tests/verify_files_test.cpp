@@ -187,7 +187,8 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
 #else
                     if (!usable) continue;
                     fs::permissions(path, fs::perms::none);
-                    line = std::string(image.name) + ": error: cannot open it for reading\n";
+                    line = std::string(image.name) +
+                           ": error: cannot open it for reading: Permission denied\n";
                     break;
 #endif
             }
@@ -241,7 +242,7 @@ TEST(VerifyFiles, InputThatCannotBeRead) {
 #if !defined(_WIN32)
 // What a name may lead to in place of a file, for the tests below: each
 // case makes `name` in `dir` so.
-enum class Stand { fifo, zero_device, link_to_nothing, directory };
+enum class Stand { fifo, zero_device, link_to_nothing, directory, nothing };
 
 void make_stand_in(const fs::path& dir, const char* name, Stand stand) {
     const fs::path path = dir / name;
@@ -259,13 +260,16 @@ void make_stand_in(const fs::path& dir, const char* name, Stand stand) {
         case Stand::directory:
             fs::create_directory(path);
             break;
+        case Stand::nothing:
+            break;
     }
 }
 
 // A pipe, a device that never ends or a link to nothing in place of an
 // image or an input, in the checks and behind --screen: each is told for
 // what it is, at once (a run that waited or read for ever would be stopped
-// by the time limit), and is trouble.
+// by the time limit), and is trouble; so is no patch.bin at all beside the
+// program image behind --screen, with the system's reason.
 TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
     struct Case {
         const char* name;
@@ -292,6 +296,8 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
          "./patch.bin: error: a link to nothing\n"},
         {"patch.bin", Stand::directory, screen_bin,
          "./patch.bin: error: a directory, not a file\n"},
+        {"patch.bin", Stand::nothing, screen_bin,
+         "./patch.bin: error: cannot open it for reading: No such file or directory\n"},
     };
     const std::string limit = "timeout 30 ";
     for (const Case& c : cases) {

@@ -10,9 +10,9 @@
 #include "checks/pipeline_words.hpp"
 #include "checks/raw_checks.hpp"
 #include "checks/tape_checks.hpp"
+#include "checks/tool_words.hpp"
 #include "checks/up_to_date.hpp"
 #include "io/file_names.hpp"
-#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
 #include "words/printed.hpp"
@@ -167,7 +167,6 @@ std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& re
 // tool would write onto (its first such clash, in the order it opens them).
 std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
                            const std::array<OpenedFile, 3>& images) {
-    std::array<char, kMessageLineSize> line{};
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].stream == nullptr) continue;
         const OpenedFile* clash = nullptr;
@@ -177,10 +176,7 @@ std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
         for (std::size_t j = 0; j < i; ++j) {
             if (clash == nullptr && same_file(images[i].id, images[j].id)) clash = &images[j];
         }
-        if (clash != nullptr) {
-            format_same_file(line, images[i].report.name, clash->report.name);
-            return line.data();
-        }
+        if (clash != nullptr) return same_file_words(images[i].report.name, clash->report.name);
     }
     return {};
 }

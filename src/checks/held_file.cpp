@@ -1,20 +1,10 @@
 #include "checks/held_file.hpp"
 
-#include <cerrno>
 #include <string>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "checks/path_name.hpp"
+#include "io/file_name.hpp"
+#include "io/input_file.hpp"
 #include "words/json_writer.hpp"
 
 namespace zolvane {
@@ -23,105 +13,14 @@ namespace {
 
 constexpr const char* kCannotOpen = "cannot open it for reading";
 
-enum class Kind { regular, directory, other };
-
-struct Found {
-    Kind kind;
-    std::uint64_t size;
-};
-
-#if defined(_WIN32)
-
-// A directory cannot be opened so on Windows; the failure is told by name.
-int open_descriptor(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+// The words of a file that would not open, with the system's reason.
+std::string cannot_open(int reason) {
+    return std::string(kCannotOpen) + ": " + reason_words(reason);
 }
-
-bool inspect(int fd, Found& found) {
-    struct _stat64 status {};
-    if (_fstat64(fd, &status) != 0) return false;
-    const auto type = status.st_mode & _S_IFMT;
-    found.kind = type == _S_IFREG   ? Kind::regular
-                 : type == _S_IFDIR ? Kind::directory
-                                    : Kind::other;
-    found.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-    return true;
-}
-
-bool wait_from_now_on(int /*fd*/) {
-    return true;
-}
-
-bool seek(std::FILE* in, std::uint64_t offset) {
-    return _fseeki64(in, static_cast<long long>(offset), SEEK_SET) == 0;
-}
-
-std::uint64_t next_data_of(int /*fd*/, std::uint64_t offset, std::uint64_t /*size*/) {
-    return offset;
-}
-
-void close_descriptor(int fd) {
-    _close(fd);
-}
-
-std::FILE* stream_of(int fd) {
-    return _fdopen(fd, "rb");
-}
-
-#else
-
-// Without waiting: opening a FIFO waits for a writer, a device may wait for
-// its medium. Nor does a terminal become the verifier's own.
-int open_descriptor(const std::filesystem::path& path) {
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
-bool inspect(int fd, Found& found) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return false;
-    found.kind = S_ISREG(status.st_mode)   ? Kind::regular
-                 : S_ISDIR(status.st_mode) ? Kind::directory
-                                           : Kind::other;
-    found.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-    return true;
-}
-
-// A regular file, once seen to be one, is read as any other reader reads it.
-bool wait_from_now_on(int fd) {
-    const int flags = fcntl(fd, F_GETFL);
-    return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
-}
-
-void close_descriptor(int fd) {
-    close(fd);
-}
-
-bool seek(std::FILE* in, std::uint64_t offset) {
-    return fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-std::uint64_t next_data_of(int fd, std::uint64_t offset, std::uint64_t size) {
-#if defined(SEEK_DATA)
-    const off_t data = lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
-    if (data != -1)
-        return static_cast<std::uint64_t>(data) > offset ? static_cast<std::uint64_t>(data)
-                                                         : offset;
-    if (errno == ENXIO) return size;
-#else
-    static_cast<void>(fd);
-    static_cast<void>(size);
-#endif
-    return offset;
-}
-
-std::FILE* stream_of(int fd) {
-    return fdopen(fd, "rb");
-}
-
-#endif
 
 bool watching = false;
 WatchedStreams streams;
+Takes taken = Takes::regular_files;
 
 // The file's path as the user would name it, in UTF-8.
 std::string path_words(const std::filesystem::path& dir, const char* name) {
@@ -130,14 +29,14 @@ std::string path_words(const std::filesystem::path& dir, const char* name) {
     return {path.begin(), path.end()};
 }
 
-const char* problem_of_kind(Kind kind) {
-    // A device or a pipe may never end, or never give a byte.
-    return kind == Kind::directory ? "a directory, not a file" : "not a regular file";
+// A device or a pipe may never end, or never give a byte.
+const char* problem_of_kind(bool directory) {
+    return directory ? "a directory, not a file" : "not a regular file";
 }
 
-// Why `path` did not open: told by its name, for the words alone. Absent
-// leaves the problem empty.
-void tell_why_not_opened(const std::filesystem::path& path, FileReport& report) {
+// Why `path` did not open, as the system gave `reason`: told by its name,
+// for the words alone. Absent leaves the problem empty.
+void tell_why_not_opened(const std::filesystem::path& path, int reason, FileReport& report) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -155,11 +54,11 @@ void tell_why_not_opened(const std::filesystem::path& path, FileReport& report) 
     if (error) {
         report.problem = "cannot look it up";
     } else if (status.type() == fs::file_type::directory) {
-        report.problem = problem_of_kind(Kind::directory);
+        report.problem = problem_of_kind(true);
     } else if (status.type() != fs::file_type::regular) {
-        report.problem = problem_of_kind(Kind::other);
+        report.problem = problem_of_kind(false);
     } else {
-        report.problem = kCannotOpen;
+        report.problem = cannot_open(reason);
     }
 }
 
@@ -169,44 +68,32 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
     OpenedFile file;
     file.report.name = name;
     const std::filesystem::path path = dir / path_of(name);
-    const int fd = open_descriptor(path);
-    if (fd == -1) {
+    const std::string system = system_name(path);
+    const InputFile input = open_for_reading(system.c_str(), taken);
+    if (input.outcome == InputOutcome::cannot_open) {
         // A file that this reader may not open may still take a writer's
         // bytes: as its name leads.
         if (watching) {
-            note_run_file(streams, identity_of_name(path.string().c_str()),
+            note_run_file(streams, identity_of_name(system.c_str()),
                           shown_name(path_words(dir, name)));
         }
-        tell_why_not_opened(path, file.report);
+        file.reason = input.reason;
+        tell_why_not_opened(path, input.reason, file.report);
         return file;
     }
+    if (watching) note_run_file(streams, input.file.id, shown_name(path_words(dir, name)));
     file.report.state = FileState::unreadable;
-    Found found{};
-    OpenFile identity;
-    if (!inspect(fd, found) || !inspect_descriptor(fd, identity)) {
-        close_descriptor(fd);
-        file.report.problem = kCannotOpen;
-        return file;
-    }
-    if (watching) note_run_file(streams, identity.id, shown_name(path_words(dir, name)));
-    if (found.kind != Kind::regular) {
-        close_descriptor(fd);
-        file.report.problem = problem_of_kind(found.kind);
-        return file;
-    }
-    std::FILE* stream = wait_from_now_on(fd) ? stream_of(fd) : nullptr;
-    if (stream == nullptr) {
-        close_descriptor(fd);
-        file.report.problem = kCannotOpen;
+    if (input.outcome == InputOutcome::not_taken) {
+        file.report.problem = problem_of_kind(input.type == FileType::directory);
         return file;
     }
     // Unbuffered: the readers ask for whole blocks, which go straight into
     // their storage.
-    std::setvbuf(stream, nullptr, _IONBF, 0);
+    std::setvbuf(input.stream, nullptr, _IONBF, 0);
     file.report.state = FileState::held;
-    file.report.size = found.size;
-    file.stream = stream;
-    file.id = identity.id;
+    file.report.size = input.size;
+    file.stream = input.stream;
+    file.id = input.file.id;
     return file;
 }
 
@@ -239,18 +126,8 @@ HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room) {
     return held;
 }
 
-bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into) {
-    return seek(in, offset) && std::fread(into.data(), 1, into.size(), in) == into.size();
-}
-
-std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size) {
-    if (offset >= size) return offset;
-#if defined(_WIN32)
-    const std::uint64_t next = next_data_of(_fileno(in), offset, size);
-#else
-    const std::uint64_t next = next_data_of(fileno(in), offset, size);
-#endif
-    return next < size ? next : size;
+void take_inputs(Takes takes) {
+    taken = takes;
 }
 
 void watch_standard_streams_while_checking() {
@@ -260,14 +137,6 @@ void watch_standard_streams_while_checking() {
 
 const WatchedStreams& watched_streams() {
     return streams;
-}
-
-HeldFile hold_file(const std::filesystem::path& dir, const char* name,
-                   std::span<std::uint8_t> room) {
-    OpenedFile file = open_checked(dir, name);
-    HeldFile held = hold_opened(file, room);
-    close_checked(file);
-    return held;
 }
 
 }  // namespace zolvane

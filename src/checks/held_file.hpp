@@ -11,6 +11,7 @@
 #include <span>
 
 #include "checks/report.hpp"
+#include "io/input_file.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 
@@ -24,6 +25,7 @@ struct OpenedFile {
     FileReport report;
     std::FILE* stream = nullptr;
     FileId id;
+    int reason = 0;  // why it did not open, if it did not: the C library's error number
 };
 
 // Opens `name` in `dir` without waiting: a pipe or a device that would
@@ -46,15 +48,10 @@ struct HeldFile {
 // holds no bytes. Leaves the stream open.
 HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room);
 
-// Reads bytes [offset, offset + into.size()) of the open file `in` into
-// `into`; false unless all of them are read.
-bool read_at(std::FILE* in, std::uint64_t offset, std::span<std::uint8_t> into);
-
-// Where the next bytes that the file system holds for `in` start, at or
-// after `offset`: before it, a hole of a sparse file, which reads as zero
-// bytes; `size` where only a hole follows. `offset` where the system
-// cannot tell.
-std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size);
+// What open_checked() takes from now on, as the program says: regular files
+// only until then. A file of another type is unreadable, "not a regular
+// file" (or "a directory, not a file").
+void take_inputs(Takes takes);
 
 // From now on, each file that open_checked() opens in this process is
 // compared with standard output and error as they are now, and noted by
@@ -64,9 +61,5 @@ void watch_standard_streams_while_checking();
 
 // What those comparisons found so far; nothing before the call above.
 const WatchedStreams& watched_streams();
-
-// open_checked(), hold_opened() and close_checked() in one.
-HeldFile hold_file(const std::filesystem::path& dir, const char* name,
-                   std::span<std::uint8_t> room);
 
 }  // namespace zolvane

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "driver/d88_output.hpp"
+#include "driver/messages.hpp"
+#include "driver/run_opens.hpp"
 #include "io/file_names.hpp"
-#include "io/files.hpp"
-#include "io/messages.hpp"
 #include "layout/working_storage.hpp"
 #include "media/image_set.hpp"
 #include "pipeline/pipeline.hpp"

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "io/files.hpp"
-#include "io/messages.hpp"
+#include "driver/messages.hpp"
+#include "driver/run_opens.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_read_back.hpp"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "driver/build_images.hpp"
-#include "io/messages.hpp"
+#include "driver/messages.hpp"
+#include "driver/run_files.hpp"
 #include "io/process_guard.hpp"
-#include "io/run_files.hpp"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include <csignal>
 #endif
 
-#include "io/messages.hpp"
-
 namespace zolvane {
 
 void guard_process() {
@@ -20,7 +18,7 @@ void guard_process() {
     // descriptor gets its own /dev/null.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        if (open("/dev/null", O_RDWR) != fd) std::exit(kExitFailure);
+        if (open("/dev/null", O_RDWR) != fd) std::exit(EXIT_FAILURE);
     }
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "io/file_lock.hpp"
+#include "io/input_file.hpp"
 #include "io/same_file.hpp"
 
 namespace zolvane {
@@ -18,23 +20,19 @@ enum class PatchLock : std::uint8_t {
     cannot_open,  // the name leads to no regular file any more, or it says nothing of one
 };
 
-// Locks `file`, open for reading on `name`, waiting while another run holds
-// the lock (on Windows with `file` closed meanwhile, and the name opened
-// again to try once more, as a file open there cannot be replaced). A run that had it may have
-// renamed a new file over `name` in the meantime, leaving `file` a file nobody reads: the name is
-// opened again, and where it leads elsewhere (judged from the open files) `file` is closed, that
-// file taken in its place and locked, until the file locked is the one the name gives. `id` is then
-// that file's identity. The lock goes with the close of `file`. On a failure `file` is open, or
-// nullptr.
-PatchLock lock_patch_file(const char* name, std::FILE*& file, FileId& id);
+// Locks `file`, open for reading on `name` (opened again as `takes` says), waiting while another
+// run holds the lock (on Windows with `file` closed meanwhile, and the name opened again to try
+// once more, as a file open there cannot be replaced). A run that had it may have renamed a new
+// file over `name` in the meantime, leaving `file` a file nobody reads: the name is opened again,
+// and where it leads elsewhere (judged from the open files) `file` is closed, that file taken in
+// its place and locked, until the file locked is the one the name gives. `id` is then that file's
+// identity. The lock goes with the close of `file`. On a failure `file` is open, or nullptr;
+// where the name did not open again, `reason` is the system's (see InputFile), else 0.
+PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id, int& reason);
 
 // Whether the lock can be held through the rename of the new file: Windows
 // replaces no file that is open, so there the patch file is closed, and its
 // lock given up, just before the rename.
-#if defined(_WIN32)
-inline constexpr bool kLockHeldThroughRename = false;
-#else
-inline constexpr bool kLockHeldThroughRename = true;
-#endif
+inline constexpr bool kLockHeldThroughRename = kOpenFileReplaceable;
 
 }  // namespace zolvane

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/process_guard.hpp"
-#include "patch/output_streams.hpp"
+#include "io/standard_output.hpp"
 #include "patcher/make_command.hpp"
 #include "patcher/show_command.hpp"
 #include "words/json_writer.hpp"

@@ -8,25 +8,23 @@
 #include <span>
 
 #include "io/file_names.hpp"
-#include "io/files.hpp"
+#include "io/input_file.hpp"
+#include "io/replace_file.hpp"
 #include "io/same_file.hpp"
+#include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
-#include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
+#include "patcher/inputs.hpp"
 #include "patcher/make_report.hpp"
 #include "pipeline/pipeline.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
-
-#if defined(_WIN32)
-#include <io.h>
-#endif
 
 namespace zolvane {
 
@@ -64,13 +62,19 @@ int fail(const std::string& line) {
     return kNothingMade;
 }
 
-bool open_input(Input& input) {
-    bool not_regular = false;
-    input.file = open_regular_input(input.name, not_regular);
-    if (input.file == nullptr) return false;
-    OpenFile open;
-    if (inspect_descriptor(descriptor_of(input.file), open)) input.id = open.id;
-    return true;
+// Opens `input`; why it cannot be read, if it cannot.
+std::optional<std::string> open_input(Input& input) {
+    const InputFile opened = open_for_reading(input.name, kPatcherTakes);
+    if (opened.outcome == InputOutcome::not_taken) {
+        return printed("%s is not a regular file", input.name);
+    }
+    if (opened.outcome == InputOutcome::cannot_open) {
+        return printed("cannot open %s for reading: %s", input.name,
+                       reason_words(opened.reason).c_str());
+    }
+    input.file = opened.stream;
+    input.id = opened.file.id;
+    return std::nullopt;
 }
 
 // Room for the largest image and a byte more, which tells a longer file.
@@ -153,18 +157,16 @@ bool stands_but_not_regular(const std::string& name) {
 // new file renamed over a device or a FIFO would put it out of the system's
 // reach, and a FIFO is not waited on).
 std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
-    bool not_regular = false;
-    std::FILE* existing = open_regular_input(output.c_str(), not_regular);
-    if (not_regular || (existing == nullptr && stands_but_not_regular(output))) {
+    const InputFile existing = open_for_reading(output.c_str(), Takes::regular_files);
+    if (existing.outcome == InputOutcome::not_taken ||
+        (existing.outcome == InputOutcome::cannot_open && stands_but_not_regular(output))) {
         return printed("%s is not a regular file; it is left as it is", output.c_str());
     }
-    if (existing == nullptr) return std::nullopt;  // a new file
-    OpenFile open;
-    const bool told = inspect_descriptor(descriptor_of(existing), open);
-    std::fclose(existing);  // read only
-    if (!told) return printed("cannot tell which file %s is", output.c_str());
+    if (existing.untold) return printed("cannot tell which file %s is", output.c_str());
+    if (existing.outcome == InputOutcome::cannot_open) return std::nullopt;  // a new file
+    std::fclose(existing.stream);                                            // read only
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (same_file(open.id, input->id)) {
+        if (same_file(existing.file.id, input->id)) {
             return printed("%s is the same file as %s; it is left as it is", output.c_str(),
                            input->name);
         }
@@ -205,12 +207,17 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
 std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output) {
     if (patch.file == nullptr) return std::nullopt;
     const bool appending = to_standard_output && standard_output_is(patch);
-    switch (lock_patch_file(patch.name, patch.file, patch.id)) {
+    int reason = 0;
+    switch (lock_patch_file(patch.name, kPatcherTakes, patch.file, patch.id, reason)) {
         case PatchLock::locked:
             break;
         case PatchLock::cannot_lock:
             return printed("cannot lock %s against other runs of zolvane-patch", patch.name);
         case PatchLock::cannot_open:
+            if (reason != 0) {
+                return printed("cannot open %s for reading: %s", patch.name,
+                               reason_words(reason).c_str());
+            }
             return printed("cannot open %s for reading", patch.name);
     }
     if (appending && !standard_output_is(patch)) {
@@ -272,12 +279,12 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (!open_input(*input)) return fail(printed("cannot open %s for reading", input->name));
+        if (const std::optional<std::string> why = open_input(*input)) return fail(*why);
     }
     // With --fresh the present records are left out: the patch file is
     // looked at only for which file it is, if it is there at all.
-    if (!open_input(inputs.patch) && !request.fresh) {
-        return fail(printed("cannot open %s for reading", kPatchFileName));
+    if (const std::optional<std::string> why = open_input(inputs.patch); why && !request.fresh) {
+        return fail(*why);
     }
     if (const std::optional<std::string> refusal =
             patch_lock_refusal(inputs.patch, to_standard_output)) {
@@ -377,7 +384,7 @@ int make_patch_records(const MakeRequest& request) {
     if (records.records > 0 || written_without_records(request, inputs.patch)) {
         const bool written =
             to_standard_output
-                ? (set_standard_output_binary(), write_standard_output(bytes, output_size))
+                ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
                 : write_patch_file(request, inputs.patch, kept, bytes);
         if (!written) {
             return fail(printed("cannot write %s",

@@ -7,13 +7,14 @@
 #include <span>
 #include <string>
 
-#include "io/files.hpp"
-#include "io/messages.hpp"
+#include "io/input_file.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
 #include "patcher/diagnostic_line.hpp"
+#include "patcher/inputs.hpp"
+#include "pipeline/record_lines.hpp"
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
@@ -166,8 +167,8 @@ std::string summary_line(const PatchListing& listing) {
 }
 
 std::string bad_record_message(const PatchListing& listing, const std::string& file) {
-    std::array<char, kMessageLineSize> line{};
     const auto offset = static_cast<long long>(listing.end_offset);
+    MessageLine line{};
     if (listing.end == PatchEnd::does_not_fit) {
         format_patch_does_not_fit(line, offset, file.c_str());
     } else {
@@ -385,11 +386,9 @@ void print_json_failure(const Diagnostic& failure) {
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
 // else as its name leads. Said on the other stream where that one is safe.
-bool standard_stream_refused(const std::string& file, std::FILE* in) {
-    OpenFile open;
-    const FileId id = in != nullptr && inspect_descriptor(descriptor_of(in), open)
-                          ? open.id
-                          : identity_of_name(file.c_str());
+bool standard_stream_refused(const std::string& file, const InputFile& in) {
+    const FileId id =
+        in.outcome != InputOutcome::cannot_open ? in.file.id : identity_of_name(file.c_str());
     WatchedStreams streams = watch_standard_streams();
     note_run_file(streams, id, shown_name(file));
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
@@ -400,9 +399,9 @@ bool standard_stream_refused(const std::string& file, std::FILE* in) {
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
-    bool not_regular = false;
-    std::FILE* in = open_regular_input(file.c_str(), not_regular);
-    if (standard_stream_refused(file, in)) {
+    const InputFile input = open_for_reading(file.c_str(), kPatcherTakes);
+    std::FILE* in = input.stream;
+    if (standard_stream_refused(file, input)) {
         if (in != nullptr) std::fclose(in);  // read only
         return 2;
     }
@@ -410,8 +409,9 @@ int show_patch_file(const std::string& file, bool json) {
     const std::string shown = shown_name(file);
     if (in == nullptr) {
         const auto why = [&](const std::string& name) {
-            return not_regular ? name + " is not a regular file"
-                               : "cannot open " + name + " for reading";
+            return input.outcome == InputOutcome::not_taken
+                       ? name + " is not a regular file"
+                       : "cannot open " + name + " for reading: " + reason_words(input.reason);
         };
         std::fputs(patch_line({shown, Severity::error, why(shown)}).c_str(), stderr);
         if (json) print_json_failure({file, Severity::error, why(file)});

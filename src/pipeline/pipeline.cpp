@@ -5,11 +5,11 @@
 #include "convert/patch_file.hpp"
 #include "convert/program_image.hpp"
 #include "io/file_names.hpp"
-#include "io/messages.hpp"
 #include "media/boot_track.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
+#include "pipeline/record_lines.hpp"
 
 namespace zolvane {
 

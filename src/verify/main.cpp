@@ -6,18 +6,12 @@
 #include <span>
 #include <string>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <climits>
-#endif
-
 #include "checks/check_directory.hpp"
 #include "checks/held_file.hpp"
-#include "checks/path_name.hpp"
+#include "io/console.hpp"
+#include "io/file_name.hpp"
 #include "io/process_guard.hpp"
+#include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
@@ -47,46 +41,6 @@ constexpr const char* kHelp =
     "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
     "2 it could not do its work.\n";
 
-#if defined(_WIN32)
-// Writes UTF-8 `text` to `console` as UTF-16, the console's own characters:
-// its bytes would show as characters of the console's code page (932 on a
-// Japanese system, 437 or 850 elsewhere), not as the katakana and the yen
-// sign they are. False if it does not all reach the console.
-bool put_on_console(HANDLE console, const std::string& text) {
-    if (text.empty()) return true;
-    if (text.size() > INT_MAX) return false;
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return false;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length) != length) {
-        return false;
-    }
-    for (std::size_t at = 0; at < wide.size();) {
-        DWORD written = 0;
-        if (WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
-                          nullptr) == 0 ||
-            written == 0) {
-            return false;
-        }
-        at += written;
-    }
-    return true;
-}
-#endif
-
-// Writes `text` to `stream`; false if it does not reach it. Written to a
-// file or a pipe, the bytes are the same on every system.
-bool put(std::FILE* stream, const std::string& text) {
-#if defined(_WIN32)
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (GetConsoleMode(handle, &mode) != 0) return put_on_console(handle, text);
-#endif
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    return std::fflush(stream) == 0 && written;
-}
-
 // Nothing reaches a standard stream that is one of the files looked at, or
 // may be one: the refusal is said on the other stream where that one is
 // safe.
@@ -95,8 +49,8 @@ int finish(const std::string& text, int status) {
         say_refusal(*refusal, "zolvane-verify: ");
         return kStatusTrouble;
     }
-    if (put(stdout, text)) return status;
-    put(stderr, "zolvane-verify: cannot write to standard output\n");
+    if (put_text(stdout, text)) return status;
+    put_text(stderr, "zolvane-verify: cannot write to standard output\n");
     return kStatusTrouble;
 }
 
@@ -104,18 +58,19 @@ int finish(const std::string& text, int status) {
 
 int main(int argc, char** argv) {
     guard_process();
+    // The checks read each file to its size: a FIFO or a device may never
+    // end, and is told as no regular file, not read.
+    take_inputs(Takes::regular_files);
     watch_standard_streams_while_checking();
-#if defined(_WIN32)
-    // The same bytes as on every other system: UTF-8 and "\n", untranslated.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    // The same bytes as on every system: UTF-8 and "\n", untranslated.
+    set_binary_mode(stdout);
+    set_binary_mode(stderr);
     const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                             static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     const Command command = parse_command_line(args);
     if (!command.error.empty()) {
         // The error may hold an argument as given: on one line, in UTF-8.
-        put(stderr, "zolvane-verify: " + shown_name(command.error) + "\n" + kUsage);
+        put_text(stderr, "zolvane-verify: " + shown_name(command.error) + "\n" + kUsage);
         return kStatusTrouble;
     }
     switch (command.mode) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "checks/held_file.hpp"
-#include "checks/path_name.hpp"
 #include "checks/pipeline_words.hpp"
 #include "checks/report.hpp"
+#include "io/file_name.hpp"
 #include "io/file_names.hpp"
 #include "media/image_kind.hpp"
 #include "words/json_writer.hpp"
@@ -65,9 +65,9 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
 
     if (program) {
         OpenedFile patch = open_checked(dir, kPatchFileName);
-        const std::string patch_name = (dir / kPatchFileName).string();
+        const std::string patch_name = system_name(dir / kPatchFileName);
         if (patch.report.state == FileState::absent) {
-            return trouble(patch_name, "cannot open it for reading");
+            return trouble(patch_name, "cannot open it for reading: " + reason_words(patch.reason));
         }
         if (patch.report.state == FileState::unreadable) {
             return trouble(patch_name, patch.report.problem);
@@ -86,7 +86,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         // The program image under the name it was given.
         const char* file =
             made.input == PipelineInput::program ? opened.report.name : file_name_of(made.input);
-        return trouble((dir / file).string(), kInputUnreadable);
+        return trouble(system_name(dir / file), kInputUnreadable);
     }
 
     static D88Image room;  // room for the largest image
@@ -107,7 +107,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     const std::filesystem::path path = path_of(name);
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    const std::string base = path.filename().string();
+    const std::string base = system_name(path.filename());
 
     OpenedFile opened = open_checked(dir, base.c_str());
     ScreenShown shown = show_opened(name, dir, opened, path, view);

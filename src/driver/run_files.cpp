@@ -1,37 +1,34 @@
-#include "io/run_files.hpp"
+#include "driver/run_files.hpp"
 
-#include "io/messages.hpp"
+#include "driver/messages.hpp"
+#include "io/stream_files.hpp"
 
 namespace zolvane {
 
-namespace {
-
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
-}  // namespace
-
 void start_run(RunFiles& files) {
     files = RunFiles{};
-    const bool output_told = inspect_stream(kStandardOutput, files.standard_output);
-    const bool error_told = inspect_stream(kStandardError, files.standard_error);
-    if (output_told && error_told && files.standard_output.kind == FileKind::none &&
-        files.standard_error.kind == FileKind::none) {
+    WatchedStreams streams = watch_standard_streams();
+    files.standard_output = streams.output.id;
+    files.standard_error = streams.error.id;
+    const bool output_told = streams.output.told;
+    const bool error_told = streams.error.told;
+    if (output_told && error_told && streams.output.id.kind == FileKind::none &&
+        streams.error.id.kind == FileKind::none) {
         return;
     }
-    const char* output_is = nullptr;
-    const char* error_is = nullptr;
     for (const Role role : kRoles) {
-        const FileId id = identity_of_name(name_of(role));
-        if (output_is == nullptr && same_file(id, files.standard_output)) output_is = name_of(role);
-        if (error_is == nullptr && same_file(id, files.standard_error)) error_is = name_of(role);
+        note_run_file(streams, identity_of_name(name_of(role)), name_of(role));
     }
-    // Nothing is said on a stream that is, or may be, one of the run's files.
-    const bool error_unsafe = !error_told || error_is != nullptr;
-    if (output_is != nullptr) fail_standard_output_same_file(output_is, error_unsafe);
+    // The tool's own rule over what was found: a stream the system will not
+    // tell is refused whether or not a run file exists yet, and nothing is
+    // said on a stream that is, or may be, one of the run's files.
+    const std::string& output_is = streams.output.same_as;
+    const std::string& error_is = streams.error.same_as;
+    const bool error_unsafe = !error_told || !error_is.empty();
+    if (!output_is.empty()) fail_standard_output_same_file(output_is.c_str(), error_unsafe);
     if (!output_told) fail_standard_output_unknown(error_unsafe);
     if (!error_told) fail_standard_error_unknown();
-    if (error_is != nullptr) fail_standard_error_same_file(error_is);
+    if (!error_is.empty()) fail_standard_error_same_file(error_is.c_str());
 }
 
 Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> others) {

@@ -1,8 +1,11 @@
-#include "io/messages.hpp"
+#include "driver/messages.hpp"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+
+#include "pipeline/record_lines.hpp"
 
 namespace zolvane {
 
@@ -12,7 +15,10 @@ namespace {
     std::exit(kExitFailure);
 }
 
-using MessageLine = std::array<char, kMessageLineSize>;
+// clang-format off
+void format_same_file(std::span<char> line, const char* name, const char* other)
+    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
+// clang-format on
 
 [[noreturn]] void stop_with(const MessageLine& line) {
     std::printf("%s\n", line.data());
@@ -75,12 +81,6 @@ void fail_patch_does_not_fit(long long offset, const char* name)
     { MessageLine line; format_patch_does_not_fit(line, offset, name); stop_with(line); }
 void fail_patch_cut_short(long long offset, const char* name)
     { MessageLine line; format_patch_cut_short(line, offset, name); stop_with(line); }
-void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name)
-    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s does not fit the image", offset, name); }
-void format_patch_cut_short(std::span<char> line, long long offset, const char* name)
-    { std::snprintf(line.data(), line.size(), "patch record at byte %lld of %s is cut short", offset, name); }
-void format_same_file(std::span<char> line, const char* name, const char* other)
-    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
 // clang-format on
 
 }  // namespace zolvane

@@ -1,4 +1,4 @@
-// Opening, reading and closing the run's files, each with the failure that
+// Opening, reading and closing the tool's files, each with the failure that
 // names the file. All files are binary: no line-end or end-of-file
 // translation on any platform.
 #pragma once
@@ -8,23 +8,9 @@
 #include <cstdio>
 #include <span>
 
-#include "io/run_files.hpp"
+#include "driver/run_files.hpp"
 
 namespace zolvane {
-
-// Opens an existing file for reading ("rb"); fails with "cannot open NAME for
-// reading" if it cannot. Takes no identity: for a reader outside a run.
-std::FILE* open_input(const char* name);
-
-// The descriptor of an open stream, for the calls the C library lacks.
-int descriptor_of(std::FILE* stream);
-
-// Opens `name` for reading ("rb") when it is a regular file, judged from the
-// open file: a FIFO is not waited on (POSIX opens it without blocking), and
-// a device or a FIFO is never read, as it may never end. Gives nullptr when
-// it cannot be opened, and sets `not_regular` when it opened but is no
-// regular file. Fails with nothing: for a program that tells it its way.
-std::FILE* open_regular_input(const char* name, bool& not_regular);
 
 // Opens the input of `role` ("rb") and takes its identity from the open
 // file, for the rest of the run; fails with "cannot open NAME for reading"

@@ -4,9 +4,6 @@
 // closes whatever stream is still open, so nothing written so far is lost.
 #pragma once
 
-#include <cstddef>
-#include <span>
-
 namespace zolvane {
 
 inline constexpr int kExitFailure = 1;
@@ -46,14 +43,5 @@ void report_output(const char* name);
 // `offset` is where the record starts in the patch file, counted from 0.
 [[noreturn]] void fail_patch_does_not_fit(long long offset, const char* name);
 [[noreturn]] void fail_patch_cut_short(long long offset, const char* name);
-
-// The texts of the two patch failures above, without the line end, for a
-// program that reports a bad patch file and goes on: put into `line`, cut to
-// fit and always ended by a zero byte. The failures print these texts.
-inline constexpr std::size_t kMessageLineSize = 256;
-void format_patch_does_not_fit(std::span<char> line, long long offset, const char* name);
-void format_patch_cut_short(std::span<char> line, long long offset, const char* name);
-// The text of fail_same_file(), the same way.
-void format_same_file(std::span<char> line, const char* name, const char* other);
 
 }  // namespace zolvane

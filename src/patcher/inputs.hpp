@@ -1,0 +1,12 @@
+// What zolvane-patch takes as an input.
+#pragma once
+
+#include "io/input_file.hpp"
+
+namespace zolvane {
+
+// Regular files only: the patch file and the images are read to their
+// size, and a FIFO or a device may never end. The verifier takes the same.
+inline constexpr Takes kPatcherTakes = Takes::regular_files;
+
+}  // namespace zolvane
