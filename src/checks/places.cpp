@@ -56,9 +56,9 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
         case Holds::empty_sector:
             // A sector's data behind its header, or a sector of an image
             // that has no headers; the tape's payload lies in no sector.
-            place.area = !at.sector               ? Area::payload
-                         : kind == ImageKind::d88 ? Area::sector_data
-                                                  : Area::sector;
+            place.area = !at.sector                          ? Area::payload
+                         : image_format(kind).sector_headers ? Area::sector_data
+                                                             : Area::sector;
             break;
         case Holds::beyond:
             place.area = Area::beyond;

@@ -102,12 +102,14 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
         return check;
     }
 
+    const ImageFormat& format = image_format(kind);
     SectorMarks marks{};
     std::uint64_t bytes = 0;
     const auto mark = [&](std::size_t at) {
         const std::optional<std::size_t> sector = sector_of(kind, at);
         if (!sector) {
-            check.header_differs = check.header_differs || kind == ImageKind::d88;
+            // A header's difference is told beside the sectors', where they are told.
+            check.header_differs = check.header_differs || in_sectors(format);
         } else {
             marks[*sector] = true;
         }
@@ -119,10 +121,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
         if (std::memcmp(held.data() + block, made.data() + block, end - block) == 0) continue;
         for (std::size_t at = block; at < end; ++at) {
             if (held[at] == made[at]) continue;
-            if (kind == ImageKind::d88 && at == kD88WriteProtectOffset &&
-                held[at] == kD88WriteProtected) {
-                continue;
-            }
+            if (users_value_at(format, at, held[at])) continue;
             ++bytes;
             mark(at);
             add_fault(
@@ -161,7 +160,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     check.result = Result::failed;
     if (bytes > 0) {
         check.summary = "differs from its inputs in " + counted(bytes, "byte");
-        if (kind != ImageKind::tape) {
+        if (in_sectors(format)) {
             check.sector_ranges = ranges_of(marks);
             const auto sectors =
                 static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
@@ -174,7 +173,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
             }
             if (!where.empty()) check.summary += ": " + where;
         }
-    } else if (kind != ImageKind::tape) {
+    } else if (in_sectors(format)) {
         check.differing_sectors = 0;
     }
     if (!same_size) {

@@ -7,6 +7,7 @@
 
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
+#include "patcher/image_taken.hpp"
 #include "patcher/words.hpp"
 
 namespace zolvane {
@@ -118,15 +119,11 @@ std::string outside_words(const OutsidePlace& place) {
 }
 
 std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read) {
-    const std::size_t tool_size = image_format(kind).size;
-    switch (kind) {
-        case ImageKind::tape:
-            return formatted("%zu bytes, where it writes %zu", size, tool_size);
-        case ImageKind::raw:
-            return formatted("%zu bytes%s, where it writes %zu", size,
-                             size == kDiskDataSize ? ", the whole disk" : "", tool_size);
-        case ImageKind::d88:
-            break;
+    const ImageFormat& format = image_format(kind);
+    const std::size_t tool_size = format.size;
+    if (!format.sector_headers) {  // where the layout puts each sector: only its size differs
+        return formatted("%zu bytes%s, where it writes %zu", size,
+                         other_size_words(kind, size).c_str(), tool_size);
     }
     std::size_t elsewhere = 0;
     std::size_t missing = 0;
