@@ -28,8 +28,9 @@ std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
     std::vector<SectorRange> ranges;
     for (int k = 0; k < kDiskSectors; ++k) {
         if (!marks[static_cast<std::size_t>(k)]) continue;
-        const int track = k / kSectorsPerTrack;
-        const int record = k % kSectorsPerTrack + kFirstRecord;
+        const SectorAddress address = sector_address(static_cast<std::size_t>(k));
+        const int track = address.track;
+        const int record = address.record;
         if (!ranges.empty() && ranges.back().track == track && ranges.back().last == record - 1) {
             ranges.back().last = record;
         } else {
@@ -45,8 +46,7 @@ std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
 Place place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t at) {
     Place place = image_place(kind, at);
     if (place.area != Area::sector_data || !place.track || !place.record) return place;
-    const std::size_t header = d88_record_offset(
-        static_cast<std::size_t>(*place.track * kSectorsPerTrack + *place.record - kFirstRecord));
+    const std::size_t header = d88_record_offset(sector_index(*place.track, *place.record));
     if (header + kD88SectorHeaderSize > held.size()) return place;
     const int track = held[header + field_named(kD88SectorHeaderFields, "C").offset];
     const int record = held[header + field_named(kD88SectorHeaderFields, "R").offset];

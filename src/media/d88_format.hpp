@@ -53,7 +53,8 @@ constexpr std::size_t d88_record_offset(std::size_t k) {
 constexpr std::uint32_t d88_track_table_entry(std::size_t entry) {
     const std::size_t cylinder = entry / kD88Sides;
     if (entry % kD88Sides != 0 || cylinder > static_cast<std::size_t>(kLastTrack)) return 0;
-    return static_cast<std::uint32_t>(d88_record_offset(cylinder * kSectorsPerTrack));
+    return static_cast<std::uint32_t>(
+        d88_record_offset(sector_index(static_cast<std::int32_t>(cylinder), kFirstRecord)));
 }
 
 // clang-format off

@@ -54,9 +54,9 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
 
 // A place of sector `k` of the disk.
 OutsidePlace sector_place(Holds holds, Apart apart, std::size_t k, std::size_t bytes) {
-    const int record = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-    return {holds,  apart,  nullptr, 0,        bytes, static_cast<int>(k / kSectorsPerTrack),
-            record, record, 0,       kSizeCode};
+    const SectorAddress address = sector_address(k);
+    return {holds,         apart,          nullptr,        0, bytes,
+            address.track, address.record, address.record, 0, kSizeCode};
 }
 
 // The bytes of `image` and `made` at the same offsets, from the first on,

@@ -30,12 +30,13 @@ std::string sector_ranges(const SectorMarks& sectors) {
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         if (!sectors[k]) continue;
         std::size_t last = k;
-        while (last + 1 < kDiskSectors && sectors[last + 1] && (last + 1) % kSectorsPerTrack != 0) {
+        while (last + 1 < kDiskSectors && sectors[last + 1] &&
+               sector_address(last + 1).track == sector_address(k).track) {
             ++last;
         }
         if (ranges++ < kListedSectorRanges) {
-            const int track = static_cast<int>(k / kSectorsPerTrack);
-            const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
+            const int track = sector_address(k).track;
+            const int first = sector_address(k).record;
             words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
                      record_words(first, first + static_cast<int>(last - k));
         }
@@ -163,7 +164,6 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
     SectorMarks sectors{};
     CellMarks characters{};
     CellMarks attributes{};
-    constexpr std::size_t kCharactersPayloadOffset = kTextScreenPayloadOffset + kScreenCells;
     for (std::size_t p = 0; p < kPayloadSize; ++p) {
         if (p % kSectorSize == 0 &&
             std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
@@ -172,10 +172,8 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
         }
         if (base[p] == wanted[p]) continue;
         sectors[kPayloadFirstSector + p / kSectorSize] = true;
-        if (p >= kCharactersPayloadOffset) {
-            characters[p - kCharactersPayloadOffset] = true;
-        } else if (p >= kTextScreenPayloadOffset) {
-            attributes[p - kTextScreenPayloadOffset] = true;
+        if (const std::optional<ScreenByte> screen = finished_screen_byte(p)) {
+            (screen->attribute ? attributes : characters)[screen->cell] = true;
         }
     }
     return sector_ranges(sectors) + cell_ranges(characters, "characters") +
