@@ -43,25 +43,25 @@ struct ImageFormat {
     std::size_t size;
     std::span<const Field> fields;  // from the file's first byte on
     // Other sizes a file of this format is known by and taken at.
-    std::span<const OtherSize> other_sizes;
+    std::span<const OtherSize> other_sizes = {};
     // Whether a file longer than `size` is one of this format (bytes after
     // a tape's end, a D88 image of more tracks), and which longer sizes tell
     // it by size alone; null for none.
-    bool longer_taken;
-    bool (*known_longer)(std::size_t size);
-    SectorRun sectors;  // the disk sectors it holds
+    bool longer_taken = false;
+    bool (*known_longer)(std::size_t size) = nullptr;
+    SectorRun sectors = {};  // the disk sectors it holds
     // File offset of the 256 data bytes of disk sector `k`, one it holds
     // (or, in a longer file, one past them laid out the same way).
-    std::size_t (*sector_data_offset)(std::size_t k);
+    std::size_t (*sector_data_offset)(std::size_t k) = nullptr;
     // What file offset `at`, below `size`, holds.
-    Location (*locate)(std::size_t at);
+    Location (*locate)(std::size_t at) = nullptr;
     // Whether each sector stands behind a header of its own, by whose ID a
     // reader finds it, rather than at a fixed place.
-    bool sector_headers;
+    bool sector_headers = false;
     // The images it is checked against, sector by sector, in the order
     // tried: the first one there of its size is compared.
-    std::span<const ImageKind> agrees_with;
-    std::span<const std::uint8_t> (*image_in)(const ImageSet& images);
+    std::span<const ImageKind> agrees_with = {};
+    std::span<const std::uint8_t> (*image_in)(const ImageSet& images) = nullptr;
 };
 
 inline constexpr std::array<OtherSize, 1> kRawOtherSizes = {{{kDiskDataSize, "the whole disk"}}};
@@ -70,51 +70,49 @@ inline constexpr std::array<ImageKind, 2> kD88AgreesWith = {ImageKind::raw, Imag
 
 // In the order the tool writes them; the index is the ImageKind's.
 inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
-    {ImageKind::tape,
-     kTapeFileName,
-     ".p6",
-     "a tape image",
-     kTapeImageSize,
-     kTapeHeaderFields,
-     {},
-     true,
-     nullptr,
-     {kPayloadFirstSector, kRawDiskSectors},
-     tape_sector_data_offset,
-     tape_locate,
-     false,
-     {},
-     [](const ImageSet& images) -> std::span<const std::uint8_t> { return images.tape; }},
-    {ImageKind::raw,
-     kRawDiskFileName,
-     ".dsk",
-     "a raw disk image",
-     kRawDiskSize,
-     kBootTrackFields,
-     kRawOtherSizes,
-     false,
-     nullptr,
-     {0, kRawDiskSectors},
-     raw_sector_data_offset,
-     raw_locate,
-     false,
-     kRawAgreesWith,
-     [](const ImageSet& images) -> std::span<const std::uint8_t> { return images.raw; }},
-    {ImageKind::d88,
-     kD88FileName,
-     ".d88",
-     "a D88 image",
-     kD88ImageSize,
-     kD88HeaderFields,
-     {},
-     true,
-     d88_of_more_tracks,
-     {0, kDiskSectors},
-     d88_sector_data_offset,
-     d88_locate,
-     true,
-     kD88AgreesWith,
-     [](const ImageSet& images) -> std::span<const std::uint8_t> { return images.d88; }},
+    {.kind = ImageKind::tape,
+     .file_name = kTapeFileName,
+     .ending = ".p6",
+     .words = "a tape image",
+     .size = kTapeImageSize,
+     .fields = kTapeHeaderFields,
+     .longer_taken = true,
+     .sectors = {kPayloadFirstSector, kRawDiskSectors},
+     .sector_data_offset = tape_sector_data_offset,
+     .locate = tape_locate,
+     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
+         return images.tape;
+     }},
+    {.kind = ImageKind::raw,
+     .file_name = kRawDiskFileName,
+     .ending = ".dsk",
+     .words = "a raw disk image",
+     .size = kRawDiskSize,
+     .fields = kBootTrackFields,
+     .other_sizes = kRawOtherSizes,
+     .sectors = {0, kRawDiskSectors},
+     .sector_data_offset = raw_sector_data_offset,
+     .locate = raw_locate,
+     .agrees_with = kRawAgreesWith,
+     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
+         return images.raw;
+     }},
+    {.kind = ImageKind::d88,
+     .file_name = kD88FileName,
+     .ending = ".d88",
+     .words = "a D88 image",
+     .size = kD88ImageSize,
+     .fields = kD88HeaderFields,
+     .longer_taken = true,
+     .known_longer = d88_of_more_tracks,
+     .sectors = {0, kDiskSectors},
+     .sector_data_offset = d88_sector_data_offset,
+     .locate = d88_locate,
+     .sector_headers = true,
+     .agrees_with = kD88AgreesWith,
+     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
+         return images.d88;
+     }},
 }};
 
 inline constexpr std::size_t kImageKinds = kImageFormats.size();
@@ -123,15 +121,19 @@ constexpr const ImageFormat& image_format(ImageKind kind) {
     return kImageFormats[static_cast<std::size_t>(kind)];
 }
 
-// For the compile-time checks: the records stand at their kinds' indices
-// with endings of their own, each holds a run of the disk's sectors that
-// includes the payload's, the payload's last byte lies where its sector's
-// data puts it, the last sector's data ends the file, and each image is compared only with one
-// before it.
+// For the compile-time checks: the records stand at their kinds' indices,
+// each with its layout and its image in the set, with endings of their own, each holds a run of the
+// disk's sectors that includes the payload's, the payload's last byte lies where its sector's data
+// puts it, the last sector's data ends the file, and each image is compared only with one before
+// it.
 constexpr bool formats_consistent() {
     for (std::size_t i = 0; i < kImageKinds; ++i) {
         const ImageFormat& format = kImageFormats[i];
-        if (static_cast<std::size_t>(format.kind) != i || format.ending[0] != '.') return false;
+        if (static_cast<std::size_t>(format.kind) != i || format.ending[0] != '.' ||
+            format.sector_data_offset == nullptr || format.locate == nullptr ||
+            format.image_in == nullptr) {
+            return false;
+        }
         for (std::size_t j = 0; j < i; ++j) {
             if (std::string_view(kImageFormats[j].ending) == format.ending) return false;
         }
