@@ -66,11 +66,14 @@ static_assert([] {
     return true;
 }());
 
-// Room for the largest image, each room after the first as aligned as it.
-constexpr std::size_t kImageRoomSize = [] {
-    std::size_t largest = 0;
-    for (const ImageFormat& format : kImageFormats) largest = std::max(largest, format.size);
-    return (largest + 31) / 32 * 32;
+// Where the room for each image file starts in one room for all, each at
+// a multiple of 32 bytes; the last entry is the whole room's size.
+constexpr std::array<std::size_t, kImageKinds + 1> kRoomStarts = [] {
+    std::array<std::size_t, kImageKinds + 1> starts{};
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        starts[i + 1] = starts[i] + (kImageFormats[i].size + 31) / 32 * 32;
+    }
+    return starts;
 }();
 
 constexpr std::size_t index_of(ImageKind kind) {
@@ -319,11 +322,12 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     alignas(32) static MadeImages made;
     const std::string why = make_from_inputs(inputs, report, made);
     const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
-    alignas(32) static std::array<std::array<std::uint8_t, kImageRoomSize>, kImageKinds> rooms;
+    alignas(32) static std::array<std::uint8_t, kRoomStarts.back()> rooms;
     HeldImages held;
     std::array<Check, kImageKinds> warnings;
     for (std::size_t i = 0; i < held.size(); ++i) {
-        held[i] = hold_opened(images[i], std::span(rooms[i]).first(kImageFormats[i].size));
+        held[i] =
+            hold_opened(images[i], std::span(rooms).subspan(kRoomStarts[i], kImageFormats[i].size));
     }
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i].report.state != FileState::held || kImageChecks[i].warnings == nullptr) {
