@@ -128,14 +128,17 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
         return std::find(compared.begin(), compared.end(), kind) != compared.end();
     };
     if (held == kD88ImageSize && compared_with(ImageKind::d88)) {
-        const D88Bytes whole(bytes.data(), kD88ImageSize);
-        require_sound(check_d88_fill(whole), size, held, 1);
-        require_sound(d88_agrees_with_raw(whole, good_images().raw), size, held, 1);
-        require_sound(d88_agrees_with_tape(whole, good_images().tape), size, held, 1);
+        const auto whole = bytes.first(kD88ImageSize);
+        require_sound(check_empty_sectors(ImageKind::d88, whole), size, held, 1);
+        require_sound(images_agree(ImageKind::d88, whole, ImageKind::raw, good_images().raw), size,
+                      held, 1);
+        require_sound(images_agree(ImageKind::d88, whole, ImageKind::tape, good_images().tape),
+                      size, held, 1);
     }
     if (held >= kTapeImageSize && compared_with(ImageKind::tape)) {
-        const TapeBytes tape(bytes.data(), kTapeImageSize);
-        require_sound(raw_agrees_with_tape(good_images().raw, tape), size, kRawDiskSize, 1);
+        const auto tape = bytes.first(kTapeImageSize);
+        require_sound(images_agree(ImageKind::raw, good_images().raw, ImageKind::tape, tape), size,
+                      kRawDiskSize, 1);
     }
 }
 

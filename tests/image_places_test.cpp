@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,66 @@ TEST(ImageFormats, FieldsThatDoNotTileAreRefused) {
          true},
         {"C in two bytes", {{"C", 0, 2, FieldRule::track}}, 2, false},
         {"a fill byte over 0xFF", {{"a", 0, 1, FieldRule::fill, 0x100}}, 1, false},
+        {"a tolerated value in one byte",
+         {{"a", 0, 1, FieldRule::fill, 0, nullptr, nullptr, 0x10, "set"}},
+         1,
+         true},
+        {"a tolerated value in two bytes",
+         {{"a", 0, 2, FieldRule::fill, 0, nullptr, nullptr, 0x10, "set"}},
+         2,
+         false},
+        {"free bytes but the last",
+         {{"a", 0, 3, FieldRule::fill, 0, nullptr, nullptr, 0, nullptr, 2}},
+         3,
+         true},
+        {"free bytes, every one",
+         {{"a", 0, 3, FieldRule::fill, 0, nullptr, nullptr, 0, nullptr, 3}},
+         3,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(fields_tile(c.fields, c.size), c.tiles);
     }
+}
+
+// What a program asks of the registry: the kind by ending and by size, the
+// words, the endings listed, and the one value of a header that is the
+// user's.
+TEST(ImageFormats, KindByEndingAndSizeAndTheUsersValues) {
+    EXPECT_EQ(kind_by_ending(".p6"), ImageKind::tape);
+    EXPECT_EQ(kind_by_ending(".dsk"), ImageKind::raw);
+    EXPECT_EQ(kind_by_ending(".d88"), ImageKind::d88);
+    EXPECT_EQ(kind_by_ending(".D88"), std::nullopt);  // the caller lowers the case
+    EXPECT_EQ(kind_by_ending(".bin"), std::nullopt);
+    EXPECT_EQ(kind_by_ending(""), std::nullopt);
+    EXPECT_EQ(kind_by_size(20'496), ImageKind::tape);
+    EXPECT_EQ(kind_by_size(24'576), ImageKind::raw);
+    EXPECT_EQ(kind_by_size(174'768), ImageKind::d88);
+    EXPECT_EQ(kind_by_size(163'840),
+              std::nullopt);  // another size of the raw image, not the tool's
+    EXPECT_EQ(image_endings(" or "), ".p6, .dsk or .d88");
+    EXPECT_EQ(image_endings(", "), ".p6, .dsk, .d88");
+    EXPECT_STREQ(image_format(ImageKind::tape).words, "a tape image");
+    EXPECT_STREQ(image_format(ImageKind::raw).words, "a raw disk image");
+    EXPECT_STREQ(image_format(ImageKind::d88).words, "a D88 image");
+
+    const ImageFormat& d88 = image_format(ImageKind::d88);
+    EXPECT_TRUE(users_value_at(d88, 26, 0x10));
+    EXPECT_FALSE(users_value_at(d88, 26, 0x11));
+    EXPECT_FALSE(users_value_at(d88, 25, 0x10));
+    EXPECT_FALSE(users_value_at(d88, 27, 0x10));
+    EXPECT_FALSE(users_value_at(image_format(ImageKind::tape), 0, 0x10));
+    EXPECT_FALSE(users_value_at(image_format(ImageKind::raw), 26, 0x10));
+    ASSERT_NE(tolerating_field(d88), nullptr);
+    EXPECT_STREQ(tolerating_field(d88)->name, "write protect");
+    EXPECT_EQ(tolerating_field(image_format(ImageKind::tape)), nullptr);
+    EXPECT_EQ(tolerating_field(image_format(ImageKind::raw)), nullptr);
+    EXPECT_EQ(field_named(kD88HeaderFields, "disk name").free_length, 16u);
+
+    EXPECT_FALSE(in_sectors(image_format(ImageKind::tape)));
+    EXPECT_TRUE(in_sectors(image_format(ImageKind::raw)));
+    EXPECT_TRUE(in_sectors(d88));
 }
 
 TEST(ImagePlaces, PayloadBytesAndSectorData) {

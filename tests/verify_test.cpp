@@ -460,6 +460,21 @@ TEST(Verify, WriteProtectedDiskIsReportedNotFaulted) {
     EXPECT_TRUE(json["images"][2]["write_protected"].boolean);
 }
 
+// A disk name of all 16 characters is the user's: no fault of the
+// structure, though the image no longer matches what the inputs make.
+TEST(Verify, DiskNameOfSixteenCharactersIsNoFault) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    lay(tool, "zolvane.d88", 0,
+        {'S', 'A', 'V', 'E', 'D', ' ', 'G', 'A', 'M', 'E', ' ', 'D', 'I', 'S', 'K', '2'});
+    const auto result = test::run_verify(tool.work);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: structure"),
+              "zolvane.d88: structure: passed\n");
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date: failed"),
+              "zolvane.d88: up to date: failed, differs from its inputs in 16 bytes: the header\n");
+}
+
 // A patch file changed after the run: every image differs from what the
 // inputs now make in the one byte, named by its screen cell.
 TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {

@@ -11,12 +11,8 @@
 
 namespace zolvane {
 
-namespace {
-
-// Sectors held by both `a` (of kind `a_kind`) and `b` (of kind `b_kind`),
-// each where its image's layout puts it, compared.
-Check compare_sectors(std::span<const std::uint8_t> a, ImageKind a_kind,
-                      std::span<const std::uint8_t> b, ImageKind b_kind) {
+Check images_agree(ImageKind a_kind, std::span<const std::uint8_t> a, ImageKind b_kind,
+                   std::span<const std::uint8_t> b) {
     const char* b_name = image_format(b_kind).file_name;
     const std::size_t first = std::max(sectors_held(a_kind).first, sectors_held(b_kind).first);
     const std::size_t last = std::min(sectors_held(a_kind).end, sectors_held(b_kind).end);
@@ -52,21 +48,11 @@ Check compare_sectors(std::span<const std::uint8_t> a, ImageKind a_kind,
     return check;
 }
 
-}  // namespace
-
-Check raw_agrees_with_tape(RawBytes raw, TapeBytes tape) {
-    return compare_sectors(raw, ImageKind::raw, tape, ImageKind::tape);
+bool holds_empty_sectors(ImageKind kind) {
+    return sectors_held(kind).end > kRawDiskSectors;
 }
 
-Check d88_agrees_with_raw(D88Bytes d88, RawBytes raw) {
-    return compare_sectors(d88, ImageKind::d88, raw, ImageKind::raw);
-}
-
-Check d88_agrees_with_tape(D88Bytes d88, TapeBytes tape) {
-    return compare_sectors(d88, ImageKind::d88, tape, ImageKind::tape);
-}
-
-Check check_d88_fill(D88Bytes d88) {
+Check check_empty_sectors(ImageKind kind, std::span<const std::uint8_t> image) {
     static constexpr auto kEmpty = [] {
         std::array<std::uint8_t, kSectorSize> empty{};
         empty.fill(kEmptySectorByte);
@@ -75,17 +61,19 @@ Check check_d88_fill(D88Bytes d88) {
     Check check;
     std::uint64_t sectors = 0;
     // The sectors of the disk beyond those of the raw image.
-    const std::size_t first = sectors_held(ImageKind::raw).end;
-    const std::size_t last = sectors_held(ImageKind::d88).end;
+    const std::size_t first = kRawDiskSectors;
+    const std::size_t last = sectors_held(kind).end;
     for (std::size_t k = first; k < last; ++k) {
-        const std::size_t at = sector_data_offset(ImageKind::d88, k);
-        const std::uint8_t* data = d88.data() + at;
+        const std::size_t at = sector_data_offset(kind, k);
+        const std::uint8_t* data = image.data() + at;
         if (std::memcmp(data, kEmpty.data(), kSectorSize) == 0) continue;
         ++sectors;
         for (std::size_t i = 0; i < kSectorSize; ++i) {
             if (data[i] == kEmptySectorByte) continue;
             add_fault(
-                check, [&] { return byte_fault(d88_place(at + i), data[i], kEmptySectorByte); }, 1);
+                check,
+                [&] { return byte_fault(image_place(kind, at + i), data[i], kEmptySectorByte); },
+                1);
         }
     }
     check.differing_sectors = sectors;

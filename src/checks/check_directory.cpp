@@ -1,6 +1,9 @@
 #include "checks/check_directory.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -24,11 +27,58 @@ namespace {
 constexpr std::array<const char*, 3> kInputNames = {kProgramFileName, kPatchFileName,
                                                     kLoaderFileName};
 
-constexpr std::size_t kTape = static_cast<std::size_t>(ImageKind::tape);
-constexpr std::size_t kRaw = static_cast<std::size_t>(ImageKind::raw);
-constexpr std::size_t kD88 = static_cast<std::size_t>(ImageKind::d88);
+using HeldImages = std::array<HeldFile, kImageKinds>;
 
-using HeldImages = std::array<HeldFile, 3>;
+// The checks of one image of its own: its structure, and the warnings,
+// which look at the whole file (`in`, still open), past the bytes held too;
+// nothing where reading it failed.
+struct ImageChecks {
+    ImageKind kind;
+    void (*structure)(std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image);
+    std::optional<Check> (*warnings)(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                     std::FILE* in);
+};
+
+// In the registry's order.
+constexpr std::array<ImageChecks, kImageKinds> kImageChecks = {{
+    {ImageKind::tape,
+     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
+         image.structure = check_tape_structure(bytes, size);
+     },
+     tape_warnings},
+    {ImageKind::raw,
+     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
+         image.structure = check_raw_structure(bytes, size);
+     },
+     nullptr},
+    {ImageKind::d88,
+     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
+         D88Structure d88 = check_d88_structure(bytes, size);
+         image.structure = std::move(d88.check);
+         image.write_protected = d88.write_protected;
+     },
+     nullptr},
+}};
+static_assert([] {
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        if (kImageChecks[i].kind != kImageFormats[i].kind) return false;
+    }
+    return true;
+}());
+
+// Where the room for each image file starts in one room for all, each at
+// a multiple of 32 bytes; the last entry is the whole room's size.
+constexpr std::array<std::size_t, kImageKinds + 1> kRoomStarts = [] {
+    std::array<std::size_t, kImageKinds + 1> starts{};
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        starts[i + 1] = starts[i] + (kImageFormats[i].size + 31) / 32 * 32;
+    }
+    return starts;
+}();
+
+constexpr std::size_t index_of(ImageKind kind) {
+    return static_cast<std::size_t>(kind);
+}
 
 Check skipped(std::string why) {
     Check check;
@@ -55,64 +105,54 @@ std::string why_not_compared(const HeldImages& held, std::size_t i) {
     return printed("%s is not %zu bytes long", name, kImageFormats[i].size);
 }
 
-template <std::size_t N>
-std::span<const std::uint8_t, N> whole(const HeldFile& file) {
-    return std::span<const std::uint8_t, N>(file.bytes.data(), N);
+// The bytes of image `i`, of its format's size.
+std::span<const std::uint8_t> whole(const HeldImages& held, std::size_t i) {
+    return {held[i].bytes.data(), kImageFormats[i].size};
 }
 
-// `warnings`: the tape image's, found while it was open.
-void check_each_image(const HeldImages& held, Check warnings, Report& report) {
-    if (held[kTape].report.state == FileState::held) {
-        ImageReport& tape = report.images[kTape];
-        tape.structure = check_tape_structure(held[kTape].bytes, held[kTape].report.size);
-        tape.warnings = std::move(warnings.faults);
-        tape.warning_count = warnings.fault_count;
-    }
-    if (held[kRaw].report.state == FileState::held) {
-        report.images[kRaw].structure =
-            check_raw_structure(held[kRaw].bytes, held[kRaw].report.size);
-    }
-    if (held[kD88].report.state == FileState::held) {
-        D88Structure d88 = check_d88_structure(held[kD88].bytes, held[kD88].report.size);
-        report.images[kD88].structure = std::move(d88.check);
-        report.images[kD88].write_protected = d88.write_protected;
+// `warnings`: each image's, found while it was open.
+void check_each_image(const HeldImages& held, std::array<Check, kImageKinds> warnings,
+                      Report& report) {
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        if (held[i].report.state != FileState::held) continue;
+        ImageReport& image = report.images[i];
+        kImageChecks[i].structure(held[i].bytes, held[i].report.size, image);
+        image.warnings = std::move(warnings[i].faults);
+        image.warning_count = warnings[i].fault_count;
     }
 }
 
-void check_agreement(const HeldImages& held, Report& report) {
-    if (held[kRaw].report.state == FileState::held) {
-        Check& agreement = report.images[kRaw].agreement.emplace();
-        if (!of_right_size(held, kRaw)) {
-            agreement = skipped(printed("the file is not %zu bytes long", kRawDiskSize));
-        } else if (!of_right_size(held, kTape)) {
-            agreement = skipped(why_not_compared(held, kTape));
-        } else {
-            agreement = raw_agrees_with_tape(whole<kRawDiskSize>(held[kRaw]),
-                                             whole<kTapeImageSize>(held[kTape]));
+// Image `i` against the images its format names, the first of them there
+// of its size, and its empty sectors.
+void check_agreement(const HeldImages& held, std::size_t i, Report& report) {
+    const ImageFormat& format = kImageFormats[i];
+    ImageReport& image = report.images[i];
+    const bool fills = holds_empty_sectors(format.kind);
+    const bool agrees = !format.agrees_with.empty();
+    if (held[i].report.state != FileState::held || (!fills && !agrees)) return;
+    const char* first_with = agrees ? image_format(format.agrees_with[0]).file_name : nullptr;
+    if (!of_right_size(held, i)) {
+        const std::string why = printed("the file is not %zu bytes long", format.size);
+        if (agrees) {
+            image.agreement = skipped(why);
+            image.agreement->with = first_with;
         }
-        agreement.with = kTapeFileName;
+        if (fills) image.fill = skipped(why);
+        return;
     }
-    if (held[kD88].report.state == FileState::held) {
-        ImageReport& d88 = report.images[kD88];
-        if (!of_right_size(held, kD88)) {
-            const std::string why = printed("the file is not %zu bytes long", kD88ImageSize);
-            d88.agreement = skipped(why);
-            d88.agreement->with = kRawDiskFileName;
-            d88.fill = skipped(why);
+    if (fills) image.fill = check_empty_sectors(format.kind, whole(held, i));
+    if (!agrees) return;
+    std::string why;
+    for (const ImageKind other : format.agrees_with) {
+        const std::size_t j = index_of(other);
+        if (of_right_size(held, j)) {
+            image.agreement = images_agree(format.kind, whole(held, i), other, whole(held, j));
             return;
         }
-        const auto image = whole<kD88ImageSize>(held[kD88]);
-        d88.fill = check_d88_fill(image);
-        if (of_right_size(held, kRaw)) {
-            d88.agreement = d88_agrees_with_raw(image, whole<kRawDiskSize>(held[kRaw]));
-        } else if (of_right_size(held, kTape)) {
-            d88.agreement = d88_agrees_with_tape(image, whole<kTapeImageSize>(held[kTape]));
-        } else {
-            d88.agreement =
-                skipped(why_not_compared(held, kRaw) + ", and " + why_not_compared(held, kTape));
-            d88.agreement->with = kRawDiskFileName;
-        }
+        why += (why.empty() ? "" : ", and ") + why_not_compared(held, j);
     }
+    image.agreement = skipped(why);
+    image.agreement->with = first_with;
 }
 
 // "a", "a or b", "a, b or c"
@@ -166,7 +206,7 @@ std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& re
 // is the same file as an input or an image written before it, which the
 // tool would write onto (its first such clash, in the order it opens them).
 std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
-                           const std::array<OpenedFile, 3>& images) {
+                           const std::array<OpenedFile, kImageKinds>& images) {
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].stream == nullptr) continue;
         const OpenedFile* clash = nullptr;
@@ -248,7 +288,7 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     report.directory_problem = directory_problem(dir);
     if (!report.directory_problem.empty()) return report;
     // Each file is judged as it is once open, and read from that open file.
-    std::array<OpenedFile, 3> images;
+    std::array<OpenedFile, kImageKinds> images;
     std::array<OpenedFile, 3> inputs;
     const auto close_all = [&] {
         for (OpenedFile& file : images) close_checked(file);
@@ -260,8 +300,9 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         any = any || images[i].report.state != FileState::absent;
     }
     if (!any) {
-        report.directory_problem =
-            printed("no %s, %s or %s in it", kTapeFileName, kRawDiskFileName, kD88FileName);
+        std::vector<const char*> names(kImageKinds);
+        std::ranges::transform(kImageFormats, names.begin(), &ImageFormat::file_name);
+        report.directory_problem = "no " + either(names) + " in it";
         return report;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -278,20 +319,25 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     alignas(32) static PipelineImages made;
     const std::string why = make_from_inputs(inputs, report, made);
     const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
-    alignas(32) static TapeImage tape_room;
-    alignas(32) static RawDisk raw_room;
-    alignas(32) static D88Image d88_room;
-    const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
+    alignas(32) static std::array<std::uint8_t, kRoomStarts.back()> rooms;
     HeldImages held;
-    for (std::size_t i = 0; i < held.size(); ++i) held[i] = hold_opened(images[i], rooms[i]);
-    // The tape's warnings look at the whole file, past the bytes held too.
-    std::optional<Check> warnings;
-    if (held[kTape].report.state == FileState::held) {
-        warnings = tape_warnings(held[kTape].bytes, held[kTape].report.size, images[kTape].stream);
-        if (!warnings) {
-            held[kTape].report.state = FileState::unreadable;
-            held[kTape].report.problem = "cannot read it";
-            held[kTape].bytes = {};
+    std::array<Check, kImageKinds> warnings;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] =
+            hold_opened(images[i], std::span(rooms).subspan(kRoomStarts[i], kImageFormats[i].size));
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i].report.state != FileState::held || kImageChecks[i].warnings == nullptr) {
+            continue;
+        }
+        std::optional<Check> found =
+            kImageChecks[i].warnings(held[i].bytes, held[i].report.size, images[i].stream);
+        if (!found) {
+            held[i].report.state = FileState::unreadable;
+            held[i].report.problem = "cannot read it";
+            held[i].bytes = {};
+        } else {
+            warnings[i] = std::move(*found);
         }
     }
     close_all();
@@ -301,8 +347,8 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     }
 
     check_up_to_date(held, made, why, clash, report);
-    check_each_image(held, warnings ? std::move(*warnings) : Check{}, report);
-    check_agreement(held, report);
+    check_each_image(held, std::move(warnings), report);
+    for (std::size_t i = 0; i < held.size(); ++i) check_agreement(held, i, report);
     return report;
 }
 

@@ -25,11 +25,6 @@ SectorHeader expected_sector_header(std::size_t k) {
     return header;
 }
 
-// A disk name is the user's to give: only its last byte, which ends it, is
-// fixed.
-constexpr std::size_t kNameOffset = field_named(kD88HeaderFields, "disk name").offset;
-constexpr std::size_t kNameEnd = kNameOffset + kD88NameSize;
-
 // The track table: each entry the offset of its track's first record, or 0;
 // no entry at or past the file's end, though it holds its track's offset
 // (a file cut short).
@@ -71,16 +66,18 @@ void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88St
             add_fault(check, [&] { return byte_fault(d88_place(at), bytes[at], want); });
         }
     };
-    const auto check_write_protect = [&](const Field& field) {
+    // A field of one byte that the user may set to its tolerated value.
+    const auto check_tolerating = [&](const Field& field) {
         if (!held(field.offset, 1)) return;
         const std::uint8_t flag = bytes[field.offset];
-        result.write_protected = flag == kD88WriteProtected;
-        if (flag != field.value && flag != kD88WriteProtected) {
+        result.write_protected = tolerated_value(field, flag);
+        if (flag != field.value && !tolerated_value(field, flag)) {
             add_fault(check, [&] {
                 return Fault{d88_place(field.offset),
                              hex_byte(flag) + ", want " +
                                  hex_byte(static_cast<std::uint8_t>(field.value)) + ", or " +
-                                 hex_byte(kD88WriteProtected) + " (write-protected)",
+                                 hex_byte(static_cast<std::uint8_t>(field.tolerated)) + " (" +
+                                 field.tolerated_words + ")",
                              flag,
                              {}};
             });
@@ -105,11 +102,12 @@ void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88St
     for (const Field& field : kD88HeaderFields) {
         switch (field.rule) {
             case FieldRule::fill:
-                if (field.offset == kD88WriteProtectOffset) {
-                    check_write_protect(field);
+                if (field.tolerated_words != nullptr) {
+                    check_tolerating(field);
                     break;
                 }
-                for (std::size_t at = field.offset == kNameOffset ? kNameEnd - 1 : field.offset;
+                // The user's bytes are passed over: a disk name's but its end.
+                for (std::size_t at = field.offset + field.free_length;
                      at < field.offset + field.length; ++at) {
                     must_be(at, static_cast<std::uint8_t>(field.value));
                 }

@@ -10,21 +10,19 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::uint64_t kScreenCodes = kTextScreenPayloadOffset + kScreenCells;
-constexpr std::uint64_t kScreenEnd = kTextScreenPayloadOffset + kTextScreenSize;
-
-// After rearrangement the attribute area comes first, the codes follow.
-void set_payload_offset(Place& place, std::uint64_t payload_offset) {
+void set_payload_offset(Place& place, std::size_t payload_offset) {
     place.payload_offset = payload_offset;
-    if (payload_offset < kTextScreenPayloadOffset || payload_offset >= kScreenEnd) return;
-    place.attribute = payload_offset < kScreenCodes;
-    place.cell = static_cast<int>((payload_offset - kTextScreenPayloadOffset) % kScreenCells);
+    if (const std::optional<ScreenByte> screen = finished_screen_byte(payload_offset)) {
+        place.attribute = screen->attribute;
+        place.cell = static_cast<int>(screen->cell);
+    }
 }
 
 // Track and record of disk sector `sector`, in disk order.
-void set_sector(Place& place, std::uint64_t sector) {
-    place.track = static_cast<int>(sector / kSectorsPerTrack);
-    place.record = static_cast<int>(sector % kSectorsPerTrack) + kFirstRecord;
+void set_sector(Place& place, std::size_t sector) {
+    const SectorAddress address = sector_address(sector);
+    place.track = address.track;
+    place.record = address.record;
 }
 
 // Whether `field` names a field of the tape image's header, which is told
@@ -62,9 +60,9 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
         case Holds::empty_sector:
             // A sector's data behind its header, or a sector of an image
             // that has no headers; the tape's payload lies in no sector.
-            place.area = !at.sector               ? Area::payload
-                         : kind == ImageKind::d88 ? Area::sector_data
-                                                  : Area::sector;
+            place.area = !at.sector                          ? Area::payload
+                         : image_format(kind).sector_headers ? Area::sector_data
+                                                             : Area::sector;
             break;
         case Holds::beyond:
             place.area = Area::beyond;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "media/image_kind.hpp"
 #include "words/place_words.hpp"
 
 namespace zolvane {
@@ -98,8 +99,8 @@ struct Report {
     std::string directory;          // as it was given
     std::string directory_problem;  // why nothing could be checked
     std::array<FileReport, 3> inputs;
-    std::array<ImageReport, 3> images;
-    std::string patch_failure;  // the tool's message for a bad patch file
+    std::array<ImageReport, kImageKinds> images;  // in the registry's order
+    std::string patch_failure;                    // the tool's message for a bad patch file
     Result up_to_date = Result::skipped;
     std::string up_to_date_summary;
 };

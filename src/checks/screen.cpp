@@ -71,8 +71,12 @@ void append_character(std::string& text, std::uint8_t code) {
 }
 
 std::string screen_text(const FinishedScreen& screen, ScreenView view) {
-    const auto attributes = std::span(screen).first<kScreenCells>();
-    const auto codes = std::span(screen).last<kScreenCells>();
+    const auto attributes =
+        std::span(screen)
+            .subspan<finished_screen_offset(0, true) - kTextScreenPayloadOffset, kScreenCells>();
+    const auto codes =
+        std::span(screen)
+            .subspan<finished_screen_offset(0, false) - kTextScreenPayloadOffset, kScreenCells>();
     std::string text;
     for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
         const bool first_of_line = cell % kScreenColumns == 0;

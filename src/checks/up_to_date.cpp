@@ -28,8 +28,7 @@ std::optional<std::size_t> sector_of(ImageKind kind, std::size_t at) {
 Place place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t at) {
     Place place = image_place(kind, at);
     if (place.area != Area::sector_data || !place.track || !place.record) return place;
-    const std::size_t header = d88_record_offset(
-        static_cast<std::size_t>(*place.track * kSectorsPerTrack + *place.record - kFirstRecord));
+    const std::size_t header = d88_record_offset(sector_index(*place.track, *place.record));
     if (header + kD88SectorHeaderSize > held.size()) return place;
     const int track = held[header + field_named(kD88SectorHeaderFields, "C").offset];
     const int record = held[header + field_named(kD88SectorHeaderFields, "R").offset];
@@ -82,12 +81,14 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
         return check;
     }
 
+    const ImageFormat& format = image_format(kind);
     SectorMarks marks{};
     std::uint64_t bytes = 0;
     const auto mark = [&](std::size_t at) {
         const std::optional<std::size_t> sector = sector_of(kind, at);
         if (!sector) {
-            check.header_differs = check.header_differs || kind == ImageKind::d88;
+            // A header's difference is told beside the sectors', where they are told.
+            check.header_differs = check.header_differs || in_sectors(format);
         } else {
             marks[*sector] = true;
         }
@@ -99,10 +100,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
         if (std::memcmp(held.data() + block, made.data() + block, end - block) == 0) continue;
         for (std::size_t at = block; at < end; ++at) {
             if (held[at] == made[at]) continue;
-            if (kind == ImageKind::d88 && at == kD88WriteProtectOffset &&
-                held[at] == kD88WriteProtected) {
-                continue;
-            }
+            if (users_value_at(format, at, held[at])) continue;
             ++bytes;
             mark(at);
             add_fault(
@@ -141,7 +139,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     check.result = Result::failed;
     if (bytes > 0) {
         check.summary = "differs from its inputs in " + counted(bytes, "byte");
-        if (kind != ImageKind::tape) {
+        if (in_sectors(format)) {
             check.sector_ranges = sector_ranges_of(marks);
             const auto sectors =
                 static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
@@ -154,7 +152,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
             }
             if (!where.empty()) check.summary += ": " + where;
         }
-    } else if (kind != ImageKind::tape) {
+    } else if (in_sectors(format)) {
         check.differing_sectors = 0;
     }
     if (!same_size) {

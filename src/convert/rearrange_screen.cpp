@@ -31,6 +31,9 @@ void rearrange_screen(TextScreen screen) {
     std::ranges::fill(row_of(attributes, 1), kRow1Attribute);
     move_rows(characters);
     move_rows(attributes);
+    // Into the finished layout: the attributes first, the characters after.
+    static_assert(finished_screen_offset(0, true) == kTextScreenPayloadOffset &&
+                  finished_screen_offset(0, false) == kTextScreenPayloadOffset + kScreenCells);
     std::ranges::swap_ranges(characters, attributes);
 }
 

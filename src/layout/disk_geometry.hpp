@@ -35,6 +35,14 @@ constexpr SectorAddress sector_address(std::size_t k) {
             static_cast<std::int32_t>(k % kSectorsPerTrack) + kFirstRecord, kSizeCode};
 }
 
+// The sector in disk order (0-639) at `track` and `record` (1-16), the
+// inverse of sector_address().
+constexpr std::size_t sector_index(std::int32_t track, std::int32_t record) {
+    return static_cast<std::size_t>(track) * kSectorsPerTrack +
+           static_cast<std::size_t>(record - kFirstRecord);
+}
+static_assert(sector_index(sector_address(37).track, sector_address(37).record) == 37);
+
 static_assert(kSectorSize == 256);
 static_assert(kDiskSectors == 640);
 static_assert(kDiskDataSize == 163'840);

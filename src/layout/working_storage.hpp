@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "layout/disk_geometry.hpp"
@@ -26,6 +27,31 @@ inline constexpr std::size_t kTextScreenPayloadOffset = 0x4800;
 inline constexpr std::size_t kTextScreenImageOffset = kImageHeaderSize + kTextScreenPayloadOffset;
 static_assert(kTextScreenPayloadOffset + kTextScreenSize == kPayloadSize,
               "the screen ends the payload");
+
+// The finished screen, as every image carries it after rearrangement: the
+// attribute of cell i at payload 0x4800 + i, its character at 0x4C00 + i.
+constexpr std::size_t finished_screen_offset(std::size_t cell, bool attribute) {
+    return kTextScreenPayloadOffset + (attribute ? 0 : kScreenCells) + cell;
+}
+
+// A byte of the finished screen: its cell, and whether it is the cell's
+// attribute or its character.
+struct ScreenByte {
+    std::size_t cell;
+    bool attribute;
+};
+
+// The byte of the finished screen that payload byte `p` is, if it is one.
+constexpr std::optional<ScreenByte> finished_screen_byte(std::size_t p) {
+    if (p < kTextScreenPayloadOffset || p >= kTextScreenPayloadOffset + kTextScreenSize) {
+        return std::nullopt;
+    }
+    const std::size_t in_screen = p - kTextScreenPayloadOffset;
+    return ScreenByte{in_screen % kScreenCells, in_screen < kScreenCells};
+}
+static_assert(finished_screen_offset(5, true) == 0x4805 &&
+              finished_screen_offset(5, false) == 0x4C05);
+static_assert(finished_screen_byte(0x4C05)->cell == 5 && !finished_screen_byte(0x4C05)->attribute);
 
 // The first track of the disk: the boot loader's sector and 0xFF after it.
 inline constexpr std::size_t kBootTrackSize = kTrackDataSize;

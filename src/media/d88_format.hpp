@@ -9,6 +9,8 @@
 
 #include "layout/disk_geometry.hpp"
 #include "media/field_table.hpp"
+#include "media/image_location.hpp"
+#include "media/raw_format.hpp"
 
 namespace zolvane {
 
@@ -51,14 +53,16 @@ constexpr std::size_t d88_record_offset(std::size_t k) {
 constexpr std::uint32_t d88_track_table_entry(std::size_t entry) {
     const std::size_t cylinder = entry / kD88Sides;
     if (entry % kD88Sides != 0 || cylinder > static_cast<std::size_t>(kLastTrack)) return 0;
-    return static_cast<std::uint32_t>(d88_record_offset(cylinder * kSectorsPerTrack));
+    return static_cast<std::uint32_t>(
+        d88_record_offset(sector_index(static_cast<std::int32_t>(cylinder), kFirstRecord)));
 }
 
 // clang-format off
 inline constexpr std::array<Field, 6> kD88HeaderFields = {{
-    {"disk name",     0,  17,  FieldRule::fill, 0x00},  // no name
+    {"disk name",     0,  17,  FieldRule::fill, 0x00, nullptr, nullptr, 0, nullptr, 16},  // no name
     {"reserved",      17, 9,   FieldRule::fill, 0x00},
-    {"write protect", 26, 1,   FieldRule::fill, kD88NotProtected},
+    {"write protect", 26, 1,   FieldRule::fill, kD88NotProtected, nullptr, nullptr,
+                                                kD88WriteProtected, "write-protected"},
     {"media type",    27, 1,   FieldRule::fill, kD88MediaType2D},
     {"disk size",     28, 4,   FieldRule::le32, kD88ImageSize},
     {"track table",   32, 656, FieldRule::le32_table, 0, nullptr, d88_track_table_entry},
@@ -82,16 +86,39 @@ inline constexpr std::array<Field, 10> kD88SectorHeaderFields = {{
 static_assert(fields_tile(kD88HeaderFields, kD88HeaderSize));
 static_assert(fields_tile(kD88SectorHeaderFields, kD88SectorHeaderSize));
 
-inline constexpr std::size_t kD88NameSize = field_named(kD88HeaderFields, "disk name").length;
 inline constexpr std::size_t kD88WriteProtectOffset =
     field_named(kD88HeaderFields, "write protect").offset;
-inline constexpr std::size_t kD88MediaTypeOffset =
-    field_named(kD88HeaderFields, "media type").offset;
 inline constexpr std::size_t kD88DiskSizeOffset = field_named(kD88HeaderFields, "disk size").offset;
 inline constexpr std::size_t kSectorCountOffset =
     field_named(kD88SectorHeaderFields, "sector count").offset;
 inline constexpr std::size_t kDataSizeOffset =
     field_named(kD88SectorHeaderFields, "data size").offset;
 static_assert(field_named(kD88HeaderFields, "track table").offset == kD88TrackTableOffset);
+
+// The D88 image's layout: the header, then each sector of the disk as its
+// sector header and its data, in disk order.
+constexpr std::size_t d88_sector_data_offset(std::size_t k) {
+    return d88_record_offset(k) + kD88SectorHeaderSize;
+}
+
+constexpr Location d88_locate(std::size_t at) {
+    if (at < kD88HeaderSize) return field_location(Holds::header, kD88HeaderFields, at);
+    const std::size_t k = (at - kD88HeaderSize) / kD88SectorRecordSize;
+    const std::size_t in_record = (at - kD88HeaderSize) % kD88SectorRecordSize;
+    if (in_record >= kD88SectorHeaderSize) {
+        return sector_data_location(k, in_record - kD88SectorHeaderSize);
+    }
+    Location location = field_location(Holds::sector_header, kD88SectorHeaderFields, in_record);
+    location.sector = k;
+    location.sector_byte = in_record;
+    return location;
+}
+
+// A D88 image of more tracks than the tool's 40, up to every cylinder of
+// both sides that its table holds.
+constexpr bool d88_of_more_tracks(std::size_t size) {
+    return size > kD88ImageSize && (size - kD88ImageSize) % kD88TrackSize == 0 &&
+           (size - kD88ImageSize) / kD88TrackSize <= kD88TrackTableEntries - kTracks;
+}
 
 }  // namespace zolvane

@@ -64,7 +64,7 @@ std::optional<std::size_t> disk_sector_of(const D88Sector& sector) {
         sector.size_code != kSizeCode || sector.data_size != kSectorSize) {
         return std::nullopt;
     }
-    return std::size_t{sector.track} * kSectorsPerTrack + (sector.record - kFirstRecord);
+    return sector_index(sector.track, sector.record);
 }
 
 }  // namespace zolvane

@@ -35,7 +35,20 @@ struct Field {
     std::uint32_t value = 0;
     const char* text = nullptr;
     std::uint32_t (*entry)(std::size_t index) = nullptr;
+    // A value beside the writer's that is the user's to set, not a fault
+    // (write protect 0x10), with its words; none where `tolerated_words` is
+    // null.
+    std::uint32_t tolerated = 0;
+    const char* tolerated_words = nullptr;
+    // The bytes from the field's start that are the user's to fill and that
+    // a checker passes over (a disk name's, all but the last, which ends it).
+    std::size_t free_length = 0;
 };
+
+// Whether `value` in `field` is the user's choice, not a fault.
+constexpr bool tolerated_value(const Field& field, std::uint32_t value) {
+    return field.tolerated_words != nullptr && value == field.tolerated;
+}
 
 // Whether the field takes its value from the sector whose header it is in.
 constexpr bool from_sector_position(const Field& field) {
@@ -74,11 +87,15 @@ constexpr bool length_fits_rule(const Field& field) {
 
 // For the compile-time checks: the fields stand in order of their offsets
 // from offset 0, each where the one before it ends, with no gap and no
-// overlap, each of a length its rule fills, and together `size` bytes long.
+// overlap, each of a length its rule fills, a tolerated value only in a
+// field of one byte, and together `size` bytes long.
 constexpr bool fields_tile(std::span<const Field> fields, std::size_t size) {
     std::size_t end = 0;
     for (const Field& field : fields) {
-        if (field.offset != end || !length_fits_rule(field)) return false;
+        if (field.offset != end || !length_fits_rule(field) || field.free_length >= field.length ||
+            (field.tolerated_words != nullptr && field.length != 1)) {
+            return false;
+        }
         end += field.length;
     }
     return end == size;

@@ -8,6 +8,7 @@
 
 #include "layout/working_storage.hpp"
 #include "media/field_table.hpp"
+#include "media/image_location.hpp"
 
 namespace zolvane {
 
@@ -23,5 +24,29 @@ inline constexpr std::array<Field, 2> kBootTrackFields = {{
 // clang-format on
 static_assert(fields_tile(kBootTrackFields, kBootTrackSize));
 static_assert(kBootTrackFields[0].length == kLoaderMaxSize);
+
+// Byte `byte` of the data of disk sector `k`, in any image that holds it.
+constexpr Location sector_data_location(std::size_t k, std::size_t byte) {
+    Location location{Holds::empty_sector};
+    if (k < kPayloadFirstSector) {
+        location = field_location(Holds::boot_track, kBootTrackFields, k * kSectorSize + byte);
+    } else if (k < kRawDiskSectors) {
+        location.holds = Holds::payload;
+        location.payload_offset = (k - kPayloadFirstSector) * kSectorSize + byte;
+    }
+    location.sector = k;
+    location.sector_byte = byte;
+    return location;
+}
+
+// The raw image's layout: sector k at k * 256, the tool's sectors 0-95; a
+// dump of the whole disk goes on in the same way.
+constexpr std::size_t raw_sector_data_offset(std::size_t k) {
+    return k * kSectorSize;
+}
+
+constexpr Location raw_locate(std::size_t at) {
+    return sector_data_location(at / kSectorSize, at % kSectorSize);
+}
 
 }  // namespace zolvane

@@ -41,23 +41,28 @@ void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
 
 void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAsRead& read) {
     read = SectorsAsRead{};
-    if (kind == ImageKind::d88) {
+    const ImageFormat& format = image_format(kind);
+    if (format.sector_headers) {
         read_d88(image, read);
         return;
     }
-    const SectorRun held = sectors_held(kind);
-    const std::size_t first_offset = sector_data_offset(kind, held.first);
+    const SectorRun held = format.sectors;
+    const std::size_t first_offset = format.sector_data_offset(held.first);
     // A raw image may hold the whole disk; a tape only its sectors.
-    const std::size_t last = kind == ImageKind::raw ? std::size_t{kDiskSectors} : held.end;
+    std::size_t last = held.end;
+    for (const OtherSize& other : format.other_sizes) {
+        last = std::max(last, (other.size - first_offset) / kSectorSize + held.first);
+    }
+    last = std::min<std::size_t>(last, kDiskSectors);
     for (std::size_t k = held.first; k < last; ++k) {
-        const std::size_t at = sector_data_offset(kind, k);
+        const std::size_t at = format.sector_data_offset(k);
         if (image.size() < at + kSectorSize) break;
         found_at(read, k, at, 0);
         read.end = at + kSectorSize;
         ++read.sectors;
     }
     if (read.end == 0) read.end = std::min(image.size(), first_offset);
-    read.as_written = image.size() == image_format(kind).size;
+    read.as_written = image.size() == format.size;
 }
 
 std::optional<std::span<const std::uint8_t, kSectorSize>> payload_sector_as_read(

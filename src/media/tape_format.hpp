@@ -8,6 +8,8 @@
 
 #include "layout/working_storage.hpp"
 #include "media/field_table.hpp"
+#include "media/image_location.hpp"
+#include "media/raw_format.hpp"
 
 namespace zolvane {
 
@@ -29,5 +31,18 @@ inline constexpr std::size_t kTapeImageSize = kTapeHeaderSize + kPayloadSize;
 static_assert(fields_tile(kTapeHeaderFields, kTapeHeaderSize));
 static_assert(kTapeHeaderSize == 16);
 static_assert(kTapeImageSize == 20'496);
+
+// The tape's layout: the payload's sectors one after another behind the
+// header, in no sector of their own.
+constexpr std::size_t tape_sector_data_offset(std::size_t k) {
+    return kTapeHeaderSize + (k - kPayloadFirstSector) * kSectorSize;
+}
+
+constexpr Location tape_locate(std::size_t at) {
+    if (at < kTapeHeaderSize) return field_location(Holds::header, kTapeHeaderFields, at);
+    Location location{Holds::payload};
+    location.payload_offset = at - kTapeHeaderSize;
+    return location;
+}
 
 }  // namespace zolvane

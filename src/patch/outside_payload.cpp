@@ -52,15 +52,11 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
     gathering.open = false;
 }
 
-bool write_protect_set(ImageKind kind, std::size_t at, std::uint8_t value) {
-    return kind == ImageKind::d88 && at == kD88WriteProtectOffset && value == kD88WriteProtected;
-}
-
 // A place of sector `k` of the disk.
 OutsidePlace sector_place(Holds holds, Apart apart, std::size_t k, std::size_t bytes) {
-    const int record = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-    return {holds,  apart,  nullptr, 0,        bytes, static_cast<int>(k / kSectorsPerTrack),
-            record, record, 0,       kSizeCode};
+    const SectorAddress address = sector_address(k);
+    return {holds,         apart,          nullptr,        0, bytes,
+            address.track, address.record, address.record, 0, kSizeCode};
 }
 
 // The bytes of `image` and `made` at the same offsets, from the first on,
@@ -86,7 +82,7 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
             at = sector_data_offset(kind, *location.sector) + kSectorSize - 1;
             continue;
         }
-        if (write_protect_set(kind, at, image[at])) continue;
+        if (users_value_at(image_format(kind), at, image[at])) continue;
         OutsidePlace place = location.sector
                                  ? sector_place(location.holds, Apart::differs, *location.sector, 1)
                                  : OutsidePlace{location.holds, Apart::differs, location.field};
@@ -175,7 +171,7 @@ void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8
     found.places = 0;
     found.bytes = 0;
     Gathering gathering;
-    if (kind == ImageKind::d88) {
+    if (image_format(kind).sector_headers) {
         // The header's fields before the disk size stand where they stood.
         compare_in_place(kind, image.first(std::min(image.size(), kD88DiskSizeOffset)),
                          made.first(kD88DiskSizeOffset), found, gathering);

@@ -4,64 +4,62 @@
 #include <cctype>
 #include <filesystem>
 
-#include "media/d88_format.hpp"
 #include "words/printed.hpp"
 
 namespace zolvane {
 
 namespace {
 
-std::optional<ImageKind> kind_by_name(const std::string& name) {
+std::optional<ImageKind> kind_by_file_name(const std::string& name) {
     std::string ending = std::filesystem::path(name).extension().string();
     std::ranges::transform(ending, ending.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".p6") return ImageKind::tape;
-    if (ending == ".dsk") return ImageKind::raw;
-    if (ending == ".d88") return ImageKind::d88;
-    return std::nullopt;
+    return kind_by_ending(ending);
 }
 
-// A D88 image of more tracks than the tool's 40, up to every cylinder of
-// both sides that its table holds.
-bool d88_of_more_tracks(std::size_t size) {
-    constexpr std::size_t kMostTracks = kD88TrackTableEntries;
-    return size > kD88ImageSize && (size - kD88ImageSize) % kD88TrackSize == 0 &&
-           (size - kD88ImageSize) / kD88TrackSize <= kMostTracks - kTracks;
+// The other size of `format` that `size` is, if it is one.
+const OtherSize* other_size(const ImageFormat& format, std::size_t size) {
+    const auto other = std::ranges::find(format.other_sizes, size, &OtherSize::size);
+    return other == format.other_sizes.end() ? nullptr : &*other;
 }
 
 }  // namespace
 
 std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size) {
-    if (const std::optional<ImageKind> named = kind_by_name(name)) return named;
+    if (const std::optional<ImageKind> named = kind_by_file_name(name)) return named;
+    // The tool's sizes first, then the other sizes a format is known by.
+    if (const std::optional<ImageKind> sized = kind_by_size(size)) return sized;
     for (const ImageFormat& format : kImageFormats) {
-        if (format.size == size) return format.kind;
+        if (other_size(format, size) != nullptr) return format.kind;
     }
-    if (size == kDiskDataSize) return ImageKind::raw;
-    if (d88_of_more_tracks(size)) return ImageKind::d88;
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.known_longer != nullptr && format.known_longer(size)) return format.kind;
+    }
     return std::nullopt;
 }
 
 const char* kind_words(ImageKind kind) {
-    switch (kind) {
-        case ImageKind::tape:
-            return "a tape image";
-        case ImageKind::raw:
-            return "a raw disk image";
-        case ImageKind::d88:
-            break;
-    }
-    return "a D88 image";
+    return image_format(kind).words;
+}
+
+std::string other_size_words(ImageKind kind, std::size_t size) {
+    const OtherSize* other = other_size(image_format(kind), size);
+    return other == nullptr ? std::string() : std::string(", ") + other->words;
 }
 
 std::optional<std::string> size_refusal(const std::string& name, ImageKind kind, std::size_t size) {
-    const std::size_t image_size = image_format(kind).size;
-    if (size < image_size) {
+    const ImageFormat& format = image_format(kind);
+    if (size < format.size) {
         return printed("%s is %zu bytes, shorter than the %zu of %s", name.c_str(), size,
-                       image_size, kind_words(kind));
+                         format.size, format.words);
     }
-    if (kind == ImageKind::raw && size != image_size && size != kDiskDataSize) {
-        return printed("%s is %zu bytes: %s is %zu bytes, or %zu for the whole disk", name.c_str(),
-                       size, kind_words(kind), image_size, kDiskDataSize);
+    if (!format.longer_taken && size != format.size && other_size(format, size) == nullptr) {
+        std::string refusal = printed("%s is %zu bytes: %s is %zu bytes", name.c_str(), size,
+                                        format.words, format.size);
+        for (const OtherSize& other : format.other_sizes) {
+            refusal += printed(", or %zu for %s", other.size, other.words);
+        }
+        return refusal;
     }
     return std::nullopt;
 }

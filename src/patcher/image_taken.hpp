@@ -24,9 +24,14 @@ std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size
 // "a D88 image"
 const char* kind_words(ImageKind kind);
 
+// ", the whole disk" where `size` is another size an image of `kind` comes
+// in than the tool's, else empty.
+std::string other_size_words(ImageKind kind, std::size_t size);
+
 // Why a file of `size` bytes (at most kLargestImage) cannot be an image of
-// `kind`, if it cannot: shorter than the tool's, or a raw image of neither
-// 24,576 nor 163,840 bytes. `name` as given.
+// `kind`, if it cannot: shorter than the tool's, or of a format that takes
+// no longer file and of neither the tool's size nor another it comes in (a
+// raw image of neither 24,576 nor 163,840 bytes). `name` as given.
 std::optional<std::string> size_refusal(const std::string& name, ImageKind kind, std::size_t size);
 
 }  // namespace zolvane

@@ -9,6 +9,7 @@
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
 #include "patcher/diagnostic_line.hpp"
+#include "patcher/image_taken.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
 
@@ -111,15 +112,11 @@ std::string outside_words(const OutsidePlace& place) {
 }
 
 std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read) {
-    const std::size_t tool_size = image_format(kind).size;
-    switch (kind) {
-        case ImageKind::tape:
-            return printed("%zu bytes, where it writes %zu", size, tool_size);
-        case ImageKind::raw:
-            return printed("%zu bytes%s, where it writes %zu", size,
-                           size == kDiskDataSize ? ", the whole disk" : "", tool_size);
-        case ImageKind::d88:
-            break;
+    const ImageFormat& format = image_format(kind);
+    const std::size_t tool_size = format.size;
+    if (!format.sector_headers) {  // where the layout puts each sector: only its size differs
+        return printed("%zu bytes%s, where it writes %zu", size,
+                         other_size_words(kind, size).c_str(), tool_size);
     }
     std::size_t elsewhere = 0;
     std::size_t missing = 0;
@@ -159,7 +156,6 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
     SectorMarks sectors{};
     CellMarks characters{};
     CellMarks attributes{};
-    constexpr std::size_t kCharactersPayloadOffset = kTextScreenPayloadOffset + kScreenCells;
     for (std::size_t p = 0; p < kPayloadSize; ++p) {
         if (p % kSectorSize == 0 &&
             std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
@@ -168,10 +164,8 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
         }
         if (base[p] == wanted[p]) continue;
         sectors[kPayloadFirstSector + p / kSectorSize] = true;
-        if (p >= kCharactersPayloadOffset) {
-            characters[p - kCharactersPayloadOffset] = true;
-        } else if (p >= kTextScreenPayloadOffset) {
-            attributes[p - kTextScreenPayloadOffset] = true;
+        if (const std::optional<ScreenByte> screen = finished_screen_byte(p)) {
+            (screen->attribute ? attributes : characters)[screen->cell] = true;
         }
     }
     return sector_ranges(sectors) + cell_ranges(characters, "characters") +

@@ -173,7 +173,7 @@ void image_object(JsonText& json, const ImageReport& image, ImageKind kind) {
     open_object(json);
     file_members(json, image.file);
     if (image.file.state == FileState::held) {
-        if (kind == ImageKind::d88) {
+        if (tolerating_field(image_format(kind)) != nullptr) {
             member(json, "write_protected");
             bool_value(json, image.write_protected);
         }

@@ -32,21 +32,6 @@ bool names_program_image(const std::filesystem::path& path) {
     return ending_of(path) == ending_of(kProgramFileName);
 }
 
-// The image a file holds by its name: one that ends as the image's file does.
-std::optional<ImageKind> kind_by_name(const std::filesystem::path& path) {
-    for (const ImageFormat& format : kImageFormats) {
-        if (ending_of(path) == ending_of(format.file_name)) return format.kind;
-    }
-    return std::nullopt;
-}
-
-std::optional<ImageKind> kind_by_size(std::uint64_t size) {
-    for (const ImageFormat& format : kImageFormats) {
-        if (format.size == size) return format.kind;
-    }
-    return std::nullopt;
-}
-
 ScreenShown trouble(const std::string& file, const std::string& why) {
     return {kStatusTrouble, shown_name(file) + ": error: " + why + "\n"};
 }
@@ -57,10 +42,11 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
     if (opened.report.state == FileState::absent) return trouble(name, "no such file");
     if (opened.report.state == FileState::unreadable) return trouble(name, opened.report.problem);
     const bool program = names_program_image(path);
-    std::optional<ImageKind> kind = kind_by_name(path);
+    std::optional<ImageKind> kind = kind_by_ending(ending_of(path));
     if (!program && !kind) kind = kind_by_size(opened.report.size);
     if (!program && !kind) {
-        return trouble(name, "cannot tell which image it is: name it .p6, .dsk, .d88 or .bin");
+        return trouble(name, "cannot tell which image it is: name it " + image_endings(", ") +
+                                 " or " + ending_of(kProgramFileName));
     }
 
     if (program) {

@@ -57,7 +57,7 @@ bool payload_can_be_patched(const ImageReport& image) {
     return image.up_to_date.result == Result::failed && image.payload_differs_as_read;
 }
 
-void image_lines(std::string& text, const ImageReport& image) {
+void image_lines(std::string& text, const ImageReport& image, const ImageFormat& format) {
     const std::string name = image.file.name;
     switch (image.file.state) {
         case FileState::absent:
@@ -69,8 +69,12 @@ void image_lines(std::string& text, const ImageReport& image) {
         case FileState::held:
             break;
     }
+    // The user's setting of its header, told beside its size: "write-protected".
+    const Field* users = tolerating_field(format);
     line(text, name,
-         counted(image.file.size, "byte") + (image.write_protected ? ", write-protected" : ""));
+         counted(image.file.size, "byte") + (image.write_protected && users != nullptr
+                                                 ? std::string(", ") + users->tolerated_words
+                                                 : std::string()));
     check_lines(text, name + ": structure", image.structure, "more fault");
     for (const Fault& warning : image.warnings)
         diagnostic_line(text, {name, Severity::warning, fault_words(warning)});
@@ -108,7 +112,9 @@ std::string words_report(const Report& report) {
         }
     }
     if (!report.patch_failure.empty()) line(text, kPatchFileName, report.patch_failure);
-    for (const ImageReport& image : report.images) image_lines(text, image);
+    for (std::size_t i = 0; i < report.images.size(); ++i) {
+        image_lines(text, report.images[i], kImageFormats[i]);
+    }
     return text;
 }
 

@@ -9,8 +9,9 @@ std::vector<SectorRange> sector_ranges_of(const SectorMarks& marks) {
     std::vector<SectorRange> ranges;
     for (int k = 0; k < kDiskSectors; ++k) {
         if (!marks[static_cast<std::size_t>(k)]) continue;
-        const int track = k / kSectorsPerTrack;
-        const int record = k % kSectorsPerTrack + kFirstRecord;
+        const SectorAddress address = sector_address(static_cast<std::size_t>(k));
+        const int track = address.track;
+        const int record = address.record;
         if (!ranges.empty() && ranges.back().track == track && ranges.back().last == record - 1) {
             ranges.back().last = record;
         } else {
