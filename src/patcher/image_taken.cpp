@@ -51,11 +51,11 @@ std::optional<std::string> size_refusal(const std::string& name, ImageKind kind,
     const ImageFormat& format = image_format(kind);
     if (size < format.size) {
         return printed("%s is %zu bytes, shorter than the %zu of %s", name.c_str(), size,
-                         format.size, format.words);
+                       format.size, format.words);
     }
     if (!format.longer_taken && size != format.size && other_size(format, size) == nullptr) {
         std::string refusal = printed("%s is %zu bytes: %s is %zu bytes", name.c_str(), size,
-                                        format.words, format.size);
+                                      format.words, format.size);
         for (const OtherSize& other : format.other_sizes) {
             refusal += printed(", or %zu for %s", other.size, other.words);
         }

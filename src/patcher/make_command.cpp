@@ -308,7 +308,7 @@ int make_patch_records(const MakeRequest& request) {
     const std::optional<ImageKind> kind = image_kind_of(request.image, size);
     if (!kind) {
         return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
-                              request.image.c_str(), size, image_endings(" or ").c_str()));
+                            request.image.c_str(), size, image_endings(" or ").c_str()));
     }
     if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
         return fail(*why);

@@ -116,7 +116,7 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     const std::size_t tool_size = format.size;
     if (!format.sector_headers) {  // where the layout puts each sector: only its size differs
         return printed("%zu bytes%s, where it writes %zu", size,
-                         other_size_words(kind, size).c_str(), tool_size);
+                       other_size_words(kind, size).c_str(), tool_size);
     }
     std::size_t elsewhere = 0;
     std::size_t missing = 0;
