@@ -3,24 +3,14 @@
 #include <cstddef>
 #include <span>
 
+#include "screen/character_table.hpp"
+#include "screen/utf8.hpp"
+
 namespace zolvane {
 
 namespace {
 
 constexpr std::size_t kRows = 25;
-
-void append_code_point(std::string& text, unsigned point) {
-    if (point < 0x80) {
-        text += static_cast<char>(point);
-    } else if (point < 0x800) {
-        text += static_cast<char>(0xC0 | (point >> 6));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (point >> 12));
-        text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
 
 void append_hex(std::string& text, std::uint8_t value) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -31,21 +21,7 @@ void append_hex(std::string& text, std::uint8_t value) {
 }  // namespace
 
 void append_character(std::string& text, std::uint8_t code) {
-    constexpr unsigned kYenSign = 0x00A5;
-    constexpr unsigned kOverline = 0x203E;
-    constexpr unsigned kMiddleDot = 0x00B7;
-    constexpr unsigned kKatakanaBase = 0xFF61 - 0xA1;  // U+FF61 HALFWIDTH IDEOGRAPHIC FULL STOP
-    if (code == 0x5C) {
-        append_code_point(text, kYenSign);
-    } else if (code == 0x7E) {
-        append_code_point(text, kOverline);
-    } else if (code >= 0x20 && code <= 0x7E) {
-        append_code_point(text, code);
-    } else if (code >= 0xA1 && code <= 0xDF) {
-        append_code_point(text, kKatakanaBase + code);
-    } else {
-        append_code_point(text, kMiddleDot);
-    }
+    append_utf8(text, kScreenCharacters[code]);
 }
 
 std::string screen_text(const FinishedScreen& screen, ScreenView view) {
@@ -69,6 +45,19 @@ std::string screen_text(const FinishedScreen& screen, ScreenView view) {
         if (last_of_line) text += '\n';
     }
     static_assert(kScreenCells / kScreenColumns == kRows && kScreenCells % kScreenColumns == 24);
+    return text;
+}
+
+std::string hex_editor_table() {
+    std::string text;
+    for (std::size_t code = 0; code < kScreenCharacters.size(); ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        if (!has_character(byte)) continue;
+        append_hex(text, byte);
+        text += '=';
+        append_character(text, byte);
+        text += '\n';
+    }
     return text;
 }
 
