@@ -216,7 +216,7 @@ TEST(ReadView, FaultsAsDataAndInWords) {
         {"middle dot over a letter", characters, set(0, "Z\xC2\xB7"), ViewFault::middle_dot_over, 1,
          1,
          "row 0, column 1: '\xC2\xB7' (U+00B7) stands for the codes without a character, and "
-         "the cell holds 'O', code 0x4F; a code without a character is set in the codes"},
+         "the cell holds 'O', code 0x4F; a code without a character is set in the codes' view"},
         {"41 cells", characters, set(3, std::string(41, 'x')), ViewFault::too_many_cells, 4, 40,
          "row 3, column 40: 'x' (U+0078) is past the line's 40 cells"},
         {"25 cells on the last line", characters, set(25, std::string(24, ' ') + "\xEF\xBD\xB1"),

@@ -1,8 +1,5 @@
 #include "screen/read_view.hpp"
 
-#include <algorithm>
-#include <string_view>
-
 #include "screen/character_table.hpp"
 #include "screen/utf8.hpp"
 
@@ -146,11 +143,9 @@ ViewRead read_view(std::span<const std::uint8_t> text, ScreenView view,
                    const FinishedScreen& base) {
     ViewRead read;
     read.screen = base;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.size() >= kByteOrderMark.size() &&
-        std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), text.begin(),
-                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
-        text = text.subspan(kByteOrderMark.size());
+    // A byte order mark, as some editors put before UTF-8.
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) {
+        text = text.subspan(3);
     }
     std::size_t index = 0;
     for (std::size_t at = 0; at < text.size(); ++index) {

@@ -56,7 +56,7 @@ std::string view_error_words(const ViewError& error) {
                        return shown;
                    }() +
                    "', code 0x" + hex(error.byte, 2) +
-                   "; a code without a character is set in the codes";
+                   "; a code without a character is set in the codes' view";
         case ViewFault::too_many_cells:
             return place(error) + character_words(error.character) + " is past the line's " +
                    cells + " cells";
