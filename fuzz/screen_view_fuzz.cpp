@@ -37,6 +37,7 @@ const FinishedScreen& base_screen() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const auto view = static_cast<ScreenView>(data[0] % 3);

@@ -237,6 +237,8 @@ TEST(ReadView, FaultsAsDataAndInWords) {
         {"not hexadecimal", codes, set(0, "4G"), ViewFault::not_hexadecimal, 1, 0,
          "row 0, column 0: 'G' (U+0047) is no hexadecimal digit; a cell is two of 0-9 and A-F, "
          "the cells apart by spaces"},
+        {"not UTF-8 among bytes", codes, set(0, "41 4\xC3"), ViewFault::not_utf8, 1, 1,
+         "row 0, column 1: byte 0xC3 starts no UTF-8 character; the file is read as UTF-8"},
         {"three digits", codes, set(1, "20 412"), ViewFault::not_two_digits, 2, 1,
          "row 1, column 1: a cell of 3 hexadecimal digits; a cell is two, the cells apart by "
          "spaces"},

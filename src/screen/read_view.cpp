@@ -127,7 +127,11 @@ std::optional<ViewError> read_bytes(const Line& line, std::span<std::uint8_t, kS
         ++digits;
         return std::nullopt;
     };
-    if (auto error = each_character(line, take)) return error;
+    if (auto error = each_character(line, take)) {
+        // A byte that is no UTF-8 is named by the cell it falls in.
+        if (error->fault == ViewFault::not_utf8) error->column = cell;
+        return error;
+    }
     if (auto error = end_cell()) return error;
     if (cell < cells) {
         ViewError error = error_at(ViewFault::too_few_cells, line, cell);
