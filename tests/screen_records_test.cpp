@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "screen/read_view.hpp"
 #include "support/files.hpp"
 
 namespace zolvane {
@@ -16,6 +19,10 @@ namespace {
 using test::Bytes;
 using test::operator+;
 using test::patch_record;
+
+Bytes records_of(const PayloadRecords& made) {
+    return {made.bytes.begin(), made.bytes.begin() + static_cast<std::ptrdiff_t>(made.size)};
+}
 
 struct Change {
     std::size_t at;  // in the finished screen: attributes 0-1,023, codes 1,024-2,047
@@ -53,11 +60,30 @@ TEST(ScreenRecords, SmallestRecordsAtTheScreensImageOffsets) {
         for (const Change& change : c.changes) wanted[change.at] = change.byte;
         PayloadRecords made;
         make_screen_records(base, wanted, made);
-        EXPECT_EQ(
-            Bytes(made.bytes.begin(), made.bytes.begin() + static_cast<std::ptrdiff_t>(made.size)),
-            c.records);
+        EXPECT_EQ(records_of(made), c.records);
         EXPECT_EQ(made.differing, c.changes.size());
     }
+}
+
+// The way zolvane-patch goes from an edited view to records: row 7 gets
+// "¥100" from column 9 over a screen of blanks.
+TEST(ScreenRecords, EditedCharactersBecomeOneRecordOfTheirCodes) {
+    FinishedScreen base;
+    std::fill(base.begin(), base.begin() + 1024, 0x0F);
+    std::fill(base.begin() + 1024, base.end(), 0x20);
+    std::string text;
+    for (int line = 0; line < 26; ++line)
+        text += line == 7 ? "         \xC2\xA5"
+                            "100\n"
+                          : "\n";
+    const ViewRead read =
+        read_view(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                  ScreenView::characters, base);
+    ASSERT_FALSE(read.error);
+    PayloadRecords made;
+    make_screen_records(base, read.screen, made);
+    // Cell 289's character: 0x4C07 + 289 = 0x4D28.
+    EXPECT_EQ(records_of(made), patch_record(0x4D28, {0x5C, '1', '0', '0'}));
 }
 
 }  // namespace
