@@ -1,6 +1,5 @@
-// The finished text screen that an image holds, and how it is shown: its
-// characters in UTF-8 as JIS X 0201, or its codes or attributes in
-// hexadecimal, rows 0-24 of 40 cells and then the 24 cells after them.
+// The finished text screen that an image holds; how it is shown is
+// screen/screen_view.hpp.
 #pragma once
 
 #include <array>
@@ -11,12 +10,9 @@
 
 #include "layout/working_storage.hpp"
 #include "media/image_kind.hpp"
+#include "screen/screen_view.hpp"
 
 namespace zolvane {
-
-// The screen as the images carry it: the 1,024 attributes, then the 1,024
-// character codes.
-using FinishedScreen = std::array<std::uint8_t, kTextScreenSize>;
 
 // The screen held in an image of `kind`, from its first bytes; none when
 // they do not reach it. The D88 image's screen is the data of records
@@ -24,17 +20,5 @@ using FinishedScreen = std::array<std::uint8_t, kTextScreenSize>;
 std::optional<FinishedScreen> screen_of(ImageKind kind, std::span<const std::uint8_t> bytes);
 
 FinishedScreen screen_of(const ProgramImage& image);
-
-// Appends the character of target code `code` in UTF-8: 0x20-0x7E as
-// ASCII but 0x5C as YEN SIGN and 0x7E as OVERLINE, 0xA1-0xDF as the
-// half-width katakana U+FF61-U+FF9F, every other code as MIDDLE DOT.
-void append_character(std::string& text, std::uint8_t code);
-
-enum class ScreenView { characters, codes, attributes };
-
-// The screen's 26 lines, each ended by "\n": in the characters, one
-// character to a cell; in hexadecimal, two digits to a cell and a space
-// between cells.
-std::string screen_text(const FinishedScreen& screen, ScreenView view);
 
 }  // namespace zolvane
