@@ -60,7 +60,7 @@ struct Inputs {
 // A line's only variable words are names (of IMAGE, of FILE): shown as the
 // verifier shows names, on one line and in UTF-8.
 int fail(const std::string& line) {
-    std::fprintf(stderr, "%s\n", shown_name(line).c_str());
+    say("%s\n", shown_name(line).c_str());
     return kNothingMade;
 }
 
@@ -134,7 +134,7 @@ std::optional<int> standard_stream_refused(const Inputs& inputs, const MakeReque
     const std::optional<StreamRefusal> refusal =
         request.output.empty() ? standard_error_refusal(streams) : stream_refusal(streams);
     if (!refusal) return std::nullopt;
-    say_refusal(*refusal);
+    say_refusal(*refusal, kSaidBy);
     return kNothingMade;
 }
 
@@ -344,8 +344,7 @@ int make_patch_records(const MakeRequest& request) {
                 std::string(kPatchFileName) + " " + why +
                 "; nothing is written into it: use -o patch.bin, which leaves that end out");
         }
-        std::fprintf(stderr, "%s: warning: it %s; -o patch.bin leaves that end out\n",
-                     kPatchFileName, why.c_str());
+        say("%s: warning: it %s; -o patch.bin leaves that end out\n", kPatchFileName, why.c_str());
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);

@@ -188,39 +188,36 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
 int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
                 const OutsideDifferences& outside, const MadePayload& payload) {
     if (!read.as_written) {
-        std::fprintf(stderr,
-                     "%s: warning: not laid out as zolvane-images writes it: %s; the payload is "
-                     "taken where a reader finds it\n",
-                     name, layout_words(kind, size, read).c_str());
+        say("%s: warning: not laid out as zolvane-images writes it: %s; the payload is "
+            "taken where a reader finds it\n",
+            name, layout_words(kind, size, read).c_str());
     }
     for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
-        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
+        say("%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
     }
     if (outside.places > kListedPlaces) {
-        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
-                     outside.places - kListedPlaces);
+        say("%s: warning: and %zu more places outside the payload differ\n", name,
+            outside.places - kListedPlaces);
     }
     const std::string missing = unread_payload_words(read, 0);
     const std::string twice = unread_payload_words(read, 2);
     for (const auto& [sectors, how] :
          {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
-        std::fprintf(stderr, "%s: warning: payload sectors %s: %s; no records are made for them\n",
-                     name, how, sectors.c_str());
+        say("%s: warning: payload sectors %s: %s; no records are made for them\n", name, how,
+            sectors.c_str());
     }
     const PayloadRecords& records = payload.records;
     if (records.differing > kMostDifferingBytes) {
-        std::fprintf(stderr,
-                     "%s: warning: %zu of the %zu payload bytes differ: %s may not come from "
-                     "these inputs (another directory, another version of the program); the "
-                     "records are made all the same\n",
-                     name, records.differing, kPayloadSize, name);
+        say("%s: warning: %zu of the %zu payload bytes differ: %s may not come from "
+            "these inputs (another directory, another version of the program); the "
+            "records are made all the same\n",
+            name, records.differing, kPayloadSize, name);
     }
     if (records.records == 0) {
-        std::fprintf(stderr, "%s: no differences in the payload\n", name);
+        say("%s: no differences in the payload\n", name);
     } else {
-        std::fprintf(
-            stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
+        say("%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
             records.records, records.records == 1 ? "" : "s", records.size, records.differing,
             records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
     }

@@ -334,7 +334,7 @@ bool standard_stream_refused(const std::string& file, std::FILE* in) {
     WatchedStreams streams = watch_standard_streams();
     note_run_file(streams, id, file);
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
-    if (refusal) say_refusal(*refusal);
+    if (refusal) say_refusal(*refusal, kSaidBy);
     return refusal.has_value();
 }
 
@@ -354,7 +354,7 @@ int show_patch_file(const std::string& file, bool json) {
             return not_regular ? name + " is not a regular file"
                                : "cannot open " + name + " for reading";
         };
-        std::fprintf(stderr, "%s\n", why(shown).c_str());
+        say("%s\n", why(shown).c_str());
         if (json) print_json_failure(file, why(file));
         return 2;
     }
@@ -368,18 +368,18 @@ int show_patch_file(const std::string& file, bool json) {
     }
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
-        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
+        say("cannot read %s\n", shown.c_str());
         // Only a file unreadable from its first pass has no JSON begun.
         if (json && listing.end == FileEnd::read_error)
             print_json_failure(file, "cannot read " + file);
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "cannot write standard output\n");
+        say("cannot write standard output\n");
         return 2;
     }
     if (bad) {
-        std::fprintf(stderr, "%s\n", shown_name(error).c_str());
+        say("%s\n", shown_name(error).c_str());
         return 1;
     }
     return 0;

@@ -8,16 +8,13 @@
 
 namespace zolvane {
 
-std::string formatted(const char* format, ...) {
+std::string formatted_list(const char* format, std::va_list args) {
     // Most pieces fit a line: formatted once into it, and again only when
     // longer.
     std::array<char, 256> line{};
-    std::va_list args;
-    va_start(args, format);
     std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(line.data(), line.size(), format, args);
-    va_end(args);
     std::string text;
     if (length > 0 && static_cast<std::size_t>(length) < line.size()) {
         text.assign(line.data(), static_cast<std::size_t>(length));
@@ -27,6 +24,23 @@ std::string formatted(const char* format, ...) {
     }
     va_end(again);
     return text;
+}
+
+std::string formatted(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = formatted_list(format, args);
+    va_end(args);
+    return text;
+}
+
+void say(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    // One write, so that the line is not torn by another program's.
+    const std::string line = kSaidBy + formatted_list(format, args);
+    va_end(args);
+    std::fputs(line.c_str(), stderr);
 }
 
 std::string cell_words(std::size_t first, std::size_t last) {
