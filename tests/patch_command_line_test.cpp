@@ -121,6 +121,8 @@ TEST(PatchCommandLine, ArgumentListsAgainstStatusAndFirstLine) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(first_line(result.out), c.out_line);
         EXPECT_EQ(first_line(result.err), c.err_line);
+        // A refused command line, unlike a run that cannot open its file,
+        // says on a second line where to read more.
         if (result.err.find("zolvane-patch: ") == 0 && c.status == 2 && c.out_line[0] == '\0' &&
             std::string_view(c.err_line).find("cannot open") == std::string_view::npos) {
             EXPECT_EQ(result.err.substr(first_line(result.err).size()),
