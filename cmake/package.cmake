@@ -5,7 +5,7 @@
 
 # The Debian package's maintainer, and the changelog's, as "name <address>":
 # a packager who makes the package sets their own.
-set(ZOLVANE_MAINTAINER "zolvane-images developers <developers@zolvane-images.org>" CACHE STRING
+set(ZOLVANE_MAINTAINER "zolvane-images developers <${ZOLVANE_BUG_ADDRESS}>" CACHE STRING
   "The maintainer of the Debian package, as \"name <address>\"")
 
 # The man pages' date, the day of ZOLVANE_RELEASE_TIME, as YYYY-MM-DD.

@@ -101,7 +101,7 @@ TEST(PatchLayouts, KindByNameAndSize) {
         tool.put(c.name, c.bytes);
         const auto made = test::run_patch(tool.work, {"make", c.name}, ">>patch.bin");
         EXPECT_EQ(made.status, c.status);
-        EXPECT_EQ(first_line(made.err), c.first);
+        EXPECT_EQ(first_line(made.err), "zolvane-patch: " + std::string(c.first));
         std::filesystem::remove(tool.work / c.name);
     }
 }
@@ -273,8 +273,8 @@ TEST(PatchLayouts, ThePayloadChangeAloneFromAnotherLayout) {
         tool.put(layout.name, image);
         const auto made = test::run_patch(tool.work, {"make", layout.name}, ">>patch.bin");
         EXPECT_EQ(made.status, 1);
-        std::string warnings =
-            test::lines_starting(made.err, std::string(layout.name) + ": warning: ");
+        std::string warnings = test::lines_starting(
+            made.err, "zolvane-patch: " + std::string(layout.name) + ": warning: ");
         for (std::size_t at = 0; (at = warnings.find(": warning: ", at)) != std::string::npos;) {
             warnings.erase(warnings.rfind('\n', at) + 1, at + 11 - (warnings.rfind('\n', at) + 1));
         }
@@ -306,15 +306,20 @@ TEST(PatchLayouts, PayloadSectorsMissingOrFoundTwiceGetNoRecords) {
     const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
     EXPECT_EQ(made.status, 1);
     EXPECT_EQ(made.err,
-              "edited.d88: warning: not laid out as zolvane-images writes it: 2 of the disk's "
+              "zolvane-patch: edited.d88: warning: not laid out as zolvane-images writes it: 2 of "
+              "the disk's "
               "sectors missing, 1 found twice; the payload is taken where a reader finds it\n"
-              "edited.d88: warning: track 44, record 1 (not on the disk zolvane-images writes): "
+              "zolvane-patch: edited.d88: warning: track 44, record 1 (not on the disk "
+              "zolvane-images writes): "
               "272 bytes; no patch record can carry them\n"
-              "edited.d88: warning: payload sectors missing: track 1, record 2; track 4, record 1; "
+              "zolvane-patch: edited.d88: warning: payload sectors missing: track 1, record 2; "
+              "track 4, record 1; "
               "no records are made for them\n"
-              "edited.d88: warning: payload sectors found twice: track 1, record 3; no records "
+              "zolvane-patch: edited.d88: warning: payload sectors found twice: track 1, record 3; "
+              "no records "
               "are made for them\n"
-              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
+              "zolvane-patch: edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track "
+              "2, record 1\n");
     const Bytes data{
         static_cast<std::uint8_t>(d88.at(test::payload_offset_in("zolvane.d88", 0x1000)))};
     EXPECT_EQ(tool.get("patch.bin"), patch + test::patch_record(0x1007, data));
@@ -335,7 +340,8 @@ TEST(PatchLayouts, APayloadUnlikeTheInputsIsWarnedOf) {
         const auto made = test::run_patch(tool.work, {"make", "-o", "new.bin", "other.p6"});
         EXPECT_EQ(made.status, 0);
         const std::string warning =
-            "other.p6: warning: 10241 of the 20480 payload bytes differ: other.p6 may not come "
+            "zolvane-patch: other.p6: warning: 10241 of the 20480 payload bytes differ: other.p6 "
+            "may not come "
             "from these inputs (another directory, another version of the program); the records "
             "are made all the same\n";
         EXPECT_EQ(made.err.find("may not come from these inputs") != std::string::npos, c.warned)

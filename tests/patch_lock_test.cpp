@@ -172,7 +172,8 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
          nullptr, true},
         {">> patch.bin, another appends", ">>patch.bin", Meanwhile::appended, 0, nullptr, true},
         {">> patch.bin, another renames its file over", ">>patch.bin", Meanwhile::renamed_over, 2,
-         "patch.bin was replaced while this run waited for it, and standard output is the file "
+         "zolvane-patch: patch.bin was replaced while this run waited for it, and standard output "
+         "is the file "
          "it replaced, which nobody reads; nothing is written: run it again\n",
          false},
     };
@@ -276,9 +277,11 @@ TEST(PatchLock, StreamOntoTheFileRenamedOverPatchBinWhileTheRunWaited) {
     };
     const Case cases[] = {
         {"2>>other.new", "out.txt",
-         "standard error is the same file as patch.bin; nothing is written to it\n"},
+         "zolvane-patch: standard error is the same file as patch.bin; nothing is written to "
+         "it\n"},
         {">>other.new", "err.txt",
-         "standard output is the same file as patch.bin; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as patch.bin; nothing is written to "
+         "it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onto);
@@ -315,7 +318,8 @@ TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
     EXPECT_EQ(status_of(run), 2);
     const Bytes said = test::read_file(err);
     EXPECT_EQ(std::string(said.begin(), said.end()),
-              "standard output is a file that no name leads to any more, as a patch.bin that "
+              "zolvane-patch: standard output is a file that no name leads to any more, as a "
+              "patch.bin that "
               "another run replaced after the shell opened it is; nothing is written: run it "
               "again\n");
     EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);

@@ -128,17 +128,18 @@ TEST(PatchMake, RecordsAndSummaryWrittenOut) {
     const Bytes records = Bytes{3, 0, 0x17, 0x10, 0x01, sample.at(4096 + 0x1011), 0x02} +
                           Bytes{1, 0, 0x0C, 0x4C, 'A'};
     EXPECT_EQ(made.out, std::string(records.begin(), records.end()));
-    EXPECT_EQ(made.err,
-              "edited.d88: 2 records, 12 bytes, for 3 differing payload bytes in track 2, "
-              "record 1; track 5, record 13; characters of 1 screen cell: cell 5 (row 0, "
-              "column 5)\n");
+    EXPECT_EQ(
+        made.err,
+        "zolvane-patch: edited.d88: 2 records, 12 bytes, for 3 differing payload bytes in track 2, "
+        "record 1; track 5, record 13; characters of 1 screen cell: cell 5 (row 0, "
+        "column 5)\n");
     EXPECT_EQ(tool.get("edited.d88"), before);
 
     // The image itself: nothing to make.
     const auto none = test::run_patch(tool.work, {"make", "zolvane.d88"}, {}, true);
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "zolvane.d88: no differences in the payload\n");
+    EXPECT_EQ(none.err, "zolvane-patch: zolvane.d88: no differences in the payload\n");
     // -o leaves FILE untouched when there is nothing to add.
     const Bytes patch = tool.get("patch.bin");
     const auto kept = test::run_patch(tool.work, {"make", "-o", "patch.bin", "zolvane.dsk"});
@@ -173,11 +174,13 @@ TEST(PatchMake, DifferencesNoRecordCanCarry) {
     const Case cases[] = {
         {"zolvane2.p6",
          {3},
-         "zolvane2.p6: warning: header, header mark: 1 byte differs (from byte 3); no patch "
+         "zolvane-patch: zolvane2.p6: warning: header, header mark: 1 byte differs (from byte 3); "
+         "no patch "
          "record can carry it\n"},
         {"zolvane.dsk",
          {300, 301, 600},
-         "zolvane.dsk: warning: track 0, records 2-3 (the boot track): 3 bytes differ; the boot "
+         "zolvane-patch: zolvane.dsk: warning: track 0, records 2-3 (the boot track): 3 bytes "
+         "differ; the boot "
          "track comes from loader.bin, not from a patch record\n"},
         // Two fields of the header, a write-protect byte of 0x01, the status
         // of track 1, record 3 just behind the changed payload sector (track
@@ -185,15 +188,20 @@ TEST(PatchMake, DifferencesNoRecordCanCarry) {
         {"zolvane.d88",
          {0, 17, 26, 688 + 18 * 272 + 8, 688 + 160 * 272 + 16, 688 + 161 * 272 + 20,
           688 + 162 * 272 + 271},
-         "zolvane.d88: warning: header, disk name: 1 byte differs (from byte 0); no patch record "
+         "zolvane-patch: zolvane.d88: warning: header, disk name: 1 byte differs (from byte 0); no "
+         "patch record "
          "can carry it\n"
-         "zolvane.d88: warning: header, reserved: 1 byte differs (from byte 17); no patch record "
+         "zolvane-patch: zolvane.d88: warning: header, reserved: 1 byte differs (from byte 17); no "
+         "patch record "
          "can carry it\n"
-         "zolvane.d88: warning: header, write protect: 1 byte differs (from byte 26); no patch "
+         "zolvane-patch: zolvane.d88: warning: header, write protect: 1 byte differs (from byte "
+         "26); no patch "
          "record can carry it\n"
-         "zolvane.d88: warning: track 1, record 3, sector headers: 1 byte differs; no patch "
+         "zolvane-patch: zolvane.d88: warning: track 1, record 3, sector headers: 1 byte differs; "
+         "no patch "
          "record can carry them\n"
-         "zolvane.d88: warning: track 10, records 1-3 (beyond the raw image, filled with 0xFF): 3 "
+         "zolvane-patch: zolvane.d88: warning: track 10, records 1-3 (beyond the raw image, filled "
+         "with 0xFF): 3 "
          "bytes differ; no patch record can carry them\n"},
     };
     for (const Case& c : cases) {
@@ -216,7 +224,7 @@ TEST(PatchMake, DifferencesNoRecordCanCarry) {
         for (std::size_t at = 0; (at = warnings.find(c.image, at)) != std::string::npos;) {
             warnings.replace(at, std::string(c.image).size(), "edited");
         }
-        EXPECT_EQ(test::lines_starting(made.err, "edited: warning:"), warnings);
+        EXPECT_EQ(test::lines_starting(made.err, "zolvane-patch: edited: warning:"), warnings);
         // The payload's record is made all the same.
         ASSERT_EQ(tool.run().status, 0);
         EXPECT_EQ(tool.get(c.image), payload_only);
@@ -232,7 +240,8 @@ TEST(PatchMake, TenPlacesNamedAndTheRestCounted) {
         {12, "edited.d88: warning: and 2 more places outside the payload differ\n"},
         {11, "edited.d88: warning: and 1 more places outside the payload differ\n"},
         {10,
-         "edited.d88: warning: track 19, record 1 (beyond the raw image, filled with 0xFF): 1 byte "
+         "zolvane-patch: edited.d88: warning: track 19, record 1 (beyond the raw image, filled "
+         "with 0xFF): 1 byte "
          "differs; no patch record can carry them\n"},
     };
     for (const Case& c : cases) {
@@ -246,12 +255,14 @@ TEST(PatchMake, TenPlacesNamedAndTheRestCounted) {
         tool.put("edited.d88", d88);
         const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, {}, true);
         EXPECT_EQ(made.status, 1);
-        const std::string warnings = test::lines_starting(made.err, "edited.d88: warning:");
+        const std::string warnings =
+            test::lines_starting(made.err, "zolvane-patch: edited.d88: warning:");
         EXPECT_NE(warnings.find("track 19, record 1 (beyond"), std::string::npos);
         EXPECT_EQ(warnings.find("track 20, record 1"), std::string::npos);
         EXPECT_EQ(std::ranges::count(warnings, '\n'), c.tracks == 10 ? 10 : 11);
         EXPECT_TRUE(warnings.ends_with(c.more)) << warnings;
-        EXPECT_NE(made.err.find("edited.d88: no differences in the payload\n"), std::string::npos);
+        EXPECT_NE(made.err.find("zolvane-patch: edited.d88: no differences in the payload\n"),
+                  std::string::npos);
         EXPECT_EQ(made.out, "");
     }
 }
@@ -267,14 +278,14 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
     };
     const Case cases[] = {
         {{"make", "--fast", "zolvane.d88"},
-         "zolvane-patch: unknown option --fast\nTry 'zolvane-patch --help'.\n"},
-        {{"make"}, "zolvane-patch: make needs an IMAGE\nTry 'zolvane-patch --help'.\n"},
+         "zolvane-patch: unrecognized option '--fast'\nTry 'zolvane-patch --help'.\n"},
+        {{"make"}, "zolvane-patch: missing operand\nTry 'zolvane-patch --help'.\n"},
         {{"make", "missing.d88"},
-         "cannot open missing.d88 for reading: No such file or directory\n"},
+         "zolvane-patch: cannot open missing.d88 for reading: No such file or directory\n"},
         {{"make", "short.d88"},
-         "short.d88 is 1000 bytes, shorter than the 174768 of a D88 image\n"},
+         "zolvane-patch: short.d88 is 1000 bytes, shorter than the 174768 of a D88 image\n"},
         {{"make", "odd"},
-         "cannot tell which image odd is (1000 bytes): name it .p6, .dsk or .d88\n"},
+         "zolvane-patch: cannot tell which image odd is (1000 bytes): name it .p6, .dsk or .d88\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -292,8 +303,10 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
         const char* err;
     };
     const BadRecord bad_records[] = {
-        {{2, 0, 0x06, 0x50, 1, 2}, "patch record at byte 28 of patch.bin does not fit the image\n"},
-        {{5, 0, 0x07, 0x10, 1, 2}, "patch record at byte 28 of patch.bin is cut short\n"},
+        {{2, 0, 0x06, 0x50, 1, 2},
+         "zolvane-patch: patch record at byte 28 of patch.bin does not fit the image\n"},
+        {{5, 0, 0x07, 0x10, 1, 2},
+         "zolvane-patch: patch record at byte 28 of patch.bin is cut short\n"},
     };
     for (const BadRecord& c : bad_records) {
         SCOPED_TRACE(c.err);
@@ -308,7 +321,8 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
     std::filesystem::remove(tool.work / "loader.bin");
     const auto no_loader = test::run_patch(tool.work, {"make", "-o", "new.bin", "edited.d88"});
     EXPECT_EQ(no_loader.status, 2);
-    EXPECT_EQ(no_loader.err, "cannot open loader.bin for reading: No such file or directory\n");
+    EXPECT_EQ(no_loader.err,
+              "zolvane-patch: cannot open loader.bin for reading: No such file or directory\n");
     EXPECT_FALSE(tool.has("new.bin"));
 }
 

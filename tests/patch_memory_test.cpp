@@ -121,10 +121,11 @@ TEST(PatchMemory, LongPatchFilesInMemoryThatDoesNotGrow) {
         {million, "show", "/dev/null", 0, ""},
         {million, "show --json", "/dev/null", 0, ""},
         {million, "make zolvane.d88", "/dev/null", 0,
-         "zolvane.d88: no differences in the payload\n"},
-        {empty, "make zolvane.dsk", "/dev/null", 0, "zolvane.dsk: no differences in the payload\n"},
+         "zolvane-patch: zolvane.d88: no differences in the payload\n"},
+        {empty, "make zolvane.dsk", "/dev/null", 0,
+         "zolvane-patch: zolvane.dsk: no differences in the payload\n"},
         // Its whole file read once, then its listing ends at the first write.
-        {empty, "show", "/dev/full", 2, "cannot write standard output\n"},
+        {empty, "show", "/dev/full", 2, "zolvane-patch: cannot write standard output\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -45,7 +45,8 @@ struct EditedRun {
 };
 
 constexpr const char* kEmptiedOrOpened =
-    "standard output is patch.bin, which the shell emptied or opened before zolvane-patch "
+    "zolvane-patch: standard output is patch.bin, which the shell emptied or opened before "
+    "zolvane-patch "
     "started; nothing is written into it: append with >> patch.bin, or use -o patch.bin\n";
 
 TEST(PatchSafety, StandardOutputOntoAnInputIsRefused) {
@@ -56,11 +57,14 @@ TEST(PatchSafety, StandardOutputOntoAnInputIsRefused) {
     };
     const Case cases[] = {
         {">>zolvane.bin", "zolvane.bin",
-         "standard output is the same file as zolvane.bin; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as zolvane.bin; nothing is written to "
+         "it\n"},
         {">>loader.bin", "loader.bin",
-         "standard output is the same file as loader.bin; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as loader.bin; nothing is written to "
+         "it\n"},
         {">>edited.d88", "edited.d88",
-         "standard output is the same file as edited.d88; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as edited.d88; nothing is written to "
+         "it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.redirection);
@@ -115,44 +119,48 @@ TEST(PatchSafety, StandardStreamsOntoTheRunsFiles) {
         {make, {">>patch.bin", "2>>loader.bin"}, "", ""},
         {make,
          {"", "2>>edited.d88"},
-         "standard error is the same file as edited.d88; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as edited.d88; nothing is written to it\n",
          ""},
         {make,
          {"", "2>>zolvane.bin"},
-         "standard error is the same file as zolvane.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as zolvane.bin; nothing is written to "
+         "it\n",
          ""},
         {make,
          {"", "2>>patch.bin"},
-         "standard error is the same file as patch.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as patch.bin; nothing is written to it\n",
          ""},
         {{"make", "--fresh", "edited.d88"},
          {"", "2>>loader.bin"},
-         "standard error is the same file as loader.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as loader.bin; nothing is written to it\n",
          ""},
         {{"make", "-o", "patch.bin", "edited.d88"},
          {">>patch.bin", ""},
          "",
-         "standard output is the same file as patch.bin; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as patch.bin; nothing is written to "
+         "it\n"},
         {{"make", "-o", "new.bin", "edited.d88"},
          {">>edited.d88", ""},
          "",
-         "standard output is the same file as edited.d88; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as edited.d88; nothing is written to "
+         "it\n"},
         {{"make", "-o", "new.bin", "edited.d88"},
          {"", "2>>new.bin"},
-         "standard error is the same file as new.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as new.bin; nothing is written to it\n",
          ""},
         // Before a word of another failure: here zolvane.bin is missing.
         {{"make", "gone.d88"},
          {"", "2>>loader.bin"},
-         "standard error is the same file as loader.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as loader.bin; nothing is written to it\n",
          ""},
         {{"show"},
          {">>patch.bin", ""},
          "",
-         "standard output is the same file as patch.bin; nothing is written to it\n"},
+         "zolvane-patch: standard output is the same file as patch.bin; nothing is written to "
+         "it\n"},
         {{"show"},
          {"", "2>>patch.bin"},
-         "standard error is the same file as patch.bin; nothing is written to it\n",
+         "zolvane-patch: standard error is the same file as patch.bin; nothing is written to it\n",
          ""},
         {{"show", "edited.d88"}, {">>edited.d88", "2>&1"}, "", ""},
     };
@@ -185,8 +193,9 @@ TEST(PatchSafety, StreamOntoAFileOfTwoNamesOfTheRun) {
     const auto result = test::run_patch_with(
         run.tool.work, {"make", "-o", "./edited.d88", "edited.d88"}, {"", "2>>edited.d88"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out,
-              "standard error is the same file as edited.d88; nothing is written to it\n");
+    EXPECT_EQ(
+        result.out,
+        "zolvane-patch: standard error is the same file as edited.d88; nothing is written to it\n");
     EXPECT_EQ(run.tool.get("edited.d88"), image);
 }
 
@@ -200,11 +209,11 @@ TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
     };
     const Case cases[] = {
         {"edited.d88", "edited.d88",
-         "edited.d88 is the same file as edited.d88; it is left as it is\n"},
+         "zolvane-patch: edited.d88 is the same file as edited.d88; it is left as it is\n"},
         {"linked.bin", "zolvane.bin",
-         "linked.bin is the same file as zolvane.bin; it is left as it is\n"},
+         "zolvane-patch: linked.bin is the same file as zolvane.bin; it is left as it is\n"},
         {"loader.bin", "loader.bin",
-         "loader.bin is the same file as loader.bin; it is left as it is\n"},
+         "zolvane-patch: loader.bin is the same file as loader.bin; it is left as it is\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -223,7 +232,7 @@ TEST(PatchSafety, OutputFileThatCannotBeWritten) {
     const auto made =
         test::run_patch(run.tool.work, {"make", "-o", "missing/patch.bin", "edited.d88"});
     EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "cannot write missing/patch.bin\n");
+    EXPECT_EQ(made.err, "zolvane-patch: cannot write missing/patch.bin\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
 }
 
@@ -239,13 +248,13 @@ TEST(PatchSafety, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
     const Case cases[] = {
         {{"make", "edited.d88"},
          {">>patch.bin", ""},
-         "cannot tell which file standard output is; use -o FILE\n"},
+         "zolvane-patch: cannot tell which file standard output is; use -o FILE\n"},
         {{"make", "-o", "patch.bin", "edited.d88"},
          {"", "2>>log.txt"},
-         "cannot tell which file standard error is; nothing is written to it\n"},
+         "zolvane-patch: cannot tell which file standard error is; nothing is written to it\n"},
         {{"show"},
          {">>list.txt", ""},
-         "cannot tell which file standard output is; nothing is written to it\n"},
+         "zolvane-patch: cannot tell which file standard output is; nothing is written to it\n"},
         {{"show"}, {">>patch.bin", "2>>patch.bin"}, ""},
     };
     for (const Case& c : cases) {
@@ -317,7 +326,8 @@ TEST(PatchSafety, PatchFileOpenedToReadAndWriteIsRefused) {
         test::run_patch(run.tool.work, {"make", "edited.d88"}, "1<>zolvane.bin");
     EXPECT_EQ(onto_program.status, 2);
     EXPECT_EQ(onto_program.err,
-              "standard output is the same file as zolvane.bin; nothing is written to it\n");
+              "zolvane-patch: standard output is the same file as zolvane.bin; nothing is written "
+              "to it\n");
     EXPECT_EQ(run.tool.get("zolvane.bin"), program);
 }
 
@@ -333,12 +343,12 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
         SCOPED_TRACE(name);
         const auto shown = test::run_patch(work, {"show", name});
         EXPECT_EQ(shown.status, 2);
-        EXPECT_EQ(shown.err, std::string(name) + " is not a regular file\n");
+        EXPECT_EQ(shown.err, "zolvane-patch: " + std::string(name) + " is not a regular file\n");
         EXPECT_EQ(shown.out, "");
     }
     const auto onto_pipe = test::run_patch(work, {"make", "-o", "pipe", "edited.d88"});
     EXPECT_EQ(onto_pipe.status, 2);
-    EXPECT_EQ(onto_pipe.err, "pipe is not a regular file; it is left as it is\n");
+    EXPECT_EQ(onto_pipe.err, "zolvane-patch: pipe is not a regular file; it is left as it is\n");
     EXPECT_TRUE(fs::is_fifo(work / "pipe"));
     // A socket cannot even be opened, and is no new file for all that.
     // Bound by a child in the directory: the whole path may be too long for
@@ -359,14 +369,15 @@ TEST(PatchSafety, NamesThatLeadToNoRegularFileAreNotRead) {
     ASSERT_TRUE(fs::is_socket(work / "socket"));
     const auto onto_socket = test::run_patch(work, {"make", "-o", "socket", "edited.d88"});
     EXPECT_EQ(onto_socket.status, 2);
-    EXPECT_EQ(onto_socket.err, "socket is not a regular file; it is left as it is\n");
+    EXPECT_EQ(onto_socket.err,
+              "zolvane-patch: socket is not a regular file; it is left as it is\n");
     EXPECT_TRUE(fs::is_socket(work / "socket"));
 
     fs::rename(work / "zolvane.bin", work / "program");
     fs::rename(work / "pipe", work / "zolvane.bin");
     const auto made = test::run_patch(work, {"make", "edited.d88"});
     EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "zolvane.bin is not a regular file\n");
+    EXPECT_EQ(made.err, "zolvane-patch: zolvane.bin is not a regular file\n");
     EXPECT_EQ(made.out, "");
 }
 
@@ -391,7 +402,7 @@ TEST(PatchSafety, AProgramImageThatIsADeviceIsTakenByTheToolAlone) {
 
     const auto made = test::run_patch(work, {"make", "edited.d88"});
     EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, "zolvane.bin is not a regular file\n");
+    EXPECT_EQ(made.err, "zolvane-patch: zolvane.bin is not a regular file\n");
     EXPECT_EQ(made.out, "");
 }
 
@@ -430,12 +441,14 @@ TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
     const auto made = test::run_patch(run.tool.work, {"make", "-o", "out.bin", image});
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(made.err,
-              "new\\nline\xEF\xBF\xBD.d88: 1 record, 5 bytes, for 1 differing payload byte in "
+              "zolvane-patch: new\\nline\xEF\xBF\xBD.d88: 1 record, 5 bytes, for 1 differing "
+              "payload byte in "
               "track 2, record 1\n");
     const auto missing = test::run_patch(run.tool.work, {"make", "gone\t\x01.d88"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err,
-              "cannot open gone\\t\\u0001.d88 for reading: No such file or directory\n");
+    EXPECT_EQ(
+        missing.err,
+        "zolvane-patch: cannot open gone\\t\\u0001.d88 for reading: No such file or directory\n");
 
     const std::string file = "two\nlines\xC3.bin";
     run.tool.put(file.c_str(), run.patch + Bytes{5, 0, 7});
@@ -445,7 +458,9 @@ TEST(PatchSafety, NamesInTheWordsAreOneLineOfUtf8) {
               "two\\nlines\xEF\xBF\xBD.bin: record 1 at byte 0: length 3, address 0x0007-0x0009: "
               "payload 0x0000-0x0002\n");
     EXPECT_EQ(shown.out.find('\xC3'), std::string::npos);
-    EXPECT_EQ(shown.err, "patch record at byte 28 of two\\nlines\xEF\xBF\xBD.bin is cut short\n");
+    EXPECT_EQ(
+        shown.err,
+        "zolvane-patch: patch record at byte 28 of two\\nlines\xEF\xBF\xBD.bin is cut short\n");
 }
 
 // The patch file is never left holding part of a record, nor records that
@@ -492,7 +507,8 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
     const auto appended = test::run_patch(work, {"make", "edited.d88"}, ">>patch.bin");
     EXPECT_EQ(appended.status, 2);
     EXPECT_EQ(appended.err,
-              "patch.bin ends inside a record's first field at byte 28, so records appended to "
+              "zolvane-patch: patch.bin ends inside a record's first field at byte 28, so records "
+              "appended to "
               "it would be read from the wrong bytes; nothing is written into it: use -o "
               "patch.bin, which leaves that end out\n");
     EXPECT_EQ(run.tool.get("patch.bin"), stub);
@@ -500,14 +516,17 @@ TEST(PatchSafety, PatchFileNeverLeftReadWrong) {
     const auto elsewhere = test::run_patch(work, {"make", "edited.d88"}, {}, true);
     EXPECT_EQ(elsewhere.status, 0);
     EXPECT_EQ(elsewhere.err,
-              "patch.bin: warning: it ends inside a record's first field at byte 28, so records "
+              "zolvane-patch: patch.bin: warning: it ends inside a record's first field at byte "
+              "28, so records "
               "appended to it would be read from the wrong bytes; -o patch.bin leaves that end "
               "out\n"
-              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
+              "zolvane-patch: edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track "
+              "2, record 1\n");
     const auto whole = test::run_patch(work, {"make", "-o", "patch.bin", "edited.d88"});
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err,
-              "edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track 2, record 1\n");
+              "zolvane-patch: edited.d88: 1 record, 5 bytes, for 1 differing payload byte in track "
+              "2, record 1\n");
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
 }
 
@@ -582,7 +601,7 @@ TEST(PatchSafety, OutputFileThroughLinks) {
     fs::create_symlink("loop-a.bin", work / "loop-b.bin");
     const test::RunResult loop = test::run_patch(work, {"make", "-o", "loop-a.bin", "edited.d88"});
     EXPECT_EQ(loop.status, 2);
-    EXPECT_EQ(loop.err, "cannot write loop-a.bin\n");
+    EXPECT_EQ(loop.err, "zolvane-patch: cannot write loop-a.bin\n");
     EXPECT_TRUE(fs::is_symlink(work / "loop-a.bin"));
     EXPECT_TRUE(fs::is_symlink(work / "loop-b.bin"));
 
@@ -686,7 +705,7 @@ TEST(PatchSafety, FullDeviceIsAFailure) {
         SCOPED_TRACE(args.back());
         const auto result = test::run_patch(run.tool.work, args, ">/dev/full");
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "cannot write standard output\n");
+        EXPECT_EQ(result.err, "zolvane-patch: cannot write standard output\n");
     }
 }
 
@@ -705,8 +724,8 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
     // The new file of -o, and records appended to standard output: a close
     // that fails is a write that failed, and what was appended is cut back.
     const std::pair<const char*, const char*> cases[] = {
-        {"make -o out.bin edited.d88", "cannot write out.bin\n"},
-        {"make edited.d88 >>out.bin", "cannot write standard output\n"},
+        {"make -o out.bin edited.d88", "zolvane-patch: cannot write out.bin\n"},
+        {"make edited.d88 >>out.bin", "zolvane-patch: cannot write standard output\n"},
     };
     for (const auto& [args, err] : cases) {
         SCOPED_TRACE(args);

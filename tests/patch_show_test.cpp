@@ -107,7 +107,7 @@ TEST(PatchShow, EdgesOfRecordsAndOfTheHeader) {
     const Case cases[] = {
         {test::patch_record(0x1007, {1}) + Bytes{5, 0}, 1,
          "patch.bin: record 1 at byte 0: length 1, address 0x1007: payload 0x1000\n",
-         "patch record at byte 5 of patch.bin is cut short\n"},
+         "zolvane-patch: patch record at byte 5 of patch.bin is cut short\n"},
         {test::patch_record(0xFFFF, {}) + test::patch_record(0x1007, {1}), 0,
          "patch.bin: record 1 at byte 0: length 0, address 0xFFFF: changes nothing\n"
          "patch.bin: record 2 at byte 4: length 1, address 0x1007: payload 0x1000\n"
@@ -187,9 +187,10 @@ TEST(PatchShow, BadRecordsGiveTheToolsMessage) {
         std::string err;
     };
     const Case cases[] = {
-        {{2, 0, 0x06, 0x50, 1, 2}, "patch record at byte 28 of patch.bin does not fit the image\n"},
-        {{5, 0, 7, 0, 1}, "patch record at byte 28 of patch.bin is cut short\n"},
-        {{5, 0, 7}, "patch record at byte 28 of patch.bin is cut short\n"},
+        {{2, 0, 0x06, 0x50, 1, 2},
+         "zolvane-patch: patch record at byte 28 of patch.bin does not fit the image\n"},
+        {{5, 0, 7, 0, 1}, "zolvane-patch: patch record at byte 28 of patch.bin is cut short\n"},
+        {{5, 0, 7}, "zolvane-patch: patch record at byte 28 of patch.bin is cut short\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -204,10 +205,12 @@ TEST(PatchShow, BadRecordsGiveTheToolsMessage) {
     test::ToolRun tool;
     const auto missing = test::run_patch(tool.work, {"show"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "cannot open patch.bin for reading: No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "zolvane-patch: cannot open patch.bin for reading: No such file or directory\n");
     const auto usage = test::run_patch(tool.work, {"show", "--all"});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, "zolvane-patch: unknown option --all\nTry 'zolvane-patch --help'.\n");
+    EXPECT_EQ(usage.err,
+              "zolvane-patch: unrecognized option '--all'\nTry 'zolvane-patch --help'.\n");
 }
 
 TEST(PatchShow, Json) {

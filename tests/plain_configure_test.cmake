@@ -74,7 +74,13 @@ endif()
 foreach(program zolvane-images zolvane-verify zolvane-patch)
   execute_process(COMMAND ${WORK}/plain/${program} --version
     RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE error)
-  if(NOT status EQUAL 0 OR NOT version STREQUAL "${program} ${VERSION}\n")
+  # The companions' first line names the package too, as GNU's do.
+  set(first "${program} (zolvane-images) ${VERSION}\n")
+  if(program STREQUAL "zolvane-images")
+    set(first "${program} ${VERSION}\n")
+  endif()
+  string(FIND "${version}" "${first}" at)
+  if(NOT status EQUAL 0 OR NOT at EQUAL 0)
     message(FATAL_ERROR "${program} of the plain build: ${program} --version ended with ${status} "
       "and printed \"${version}${error}\"")
   endif()

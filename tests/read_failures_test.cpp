@@ -221,12 +221,12 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
         const char* err;
     };
     const Case cases[] = {
-        {{"zolvane.bin", 50, "eio"}, "cannot read zolvane.bin\n"},
-        {{"patch.bin", 3, "eio"}, "cannot read patch.bin\n"},
-        {{"loader.bin", 50, "eio"}, "cannot read loader.bin\n"},
-        {{"edited.d88", 10'000, "eio"}, "cannot read edited.d88\n"},
+        {{"zolvane.bin", 50, "eio"}, "zolvane-patch: cannot read zolvane.bin\n"},
+        {{"patch.bin", 3, "eio"}, "zolvane-patch: cannot read patch.bin\n"},
+        {{"loader.bin", 50, "eio"}, "zolvane-patch: cannot read loader.bin\n"},
+        {{"edited.d88", 10'000, "eio"}, "zolvane-patch: cannot read edited.d88\n"},
         {{"edited.d88", 10'000, "end"},
-         "edited.d88 is 10000 bytes, shorter than the 174768 of a D88 image\n"},
+         "zolvane-patch: edited.d88 is 10000 bytes, shorter than the 174768 of a D88 image\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
@@ -274,7 +274,7 @@ TEST(ReadFailures, PatchShowNamesTheFileItCannotRead) {
                                                 : "{\"format\": 1, \"file\": \"patch.bin\", "
                                                   "\"status\": 2, \"error\": \"cannot read "
                                                   "patch.bin\"}\n");
-            EXPECT_EQ(result.err, "cannot read patch.bin\n");
+            EXPECT_EQ(result.err, "zolvane-patch: cannot read patch.bin\n");
         }
     }
 }

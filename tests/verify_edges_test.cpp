@@ -524,7 +524,7 @@ TEST(VerifyEdges, ScreenFiles) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
-              "zolvane-verify: more than one DIR or FILE: zolvane.dsk\n");
+              "zolvane-verify: extra operand 'zolvane.dsk'\n");
 }
 
 }  // namespace

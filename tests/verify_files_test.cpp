@@ -579,44 +579,80 @@ TEST(VerifyFiles, StandardStreamsOntoFilesElsewhereOrUnreadable) {
 }
 #endif
 
+// --help: the usage, the options, and where to read more and report
+// problems; --version: the version, the copyright and the licence. -h, and
+// any start of a long option that only it has, is the same.
 TEST(VerifyCommandLine, HelpAndVersion) {
     test::ToolRun tool;
-    const auto help = test::run_verify(tool.work, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, std::string(kUsage).size()), kUsage);
-    EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos);
-    EXPECT_EQ(help.err, "");
-    const auto version = test::run_verify(tool.work, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zolvane-verify " ZOLVANE_VERSION "\n");
+    const std::vector<std::string> helps[] = {{"--help"}, {"-h"}, {"--he"}, {"--json", "--h"}};
+    for (const std::vector<std::string>& args : helps) {
+        SCOPED_TRACE(args.back());
+        const auto help = test::run_verify(tool.work, args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.substr(0, std::string(kUsage).size()), kUsage);
+        EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos);
+        EXPECT_TRUE(
+            help.out.ends_with("\n\nFull documentation: man zolvane-verify\n"
+                               "Report bugs to: developers@zolvane-images.org\n"))
+            << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+    for (const char* asked : {"--version", "--v", "--vers"}) {
+        SCOPED_TRACE(asked);
+        const auto version = test::run_verify(tool.work, {asked});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out,
+                  "zolvane-verify (zolvane-images) " ZOLVANE_VERSION
+                  "\n"
+                  "Copyright (C) 2026 the zolvane-images developers\n"
+                  "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
-// A usage error goes to standard error, with the usage, and nothing else is
-// done.
+// A usage error is one line on standard error, and a line that says where
+// to read more; nothing else is done. The first --help or --version wins
+// over what follows it.
 TEST(VerifyCommandLine, UsageErrors) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
-        {{"-j"}, "unknown option -j"},
-        {{"one", "two"}, "more than one DIR or FILE: two"},
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--json=yes"}, "option '--json' doesn't allow an argument"},
+        {{"-j"}, "invalid option -- 'j'"},
+        {{"-hj"}, nullptr},  // help: -h comes before the fault
+        {{"-jh"}, "invalid option -- 'j'"},
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+        {{"one", "two", "--help"}, nullptr},
+        {{"one", "two"}, "extra operand 'two'"},
         {{"--codes"}, "--codes and --attributes go with --screen"},
         {{"--screen", "--codes", "--attributes"}, "--codes and --attributes exclude each other"},
         {{"--json", "--screen"}, "--json shows the checks, not the screen"},
         {{""}, "an empty DIR or FILE names nothing"},
         {{"--json", ""}, "an empty DIR or FILE names nothing"},
         {{"--screen", ""}, "an empty DIR or FILE names nothing"},
+        // After "--" a name that starts with '-' is a name.
+        {{"--", "--json", "two"}, "extra operand 'two'"},
 #if !defined(_WIN32)
         // An argument in the error is shown on one line, in UTF-8.
-        {{"--x\ny\x1B"}, "unknown option --x\\ny\\u001B"},
-        {{"one", "tw\xFFo"}, "more than one DIR or FILE: tw\xEF\xBF\xBDo"},
+        {{"--x\ny\x1B"}, "unrecognized option '--x\\ny\\u001B'"},
+        {{"one", "tw\xFFo"}, "extra operand 'tw\xEF\xBF\xBDo'"},
 #endif
     };
     test::ToolRun tool;
     for (const auto& [args, error] : cases) {
-        SCOPED_TRACE(error);
+        SCOPED_TRACE(args.front());
         const auto result = test::run_verify(tool.work, args);
+        if (error == nullptr) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.out.substr(0, std::string(kUsage).size()), kUsage);
+            EXPECT_EQ(result.err, "");
+            continue;
+        }
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "zolvane-verify: " + std::string(error) + "\n" + kUsage);
+        EXPECT_EQ(result.err,
+                  "zolvane-verify: " + std::string(error) + "\nTry 'zolvane-verify --help'.\n");
     }
 }
 

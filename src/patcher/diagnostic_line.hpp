@@ -12,4 +12,7 @@ namespace zolvane {
 // patch.bin").
 std::string patch_line(const Diagnostic& diagnostic);
 
+// Says `diagnostic` on standard error, after "zolvane-patch: ".
+void say_diagnostic(const Diagnostic& diagnostic);
+
 }  // namespace zolvane

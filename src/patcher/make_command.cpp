@@ -22,6 +22,7 @@
 #include "patcher/image_taken.hpp"
 #include "patcher/inputs.hpp"
 #include "patcher/make_report.hpp"
+#include "patcher/say.hpp"
 #include "pipeline/pipeline.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
@@ -58,7 +59,7 @@ struct Inputs {
 // A line's only variable words are names (of IMAGE, of FILE): shown as the
 // verifier shows names, on one line and in UTF-8.
 int fail(const std::string& line) {
-    std::fprintf(stderr, "%s\n", shown_name(line).c_str());
+    say("%s\n", shown_name(line).c_str());
     return kNothingMade;
 }
 
@@ -139,7 +140,7 @@ std::optional<int> standard_stream_refused(const Inputs& inputs, const MakeReque
     const std::optional<StreamRefusal> refusal =
         request.output.empty() ? standard_error_refusal(streams) : stream_refusal(streams);
     if (!refusal) return std::nullopt;
-    say_refusal(*refusal);
+    say_refusal(*refusal, kSaidBy);
     return kNothingMade;
 }
 
@@ -357,10 +358,8 @@ int make_patch_records(const MakeRequest& request) {
                 std::string(kPatchFileName) + " " + why +
                 "; nothing is written into it: use -o patch.bin, which leaves that end out");
         }
-        std::fputs(patch_line({kPatchFileName, Severity::warning,
-                               "it " + why + "; -o patch.bin leaves that end out"})
-                       .c_str(),
-                   stderr);
+        say_diagnostic({kPatchFileName, Severity::warning,
+                        "it " + why + "; -o patch.bin leaves that end out"});
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);

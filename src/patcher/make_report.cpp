@@ -10,6 +10,7 @@
 #include "media/image_places.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
+#include "patcher/say.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
 
@@ -60,7 +61,7 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
 
 // Says warning `text` about image `name` on standard error.
 void warn(const char* name, const std::string& text) {
-    std::fputs(patch_line({name, Severity::warning, text}).c_str(), stderr);
+    say_diagnostic({name, Severity::warning, text});
 }
 
 }  // namespace
@@ -201,10 +202,9 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
                            records.differing, kPayloadSize, name));
     }
     if (records.records == 0) {
-        std::fprintf(stderr, "%s: no differences in the payload\n", name);
+        say("%s: no differences in the payload\n", name);
     } else {
-        std::fprintf(
-            stderr, "%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
+        say("%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
             records.records, records.records == 1 ? "" : "s", records.size, records.differing,
             records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
     }

@@ -14,6 +14,7 @@
 #include "patch/patch_listing.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/inputs.hpp"
+#include "patcher/say.hpp"
 #include "pipeline/record_lines.hpp"
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
@@ -392,7 +393,7 @@ bool standard_stream_refused(const std::string& file, const InputFile& in) {
     WatchedStreams streams = watch_standard_streams();
     note_run_file(streams, id, shown_name(file));
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
-    if (refusal) say_refusal(*refusal);
+    if (refusal) say_refusal(*refusal, kSaidBy);
     return refusal.has_value();
 }
 
@@ -413,7 +414,7 @@ int show_patch_file(const std::string& file, bool json) {
                        ? name + " is not a regular file"
                        : "cannot open " + name + " for reading: " + reason_words(input.reason);
         };
-        std::fputs(patch_line({shown, Severity::error, why(shown)}).c_str(), stderr);
+        say_diagnostic({shown, Severity::error, why(shown)});
         if (json) print_json_failure({file, Severity::error, why(file)});
         return 2;
     }
@@ -427,18 +428,18 @@ int show_patch_file(const std::string& file, bool json) {
     }
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
-        std::fputs(patch_line({shown, Severity::error, "cannot read " + shown}).c_str(), stderr);
+        say_diagnostic({shown, Severity::error, "cannot read " + shown});
         // Only a file unreadable from its first pass has no JSON begun.
         if (json && listing.end == PatchEnd::read_error)
             print_json_failure({file, Severity::error, "cannot read " + file});
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "cannot write standard output\n");
+        say("cannot write standard output\n");
         return 2;
     }
     if (bad) {
-        std::fputs(patch_line({shown, Severity::error, shown_name(error)}).c_str(), stderr);
+        say_diagnostic({shown, Severity::error, shown_name(error)});
         return 1;
     }
     return 0;

@@ -1,8 +1,29 @@
 #include "verify/command_line.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "command_line/options.hpp"
+
 namespace zolvane {
+
+namespace {
+
+enum class Option : std::uint8_t { json, screen, codes, attributes, help, version };
+
+// In the order of Option.
+constexpr std::array<OptionSpec, 6> kOptions{{
+    {"json", '\0', false},
+    {"screen", '\0', false},
+    {"codes", '\0', false},
+    {"attributes", '\0', false},
+    {"help", 'h', false},
+    {"version", '\0', false},
+}};
+static_assert(valid_option_table(kOptions));
+
+}  // namespace
 
 const char* const kUsage =
     "Usage: zolvane-verify [--json] [DIR]\n"
@@ -10,49 +31,51 @@ const char* const kUsage =
 
 Command parse_command_line(std::span<const char* const> args) {
     Command command;
+    const ParsedArguments parsed = parse_arguments(kOptions, args);
     bool screen = false;
     bool view_given = false;
-    bool operand_given = false;
-    bool options_end = false;
-    for (const char* arg : args) {
-        const std::string_view word = arg;
-        if (!options_end && word.size() > 1 && word[0] == '-') {
-            if (word == "--") {
-                options_end = true;
-            } else if (word == "--help" || word == "-h") {
+    for (const FoundOption& found : parsed.options) {
+        switch (static_cast<Option>(found.spec)) {
+            case Option::help:
                 command.mode = Mode::help;
                 return command;
-            } else if (word == "--version") {
+            case Option::version:
                 command.mode = Mode::version;
                 return command;
-            } else if (word == "--json") {
+            case Option::json:
                 command.json = true;
-            } else if (word == "--screen") {
+                break;
+            case Option::screen:
                 screen = true;
-            } else if (word == "--codes" || word == "--attributes") {
-                if (view_given) {
+                break;
+            case Option::codes:
+            case Option::attributes:
+                if (view_given && command.error.empty()) {
                     command.error = "--codes and --attributes exclude each other";
-                    return command;
                 }
                 view_given = true;
-                command.view = word == "--codes" ? ScreenView::codes : ScreenView::attributes;
-            } else {
-                command.error = "unknown option " + std::string(word);
-                return command;
-            }
-            continue;
+                command.view = static_cast<Option>(found.spec) == Option::codes
+                                   ? ScreenView::codes
+                                   : ScreenView::attributes;
+                break;
         }
-        if (word.empty()) {  // names no directory, and not the current one
+    }
+    if (parsed.error) {
+        command.error = usage_fault_words(*parsed.error);
+        return command;
+    }
+    if (!command.error.empty()) return command;
+    for (const std::string& operand : parsed.operands) {
+        if (operand.empty()) {  // names no directory, and not the current one
             command.error = "an empty DIR or FILE names nothing";
             return command;
         }
-        if (operand_given) {
-            command.error = "more than one DIR or FILE: " + std::string(word);
-            return command;
-        }
-        operand_given = true;
-        command.operand = word;
     }
+    if (parsed.operands.size() > 1) {
+        command.error = "extra operand '" + parsed.operands[1] + "'";
+        return command;
+    }
+    if (!parsed.operands.empty()) command.operand = parsed.operands[0];
     if (screen) {
         command.mode = Mode::screen;
         if (command.json) command.error = "--json shows the checks, not the screen";

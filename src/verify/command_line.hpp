@@ -1,7 +1,7 @@
 // The verifier's command line:
 //   zolvane-verify [--json] [DIR]
 //   zolvane-verify --screen [--codes | --attributes] [FILE]
-//   zolvane-verify --help | --version
+//   zolvane-verify -h | --help | --version
 #pragma once
 
 #include <span>
@@ -18,11 +18,14 @@ struct Command {
     bool json = false;
     ScreenView view = ScreenView::characters;
     std::string operand;  // DIR or FILE; empty: the default
-    std::string error;    // what is wrong with the command line, if anything
+    std::string error;    // what is wrong with the command line, if anything:
+                          // "unrecognized option '--x'", "extra operand 'two'"
 };
 
-// The arguments after the program's name. The first --help or --version
-// wins over everything after it; before it, an unknown option is an error.
+// The arguments after the program's name, walked as parse_arguments()
+// walks them (command_line/options.hpp). The first --help (-h) or
+// --version wins over everything else on the line but an option that
+// cannot be walked before it.
 Command parse_command_line(std::span<const char* const> args);
 
 // The two lines of usage, each ended by "\n".

@@ -8,6 +8,7 @@
 
 #include "checks/check_directory.hpp"
 #include "checks/held_file.hpp"
+#include "command_line/program_texts.hpp"
 #include "io/console.hpp"
 #include "io/file_name.hpp"
 #include "io/process_guard.hpp"
@@ -23,6 +24,8 @@ namespace {
 
 using namespace zolvane;
 
+constexpr const char* kProgram = "zolvane-verify";
+
 constexpr const char* kHelp =
     "Checks the images that zolvane-images writes (zolvane2.p6, zolvane.dsk,\n"
     "zolvane.d88) in DIR, by default the current directory: each against its\n"
@@ -35,8 +38,8 @@ constexpr const char* kHelp =
     "                zolvane2.p6), its characters in UTF-8\n"
     "  --codes       with --screen: the character codes, in hexadecimal\n"
     "  --attributes  with --screen: the attributes, in hexadecimal\n"
-    "  --help        this text\n"
-    "  --version     the version\n"
+    "  -h, --help    this text\n"
+    "  --version     the version, the copyright and the licence\n"
     "\n"
     "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
     "2 it could not do its work.\n";
@@ -69,15 +72,15 @@ int main(int argc, char** argv) {
                                             static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     const Command command = parse_command_line(args);
     if (!command.error.empty()) {
-        // The error may hold an argument as given: on one line, in UTF-8.
-        put_text(stderr, "zolvane-verify: " + shown_name(command.error) + "\n" + kUsage);
+        put_text(stderr, usage_error_text(kProgram, command.error));
         return kStatusTrouble;
     }
     switch (command.mode) {
         case Mode::help:
-            return finish(std::string(kUsage) + "\n" + kHelp, kStatusPassed);
+            return finish(std::string(kUsage) + "\n" + kHelp + help_ending(kProgram),
+                          kStatusPassed);
         case Mode::version:
-            return finish("zolvane-verify " ZOLVANE_VERSION "\n", kStatusPassed);
+            return finish(version_text(kProgram), kStatusPassed);
         case Mode::screen: {
             const ScreenShown shown = show_screen(command.operand, command.view);
             return finish(shown.text, shown.status);

@@ -5,16 +5,13 @@
 
 namespace zolvane {
 
-std::string printed(const char* format, ...) {
+std::string printed_list(const char* format, std::va_list args) {
     // Most texts fit a line: printed once into it, and again only when
     // longer, into room of its size.
     std::array<char, 256> line{};
-    std::va_list args;
-    va_start(args, format);
     std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(line.data(), line.size(), format, args);
-    va_end(args);
     std::string text;
     if (length > 0 && static_cast<std::size_t>(length) < line.size()) {
         text.assign(line.data(), static_cast<std::size_t>(length));
@@ -23,6 +20,14 @@ std::string printed(const char* format, ...) {
         std::vsnprintf(text.data(), text.size() + 1, format, again);
     }
     va_end(again);
+    return text;
+}
+
+std::string printed(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = printed_list(format, args);
+    va_end(args);
     return text;
 }
 

@@ -4,6 +4,7 @@
 // <cstdio> settles which printf runs: on MinGW the standard one, which the
 // C++ library asks for there, not Windows' own. The formats are checked as
 // that one takes them.
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,9 @@ namespace zolvane {
 
 // What printf would print.
 [[gnu::format(ZOLVANE_PRINTF, 1, 2)]] std::string printed(const char* format, ...);
+// The same of the arguments `args`, which it uses up.
+[[gnu::format(ZOLVANE_PRINTF, 1, 0)]] std::string printed_list(const char* format,
+                                                               std::va_list args);
 
 // "0x1A"
 std::string hex_byte(std::uint8_t value);

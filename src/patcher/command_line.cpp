@@ -1,0 +1,128 @@
+#include "patcher/command_line.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "command_line/options.hpp"
+
+namespace zolvane {
+
+namespace {
+
+// Every table starts with --help and --version; then a command's own.
+constexpr std::size_t kHelp = 0;
+constexpr std::size_t kVersion = 1;
+constexpr std::size_t kJson = 2;   // show's
+constexpr std::size_t kFresh = 2;  // make's; then -o
+
+constexpr std::array<OptionSpec, 2> kBeforeCommand{{
+    {"help", 'h', false},
+    {"version", '\0', false},
+}};
+constexpr std::array<OptionSpec, 3> kShowOptions{{
+    {"help", 'h', false},
+    {"version", '\0', false},
+    {"json", '\0', false},
+}};
+constexpr std::array<OptionSpec, 4> kMakeOptions{{
+    {"help", 'h', false},
+    {"version", '\0', false},
+    {"fresh", '\0', false},
+    {"output", 'o', true},
+}};
+static_assert(valid_option_table(kBeforeCommand));
+static_assert(valid_option_table(kShowOptions));
+static_assert(valid_option_table(kMakeOptions));
+static_assert(kShowOptions[kHelp].long_name == "help" &&
+              kMakeOptions[kVersion].long_name == "version" &&
+              kShowOptions[kJson].long_name == "json" && kMakeOptions[kFresh].long_name == "fresh");
+
+// --help or --version, the first of them among `parsed`'s options, into
+// `command`; false where there is neither.
+bool asked_for_text(const ParsedArguments& parsed, PatchCommand& command) {
+    for (const FoundOption& found : parsed.options) {
+        if (found.spec == kHelp || found.spec == kVersion) {
+            command.mode = found.spec == kHelp ? PatchMode::help : PatchMode::version;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string extra_operand(const std::string& operand) {
+    return "extra operand '" + operand + "'";
+}
+
+void take_show(const ParsedArguments& parsed, PatchCommand& command) {
+    command.mode = PatchMode::show;
+    for (const FoundOption& found : parsed.options)
+        command.json = command.json || found.spec == kJson;
+    if (parsed.operands.size() > 1) {
+        command.error = extra_operand(parsed.operands[1]);
+    } else if (!parsed.operands.empty()) {
+        command.file = parsed.operands[0];
+    }
+}
+
+void take_make(const ParsedArguments& parsed, PatchCommand& command) {
+    command.mode = PatchMode::make;
+    bool have_output = false;
+    for (const FoundOption& found : parsed.options) {
+        if (found.spec == kFresh) {
+            command.make.fresh = true;
+        } else if (have_output) {  // -o, kOutput: --help and --version are taken before
+            command.error = "-o FILE is given twice";
+            return;
+        } else if (found.value.empty()) {
+            command.error = "an empty -o FILE names nothing";
+            return;
+        } else {
+            command.make.output = found.value;
+            have_output = true;
+        }
+    }
+    if (parsed.operands.empty()) {
+        command.error = "missing operand";
+    } else if (parsed.operands.size() > 1) {
+        command.error = extra_operand(parsed.operands[1]);
+    } else if (parsed.operands[0].empty()) {
+        command.error = "an empty IMAGE names nothing";
+    } else {
+        command.make.image = parsed.operands[0];
+    }
+}
+
+}  // namespace
+
+PatchCommand parse_patch_command_line(std::span<const char* const> args) {
+    PatchCommand command;
+    const ParsedArguments before = parse_arguments(kBeforeCommand, args, OperandsEnd::options);
+    if (asked_for_text(before, command)) return command;
+    if (before.error) {
+        command.error = usage_fault_words(*before.error);
+        return command;
+    }
+    if (before.operands.empty()) return command;  // show patch.bin, as with no arguments
+    const std::string& name = before.operands[0];
+    const bool show = name == "show";
+    if (!show && name != "make") {
+        command.error = "unknown command '" + name + "'";
+        return command;
+    }
+    const std::span<const OptionSpec> table = show ? std::span<const OptionSpec>(kShowOptions)
+                                                   : std::span<const OptionSpec>(kMakeOptions);
+    const ParsedArguments parsed = parse_arguments(table, args.subspan(before.walked));
+    if (asked_for_text(parsed, command)) return command;
+    if (parsed.error) {
+        command.error = usage_fault_words(*parsed.error);
+        return command;
+    }
+    if (show) {
+        take_show(parsed, command);
+    } else {
+        take_make(parsed, command);
+    }
+    return command;
+}
+
+}  // namespace zolvane
