@@ -377,7 +377,7 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     tool.put("bad\xFF\x1F.bin", tool.get("patch.bin"));
     const auto shown = test::run_patch(tool.work, {"show", "--json", "bad\xFF\x1F.bin"});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
+    EXPECT_EQ(test::parse_json(shown.out).at("file").get<std::string>(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
 // The JSON's error names the file as its "file" does, a line end as JSON
@@ -389,9 +389,10 @@ TEST(PatchSafety, JsonErrorOfANameOfTwoLines) {
     tool.put(file.c_str(), tool.get("patch.bin") + Bytes{5, 0, 7});
     const auto shown = test::run_patch(tool.work, {"show", "--json", file});
     EXPECT_EQ(shown.status, 1);
-    const test::Json json = test::parse_json(shown.out);
-    EXPECT_EQ(json["file"].as_string(), "two\nlines.bin");
-    EXPECT_EQ(json["error"].as_string(), "patch record at byte 28 of two\nlines.bin is cut short");
+    const nlohmann::json json = test::parse_json(shown.out);
+    EXPECT_EQ(json.at("file").get<std::string>(), "two\nlines.bin");
+    EXPECT_EQ(json.at("error").get<std::string>(),
+              "patch record at byte 28 of two\nlines.bin is cut short");
 }
 
 // Names in the words, on standard error and on show's lines, are shown as
