@@ -665,7 +665,7 @@ TEST(PatchSafety, FullDeviceIsAFailure) {
     }
 }
 
-#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+#if defined(ZOLVANE_FAULT_FS_EXE)
 // A new file whose close fails, as a network file system reports the errors
 // of its write-back there, is never renamed over FILE: the run stops with
 // FILE as it was (the file system's "file", empty).
@@ -692,9 +692,10 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
         const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + args +
                                    " 2>../err.txt; echo $? >../status.txt;"
                                    " stat -c %s ../fuse/file >../size.txt";
-        const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
-                                             test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
-                                             " ../fuse sh -c '" + inside + "'");
+        const int status =
+            test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                              test::fs_server_command(ZOLVANE_FAULT_FS_EXE) + " ../fuse " +
+                              test::kCloseFailingFiles + " -- sh -c '" + inside + "'");
         if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
         const auto text = [&](const char* name) {
             const Bytes bytes = test::read_file(scratch / name);

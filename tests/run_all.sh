@@ -48,6 +48,7 @@ packages=(
   groff-base                                # the man pages as text, for the Windows zip
   clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
   python3-jsonschema                        # the programs' JSON validated against the schemas in doc/
+  libfuse3-dev pkg-config                   # the tests' file system whose reads and closes fail, and its flags
 )
 
 missing=()
