@@ -272,18 +272,16 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         report.inputs[i] = inputs[i].report;
     }
 
-    // In static storage, the same for every run, each aligned for the vector
-    // loads that compare it: the images that the inputs make (over 240 KB),
-    // then room for each image file. Made first, so that each image file,
-    // once read, meets its made one while both are still in the processor's
-    // cache. (No alignment beyond 32 bytes: the address sanitizer guards no
-    // object aligned wider.)
-    alignas(32) static MadeImages made;
+    // In static storage, the same for every run: the images that the inputs
+    // make (over 240 KB), then room for each image file. Made first, so that
+    // each image file, once read, meets its made one while both are still in
+    // the processor's cache.
+    static MadeImages made;
     const std::string why = make_from_inputs(inputs, report, made);
     const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
-    alignas(32) static TapeImage tape_room;
-    alignas(32) static RawDisk raw_room;
-    alignas(32) static D88Image d88_room;
+    static TapeImage tape_room;
+    static RawDisk raw_room;
+    static D88Image d88_room;
     const std::array<std::span<std::uint8_t>, 3> rooms = {tape_room, raw_room, d88_room};
     HeldImages held;
     for (std::size_t i = 0; i < held.size(); ++i) held[i] = hold_opened(images[i], rooms[i]);
