@@ -277,8 +277,10 @@ int main(int argc, char** argv) {
     char* fuse_argv[] = {program_name, nullptr};
     fuse_args arguments = FUSE_ARGS_INIT(1, fuse_argv);
     fuse* served = fuse_new(&arguments, &operations, sizeof operations, nullptr);
+    fuse_opt_free_args(&arguments);
     if (served == nullptr || fuse_mount(served, mountpoint) != 0) {
         std::fprintf(stderr, "fault-fs: cannot mount a file system at %s\n", mountpoint);
+        if (served != nullptr) fuse_destroy(served);
         return kCannotMount;
     }
     const pid_t server = fork();
@@ -302,5 +304,6 @@ int main(int argc, char** argv) {
     fuse_unmount(served);  // detaches the mount and closes the server's channel
     int server_status = 0;
     waitpid(server, &server_status, 0);
+    fuse_destroy(served);
     return status_of(command_status);
 }
