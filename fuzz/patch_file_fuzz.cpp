@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the patch reader as a patch file and checks its
-// result against a plain reading of the same bytes, record by record: the same
+// result against a plain reading of the same bytes, record by record
+// (reference_patch_reader.hpp): the same
 // outcome, the same record offset and, for a file that applies, the same
 // image. The image lives on the heap so that any write beyond it is caught.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "convert/patch_file.hpp"
+#include "reference_patch_reader.hpp"
 
 namespace {
 
@@ -34,24 +36,6 @@ const ProgramImage& starting_image() {
         return pattern;
     }();
     return image;
-}
-
-PatchResult reference(const std::uint8_t* data, std::size_t size, ProgramImage& image) {
-    std::size_t at = 0;
-    for (;;) {
-        const auto start = static_cast<long long>(at);
-        if (size - at < 2) return {PatchOutcome::applied, start};
-        const unsigned length = data[at] | (unsigned{data[at + 1]} << 8);
-        if (size - at < 4)
-            return {length == 0 ? PatchOutcome::applied : PatchOutcome::cut_short, start};
-        const unsigned address = data[at + 2] | (unsigned{data[at + 3]} << 8);
-        at += 4;
-        if (length == 0) continue;
-        if (address + length > image.size()) return {PatchOutcome::does_not_fit, start};
-        if (size - at < length) return {PatchOutcome::cut_short, start};
-        std::memcpy(image.data() + address, data + at, length);
-        at += length;
-    }
 }
 
 constexpr std::size_t kBlockEnd = std::size_t{64} * 1024;
@@ -88,7 +72,6 @@ void make_patch_file(const std::uint8_t* input, std::size_t size, std::vector<st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
     static std::vector<std::uint8_t> file;
     make_patch_file(input, input_size, file);
-    const std::uint8_t* data = file.data();
     const std::size_t size = file.size();
     if (size == 0) return 0;  // a memory stream cannot be empty; the empty file has its own test
     std::FILE* in = fmemopen(file.data(), size, "rb");
@@ -98,10 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     const auto expected = std::make_unique<ProgramImage>(starting_image());
     const PatchResult result = zolvane::apply_patch_records(in, *image);
     std::fclose(in);
-    const PatchResult want = reference(data, size, *expected);
+    const zolvane::fuzz::ReferenceReading want =
+        zolvane::fuzz::read_reference(file.data(), size, expected.get());
+    const PatchOutcome want_outcome =
+        want.end == zolvane::PatchEnd::does_not_fit ? PatchOutcome::does_not_fit
+        : want.end == zolvane::PatchEnd::cut_short  ? PatchOutcome::cut_short
+                                                    : PatchOutcome::applied;
 
-    if (result.outcome != want.outcome) std::abort();
-    if (result.outcome != PatchOutcome::applied && result.record_offset != want.record_offset) {
+    if (result.outcome != want_outcome) std::abort();
+    if (result.outcome != PatchOutcome::applied &&
+        result.record_offset != static_cast<long long>(want.offset)) {
         std::abort();
     }
     if (result.outcome == PatchOutcome::applied &&

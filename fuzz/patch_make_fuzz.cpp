@@ -6,8 +6,9 @@
 // four bytes each (a file offset of three bytes modulo the image's size,
 // then a byte value), laid over the image the sample-like inputs make with
 // that patch, track table and sector headers too. Then:
-// - show reads the patch file to the same end as the tool: a bad record
-//   where the tool finds one, at the same offset; a second reading gives
+// - show and the tool read the patch file to the end that a plain reading
+//   finds (reference_patch_reader.hpp): a bad record where it finds one,
+//   at the same offset, and the same records; a second reading gives
 //   the same records; every record's parts cover it exactly, and of each
 //   byte the records write, one record's is the last;
 // - the image is read as a reader reads it, within its bytes whatever they
@@ -28,10 +29,11 @@
 #include "media/image_kind.hpp"
 #include "media/image_set.hpp"
 #include "media/sectors_read.hpp"
-#include "patch/made_images.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "pipeline/pipeline.hpp"
+#include "reference_patch_reader.hpp"
 
 namespace {
 
@@ -91,20 +93,28 @@ void check_show(std::span<const std::uint8_t> patch) {
     in = stream_of(patch);
     static PatchListing listing;
     list_patch_records(in, listing);
-    const bool bad = listing.end == FileEnd::bad_record;
-    check(bad == (applied.outcome != PatchOutcome::applied), "show and the tool end differently");
-    if (bad) {
-        check(listing.bad == applied.outcome, "another bad record");
-        check(static_cast<long long>(listing.end_offset) == applied.record_offset,
+    // The tool's and show's ends both the plain reading's.
+    const fuzz::ReferenceReading want = fuzz::read_reference(patch.data(), patch.size(), nullptr);
+    check(listing.end == want.end, "show ends elsewhere than a plain reading");
+    check(listing.end_offset == want.offset && listing.records == want.records,
+          "show reads other records than a plain reading");
+    check(is_bad_record(want.end) == (applied.outcome != PatchOutcome::applied),
+          "the tool ends elsewhere than a plain reading");
+    if (is_bad_record(want.end)) {
+        check(
+            (want.end == PatchEnd::does_not_fit) == (applied.outcome == PatchOutcome::does_not_fit),
+            "another bad record");
+        check(static_cast<long long>(want.offset) == applied.record_offset,
               "the bad record elsewhere");
     }
     check(std::fseek(in, 0, SEEK_SET) == 0, "no second reading");
-    PatchReading reading;
-    ListedRecord record{};
+    static PatchReader reader;
+    start_patch_reading(reader, in);
+    PatchRecord record{};
     static Replacements replaced;
     std::uint64_t kept = 0;  // bytes that no later record replaces
     for (std::uint64_t number = 1; number <= listing.records; ++number) {
-        check(next_patch_record(in, reading, record), "fewer records the second time");
+        check(next_patch_record(reader, record), "fewer records the second time");
         if (record.length == 0) continue;
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
@@ -144,15 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_show(patch);
 
     static const std::array<std::uint8_t, 100> loader{1, 2, 3};
-    static MadeImages made;
-    std::FILE* program = stream_of(program_bytes());
-    std::FILE* patch_in = stream_of(patch);
-    std::FILE* loader_in = stream_of(loader);
-    const MadeResult result = make_images_in_memory({program, patch_in, loader_in}, made);
-    std::fclose(program);
-    std::fclose(patch_in);
-    std::fclose(loader_in);
-    if (result.from != MadeFrom::made) return 0;
+    static PipelineImages made;
+    OpenedInputs inputs = {stream_of(program_bytes()), stream_of(patch), stream_of(loader)};
+    const PipelineResult result = make_images(provider_of(inputs), made);
+    std::fclose(inputs.program);
+    std::fclose(inputs.patch);
+    std::fclose(inputs.loader);
+    if (result.step != PipelineStep::made) return 0;
 
     // The changed image, in the layout picked.
     static std::array<std::uint8_t, kLargestFuzzedImage> changed;
@@ -219,9 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (read.as_written && outside.places == 0) {
         static ImageSet again;
-        loader_in = stream_of(loader);
-        check(make_image_set(made.program, loader_in, again), "the images cannot be made");
-        std::fclose(loader_in);
+        OpenedInputs loader_only = {nullptr, nullptr, stream_of(loader)};
+        check(make_image_set(provider_of(loader_only), made.program, again).step ==
+                  PipelineStep::made,
+              "the images cannot be made");
+        std::fclose(loader_only.loader);
         std::span<std::uint8_t> remade = image_of(again, kind);
         if (kind == ImageKind::d88 && image[kD88WriteProtectOffset] == kD88WriteProtected) {
             remade[kD88WriteProtectOffset] = kD88WriteProtected;

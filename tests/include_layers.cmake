@@ -1,7 +1,8 @@
 # Every include of the programs' sources points down: a room of src/
 # includes itself and the rooms below it, nothing else. The tool's rooms
-# never include the checks or the verifier, and the checks never include
-# the tool's driver, nor the patch room the checks or the verifier.
+# never include the checks or the verifier, nor the words that only the
+# companions share; the checks never include the tool's driver, nor the
+# patch room the checks or the verifier.
 #
 #   cmake -DSOURCE_DIR=<the src directory> -P include_layers.cmake
 
@@ -11,11 +12,13 @@ set(below_layout layout)
 set(below_io io layout)
 set(below_convert convert layout io)
 set(below_media media layout io)
-set(below_driver driver convert media layout io)
-set(below_checks checks convert media layout io)
-set(below_verify verify checks convert media layout io)
-set(below_patch patch convert media layout io)
-set(below_patcher patcher patch convert media layout io)
+set(below_words words media layout io)
+set(below_pipeline pipeline convert media layout io)
+set(below_driver driver pipeline convert media layout io)
+set(below_checks checks words pipeline convert media layout io)
+set(below_verify verify checks words pipeline convert media layout io)
+set(below_patch patch words pipeline convert media layout io)
+set(below_patcher patcher patch words pipeline convert media layout io)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.hpp)
 if(NOT sources)

@@ -155,6 +155,42 @@ TEST(PatchFile, Records) {
     }
 }
 
+// How the one reader ends a file's records, for the pipeline and show
+// alike: the records it hands out, how the file ends and where.
+TEST(PatchFile, ReaderEnds) {
+    const struct {
+        const char* name;
+        Bytes file;
+        std::uint64_t records;
+        PatchEnd end;
+        std::uint64_t offset;  // the end of the file, or where the last record starts
+    } cases[] = {
+        {"nothing at all", {}, 0, PatchEnd::clean, 0},
+        {"a whole record", patch_record(3, {1, 2}), 1, PatchEnd::clean, 6},
+        {"a record of length 0, at any address", patch_record(0xFFFF, {}), 1, PatchEnd::clean, 4},
+        {"one byte of a length", patch_record(3, {1}) + Bytes{7}, 1, PatchEnd::in_length, 5},
+        {"a length of 0", patch_record(3, {1}) + Bytes{0, 0}, 1, PatchEnd::after_zero_length, 5},
+        {"a length of 0 and an address byte", Bytes{0, 0, 9}, 0, PatchEnd::after_zero_length, 0},
+        {"a length and no address", Bytes{1, 0}, 0, PatchEnd::cut_short, 0},
+        {"data cut short", patch_record(3, {1}) + Bytes{2, 0, 0, 0, 1}, 1, PatchEnd::cut_short, 5},
+        {"one byte beyond the image", patch_record(20'486, {1, 2}), 0, PatchEnd::does_not_fit, 0},
+    };
+    static PatchReader reader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::read_from(c.file, [&](std::FILE* in) {
+            start_patch_reading(reader, in);
+            PatchRecord record{};
+            std::uint64_t records = 0;
+            while (next_patch_record(reader, record)) ++records;
+            EXPECT_EQ(records, c.records);
+            EXPECT_EQ(reader.ended, c.end);
+            EXPECT_EQ(patch_reading_offset(reader), c.offset);
+            return 0;
+        });
+    }
+}
+
 // A file of some hundred KiB: records as long as the image, records of
 // every short length and zero-length ones, so that the ends of the reader's
 // blocks fall inside many records' data; it ends with one record of each

@@ -297,6 +297,31 @@ TEST(PatchShow, JsonDataOfEveryByteValue) {
     EXPECT_EQ(json.at("records").at(0).at("data").get<std::string>(), hex);
 }
 
+// The JSON as it is laid out: the file's members on the first line, each
+// record and each warning on a line of its own, the rest on lines after.
+TEST(PatchShow, JsonLinesAsWritten) {
+    test::ToolRun tool;
+    tool.put("patch.bin",
+             test::patch_record(0x4FA1, {0x41, 0x42}) + test::patch_record(0x1007, {}) + Bytes{1});
+    EXPECT_EQ(
+        test::run_patch(tool.work, {"show", "--json"}).out,
+        "{\"format\": 1, \"file\": \"patch.bin\", \"records\": [\n"
+        "  {\"number\": 1, \"offset\": 0, \"length\": 2, \"address\": 20385, \"data\": \"4142\", "
+        "\"covers\": [{\"part\": \"screen characters\", \"first\": 20385, \"last\": 20386, "
+        "\"first_payload\": 20378, \"last_payload\": 20379, \"first_cell\": 922, \"last_cell\": "
+        "923}], \"replaced\": 0, \"replaced_by\": []},\n"
+        "  {\"number\": 2, \"offset\": 6, \"length\": 0, \"address\": 4103, \"data\": \"\", "
+        "\"covers\": [], \"replaced\": 0, \"replaced_by\": []}],\n"
+        " \"warnings\": [\n"
+        "  {\"kind\": \"length 0\", \"record\": 2, \"offset\": 6, \"text\": \"record 2 at byte 6 "
+        "has length 0: it changes nothing\"},\n"
+        "  {\"kind\": \"ends in a length\", \"record\": null, \"offset\": 10, \"text\": \"the "
+        "file ends inside the length of a record at byte 10; the tool ends there cleanly\"}],\n"
+        " \"summary\": {\"records\": 2, \"record_bytes\": 10, \"payload_bytes\": 2, "
+        "\"screen_cells\": 2},\n"
+        " \"status\": 0, \"error\": null}\n");
+}
+
 // A file that cannot be opened: the words on standard error as before, and
 // an object with status 2 that says why.
 TEST(PatchShow, JsonOfAFileItCannotOpen) {

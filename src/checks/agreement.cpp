@@ -6,8 +6,8 @@
 
 #include "checks/faults.hpp"
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "media/image_places.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

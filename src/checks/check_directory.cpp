@@ -7,15 +7,15 @@
 #include "checks/agreement.hpp"
 #include "checks/d88_checks.hpp"
 #include "checks/held_file.hpp"
-#include "checks/made_images.hpp"
+#include "checks/pipeline_words.hpp"
 #include "checks/raw_checks.hpp"
 #include "checks/tape_checks.hpp"
-#include "checks/text.hpp"
 #include "checks/up_to_date.hpp"
 #include "io/file_names.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -128,7 +128,7 @@ std::string either(const std::vector<const char*>& names) {
 // Makes the images from the opened inputs in `made`, where they are all
 // there, and gives why not where they are not (or sets the patch failure).
 std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& report,
-                             MadeImages& made) {
+                             PipelineImages& made) {
     std::vector<const char*> absent;
     std::vector<const char*> unreadable;
     for (const FileReport& input : report.inputs) {
@@ -143,19 +143,20 @@ std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& re
     }
 
     if (why.empty()) {
-        const Made outcome =
-            make_images({inputs[0].stream, inputs[1].stream, inputs[2].stream}, made);
-        if (outcome.outcome == MadeOutcome::unreadable) {
+        OpenedInputs opened = {inputs[0].stream, inputs[1].stream, inputs[2].stream};
+        const PipelineResult result = make_images(provider_of(opened), made);
+        if (input_unreadable(result)) {
+            const char* file = file_name_of(result.input);
             for (FileReport& input : report.inputs) {
                 // By their characters: two copies of a name need not share an address.
-                if (std::string_view(input.name) == outcome.file) {
+                if (std::string_view(input.name) == file) {
                     input.state = FileState::unreadable;
-                    input.problem = outcome.message;
+                    input.problem = kInputUnreadable;
                 }
             }
-            why = printed("%s cannot be read", outcome.file);
-        } else if (outcome.outcome == MadeOutcome::bad_patch) {
-            report.patch_failure = outcome.message;
+            why = printed("%s cannot be read", file);
+        } else {
+            report.patch_failure = bad_record_line(result);
         }
     }
     return why;
@@ -186,7 +187,7 @@ std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
 
 // Each image held against the one its inputs make, unless `why` says why
 // not.
-void check_up_to_date(const HeldImages& held, const MadeImages& made, const std::string& why,
+void check_up_to_date(const HeldImages& held, const PipelineImages& made, const std::string& why,
                       const std::string& clash, Report& report) {
     report.up_to_date = Result::passed;
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -276,7 +277,7 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     // make (over 240 KB), then room for each image file. Made first, so that
     // each image file, once read, meets its made one while both are still in
     // the processor's cache.
-    static MadeImages made;
+    static PipelineImages made;
     const std::string why = make_from_inputs(inputs, report, made);
     const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
     static TapeImage tape_room;

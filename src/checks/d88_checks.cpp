@@ -6,10 +6,10 @@
 
 #include "checks/faults.hpp"
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "layout/byte_order.hpp"
 #include "media/d88_image.hpp"
 #include "media/field_table.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

@@ -1,7 +1,7 @@
 #include "checks/faults.hpp"
 
 #include "checks/places.hpp"
-#include "checks/text.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

@@ -15,6 +15,7 @@
 #endif
 
 #include "checks/path_name.hpp"
+#include "words/json_writer.hpp"
 
 namespace zolvane {
 
@@ -173,7 +174,8 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
         // A file that this reader may not open may still take a writer's
         // bytes: as its name leads.
         if (watching) {
-            note_run_file(streams, identity_of_name(path.string().c_str()), path_words(dir, name));
+            note_run_file(streams, identity_of_name(path.string().c_str()),
+                          shown_name(path_words(dir, name)));
         }
         tell_why_not_opened(path, file.report);
         return file;
@@ -186,7 +188,7 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
         file.report.problem = kCannotOpen;
         return file;
     }
-    if (watching) note_run_file(streams, identity.id, path_words(dir, name));
+    if (watching) note_run_file(streams, identity.id, shown_name(path_words(dir, name)));
     if (found.kind != Kind::regular) {
         close_descriptor(fd);
         file.report.problem = problem_of_kind(found.kind);

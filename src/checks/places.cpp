@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "checks/text.hpp"
 #include "media/image_places.hpp"
+#include "words/place_words.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -31,6 +32,11 @@ void set_sector(Place& place, std::uint64_t sector) {
 bool names_tape_field(const std::string& field) {
     return std::ranges::any_of(kTapeHeaderFields,
                                [&](const Field& tape_field) { return field == tape_field.name; });
+}
+
+// "track 1, record 2", the sector the place lies in.
+std::string sector_words(const Place& place) {
+    return sector_range_words({*place.track, *place.record, *place.record});
 }
 
 }  // namespace
@@ -114,18 +120,19 @@ std::string place_words(const Place& place) {
         case Area::payload:
             break;
         case Area::sector:
-            words = printed("track %d, record %d, byte %llu", *place.track, *place.record,
-                            static_cast<unsigned long long>(*place.byte));
+            words = sector_words(place) +
+                    printed(", byte %llu", static_cast<unsigned long long>(*place.byte));
             break;
         case Area::sector_header:
-            words = printed("track %d, record %d, sector header, ", *place.track, *place.record) +
-                    place.field;
+            words = sector_words(place) + ", sector header, " + place.field;
             break;
         case Area::sector_data:
-            words = printed("track %d, record %d", *place.track, *place.record);
+            words = sector_words(place);
             if (place.header_track && place.header_record) {
-                words += printed(" (its header: track %d, record %d)", *place.header_track,
-                                 *place.header_record);
+                words += " (its header: " +
+                         sector_range_words(
+                             {*place.header_track, *place.header_record, *place.header_record}) +
+                         ")";
             }
             words += printed(", data byte %llu", static_cast<unsigned long long>(*place.byte));
             break;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "words/place_words.hpp"
+
 namespace zolvane {
 
 // The part of a file that a place lies in.
@@ -48,13 +50,6 @@ struct Fault {
 };
 
 enum class Result { passed, failed, skipped };
-
-// Sectors on one track, records `first` to `last`.
-struct SectorRange {
-    int track;
-    int first;
-    int last;
-};
 
 // How many faults a check lists; the rest are counted.
 inline constexpr std::size_t kListedFaults = 10;

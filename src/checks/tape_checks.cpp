@@ -7,9 +7,9 @@
 #include "checks/faults.hpp"
 #include "checks/held_file.hpp"
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "layout/byte_order.hpp"
 #include "media/tape_image.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "media/image_places.hpp"
 #include "media/sectors_read.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -16,27 +16,10 @@ namespace {
 
 constexpr std::size_t kListedRanges = 8;
 
-using SectorMarks = std::array<bool, kDiskSectors>;
-
 // The sector of the disk that file offset `at` of an image lies in, in its
 // header or its data; none for the tape image and the D88 image's header.
 std::optional<std::size_t> sector_of(ImageKind kind, std::size_t at) {
     return locate_offset(kind, at).sector;
-}
-
-std::vector<SectorRange> ranges_of(const SectorMarks& marks) {
-    std::vector<SectorRange> ranges;
-    for (int k = 0; k < kDiskSectors; ++k) {
-        if (!marks[static_cast<std::size_t>(k)]) continue;
-        const int track = k / kSectorsPerTrack;
-        const int record = k % kSectorsPerTrack + kFirstRecord;
-        if (!ranges.empty() && ranges.back().track == track && ranges.back().last == record - 1) {
-            ranges.back().last = record;
-        } else {
-            ranges.push_back({track, record, record});
-        }
-    }
-    return ranges;
 }
 
 // The place of byte `at` of `held`, an image of `kind`; for the data of a
@@ -76,11 +59,8 @@ std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size
         if (last > i) {
             items.push_back(printed("tracks %d-%d", range.track, ranges[last].track));
             i = last;
-        } else if (range.first == range.last) {
-            items.push_back(printed("track %d, record %d", range.track, range.first));
         } else {
-            items.push_back(
-                printed("track %d, records %d-%d", range.track, range.first, range.last));
+            items.push_back(sector_range_words(range));
         }
     }
     std::string words;
@@ -162,7 +142,7 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     if (bytes > 0) {
         check.summary = "differs from its inputs in " + counted(bytes, "byte");
         if (kind != ImageKind::tape) {
-            check.sector_ranges = ranges_of(marks);
+            check.sector_ranges = sector_ranges_of(marks);
             const auto sectors =
                 static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), true));
             check.differing_sectors = sectors;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <span>
 
-#include "convert/finished_program.hpp"
 #include "driver/d88_output.hpp"
 #include "io/file_names.hpp"
 #include "io/files.hpp"
 #include "io/messages.hpp"
 #include "layout/working_storage.hpp"
 #include "media/image_set.hpp"
+#include "pipeline/pipeline.hpp"
 
 namespace zolvane {
 
@@ -24,19 +24,22 @@ constexpr Role kRawDiskKeeps[] = {Role::program, Role::patch, Role::loader, Role
 constexpr Role kD88Keeps[] = {Role::program, Role::patch, Role::loader, Role::tape, Role::raw_disk};
 constexpr Role kWrittenBeforeLoader[] = {Role::tape};
 
-// Fails with the line of a program image that could not be finished.
-void fail_unfinished(const FinishedProgram& finished) {
-    switch (finished.outcome) {
-        case ProgramOutcome::made:
+// Fails with the line of the step that stopped the pipeline. The tool's
+// provider fails its own opens, so every input the pipeline asks for is
+// there.
+void fail_stopped(const PipelineResult& result) {
+    const char* name = file_name_of(result.input);
+    switch (result.step) {
+        case PipelineStep::made:
             return;
-        case ProgramOutcome::program_unreadable:
-            fail_read(kProgramFileName);
-        case ProgramOutcome::patch_unreadable:
-            fail_read(kPatchFileName);
-        case ProgramOutcome::patch_does_not_fit:
-            fail_patch_does_not_fit(finished.record_offset, kPatchFileName);
-        case ProgramOutcome::patch_cut_short:
-            fail_patch_cut_short(finished.record_offset, kPatchFileName);
+        case PipelineStep::opening:
+            fail_open_for_reading(name);
+        case PipelineStep::reading:
+            fail_read(name);
+        case PipelineStep::record_does_not_fit:
+            fail_patch_does_not_fit(result.record_offset, name);
+        case PipelineStep::record_cut_short:
+            fail_patch_cut_short(result.record_offset, name);
     }
 }
 
@@ -51,6 +54,39 @@ void write_output(RunFiles& files, Role role, std::span<const Role> kept, Writer
     report_output(name_of(role));
 }
 
+// The tool's inputs, each opened in its place in the run and identity-checked.
+struct ToolInputs {
+    RunFiles* files;
+    const ImageSet* images;  // the tape image, written before the loader is read
+};
+
+// "zolvane.bin" is read and closed before "patch.bin" is opened, and the
+// patch file closed before a bad record is told. The loader is read once
+// the tape image is written, but opened before it, so that the tape image
+// is never written onto it. Should it not open then, it is opened after
+// the tape image, and must not be it.
+ProvidedInput open_tool_input(void* context, PipelineInput input) {
+    ToolInputs& inputs = *static_cast<ToolInputs*>(context);
+    RunFiles& files = *inputs.files;
+    switch (input) {
+        case PipelineInput::program:
+            return {ProvidedInput::Kind::stream, open_input(files, Role::program)};
+        case PipelineInput::patch:
+            return {ProvidedInput::Kind::stream, open_input(files, Role::patch)};
+        case PipelineInput::loader:
+            break;
+    }
+    std::FILE* loader = open_input_early(files, Role::loader);
+    write_output(files, Role::tape, kTapeKeeps,
+                 [&](std::FILE* out) { write_block(out, inputs.images->tape); });
+    if (loader == nullptr) loader = open_input(files, Role::loader, kWrittenBeforeLoader);
+    return {ProvidedInput::Kind::stream, loader};
+}
+
+void close_tool_input(void* /*context*/, PipelineInput /*input*/, std::FILE* stream) {
+    close_input(stream);
+}
+
 }  // namespace
 
 int build_images() {
@@ -58,34 +94,12 @@ int build_images() {
     RunFiles files;
     start_run(files);
 
-    // The working storage lives in static storage, so that the run needs
-    // little stack.
-    static ProgramImage image;
-    // "zolvane.bin" is read and closed before "patch.bin" is opened, and
-    // the patch file closed before a bad record is told.
-    std::FILE* program = open_input(files, Role::program);
-    std::FILE* patch = nullptr;
-    const FinishedProgram finished = make_finished_program(program, image, [&] {
-        close_input(program);
-        patch = open_input(files, Role::patch);
-        return patch;
-    });
-    if (patch != nullptr) close_input(patch);
-    fail_unfinished(finished);
-
-    // The loader is read once the tape image is written, but opened before
-    // it, so that the tape image is never written onto it. Should it not
-    // open then, it is opened after the tape image, and must not be it.
-    std::FILE* loader = open_input_early(files, Role::loader);
-    static ImageSet images;
-    const bool loaded = make_image_set(image, images, [&] {
-        write_output(files, Role::tape, kTapeKeeps,
-                     [&](std::FILE* out) { write_block(out, images.tape); });
-        if (loader == nullptr) loader = open_input(files, Role::loader, kWrittenBeforeLoader);
-        return loader;
-    });
-    close_input(loader);
-    if (!loaded) fail_read(kLoaderFileName);
+    // The images live in static storage, so that the run needs little
+    // stack.
+    static PipelineImages made;
+    ToolInputs inputs = {&files, &made.images};
+    fail_stopped(make_images({&inputs, open_tool_input, close_tool_input}, made));
+    const ImageSet& images = made.images;
 
     write_output(files, Role::raw_disk, kRawDiskKeeps,
                  [&](std::FILE* out) { write_block(out, images.raw); });

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "io/json_writer.hpp"
-
 namespace zolvane {
 
 namespace {
@@ -12,9 +10,9 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 std::string words_of(const WatchedStream& stream, const char* which) {
-    const std::string what =
-        !stream.told ? std::string("cannot tell which file ") + which + " is"
-                     : std::string(which) + " is the same file as " + shown_name(stream.same_as);
+    const std::string what = !stream.told
+                                 ? std::string("cannot tell which file ") + which + " is"
+                                 : std::string(which) + " is the same file as " + stream.same_as;
     return what + "; nothing is written to it";
 }
 

@@ -31,7 +31,8 @@ struct WatchedStreams {
 // Standard output and error as they are now, none of the run's files noted.
 WatchedStreams watch_standard_streams();
 
-// Notes one of the run's files, `id` (none: no file), named `name`.
+// Notes one of the run's files, `id` (none: no file), named `name` as the
+// words show it.
 void note_run_file(WatchedStreams& streams, const FileId& id, std::string_view name);
 
 // Whether nothing may be written to `stream`: it is one of the run's files,
@@ -42,7 +43,7 @@ enum class SaidOn : std::uint8_t { standard_output, standard_error, neither };
 
 // A refusal, where it is said and its words, without a line end: "standard
 // output is the same file as NAME; nothing is written to it" (the name
-// shown as shown_name() shows it), or "cannot tell which file standard
+// as noted), or "cannot tell which file standard
 // error is; nothing is written to it".
 struct StreamRefusal {
     SaidOn on = SaidOn::neither;

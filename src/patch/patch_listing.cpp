@@ -4,8 +4,6 @@
 #include <array>
 #include <span>
 
-#include "layout/byte_order.hpp"
-
 namespace zolvane {
 
 namespace {
@@ -13,12 +11,6 @@ namespace {
 constexpr unsigned kScreenAttributes = kTextScreenImageOffset;
 constexpr unsigned kScreenCharacters = kTextScreenImageOffset + kScreenCells;
 constexpr unsigned kScreenEnd = kTextScreenImageOffset + kTextScreenSize;
-
-// Reads up to `count` bytes; gives how many came. A failed read shows by
-// ferror().
-std::size_t read_some(std::FILE* in, std::uint8_t* into, std::size_t count) {
-    return std::fread(into, 1, count, in);
-}
 
 // The bytes the records change in the end, from the last record of each.
 void count_changes(PatchListing& listing) {
@@ -38,64 +30,23 @@ void count_changes(PatchListing& listing) {
 
 }  // namespace
 
-bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& record) {
-    // A record's data is read to learn that it is whole, and is kept only
-    // until the next record is read.
-    static std::array<std::uint8_t, kProgramImageSize> data;
-    std::array<std::uint8_t, kPatchRecordHeaderSize> header{};
-    const std::size_t got = read_some(in, header.data(), header.size());
-    if (std::ferror(in) != 0) {
-        reading.end = FileEnd::read_error;
-        return false;
-    }
-    if (got < header.size()) {
-        const unsigned length = got >= 2 ? get_le16(header.data()) : 0;
-        if (got == 0) {
-            reading.end = FileEnd::clean;
-        } else if (got == 1) {
-            reading.end = FileEnd::in_length;
-        } else if (length == 0) {
-            reading.end = FileEnd::after_zero_length;
-        } else {
-            reading.end = FileEnd::bad_record;
-            reading.bad = PatchOutcome::cut_short;
-        }
-        return false;
-    }
-    const unsigned length = get_le16(header.data());
-    const unsigned address = get_le16(header.data() + 2);
-    if (length != 0 && address + length > kProgramImageSize) {
-        reading.end = FileEnd::bad_record;
-        reading.bad = PatchOutcome::does_not_fit;
-        return false;
-    }
-    if (length != 0 && read_some(in, data.data(), length) < length) {
-        reading.end = std::ferror(in) != 0 ? FileEnd::read_error : FileEnd::bad_record;
-        reading.bad = PatchOutcome::cut_short;
-        return false;
-    }
-    record = {reading.offset, length, address, std::span(data).first(length)};
-    reading.offset += kPatchRecordHeaderSize + length;
-    return true;
-}
-
 void list_patch_records(std::FILE* in, PatchListing& listing) {
+    static PatchReader reader;
     listing = PatchListing{};
-    PatchReading reading;
-    ListedRecord record{};
-    while (next_patch_record(in, reading, record)) {
+    start_patch_reading(reader, in);
+    PatchRecord record{};
+    while (next_patch_record(reader, record)) {
         ++listing.records;
         std::fill_n(listing.last_record.begin() + record.address, record.length, listing.records);
     }
-    listing.end = reading.end;
-    listing.end_offset = reading.offset;
-    listing.bad = reading.bad;
-    listing.record_bytes = reading.offset;
+    listing.end = reader.ended;
+    listing.end_offset = patch_reading_offset(reader);
+    listing.record_bytes = listing.end_offset;
     count_changes(listing);
 }
 
-void find_replacements(const PatchListing& listing, const ListedRecord& record,
-                       std::uint64_t number, Replacements& replaced) {
+void find_replacements(const PatchListing& listing, const PatchRecord& record, std::uint64_t number,
+                       Replacements& replaced) {
     replaced.bytes = 0;
     replaced.records = 0;
     for (unsigned b = record.address; b < record.address + record.length; ++b) {

@@ -17,53 +17,21 @@
 
 namespace zolvane {
 
-struct ListedRecord {
-    std::uint64_t offset;  // where it starts in the file
-    unsigned length;
-    unsigned address;  // an image offset
-    // Its `length` data bytes, as read: valid until the next record is read.
-    std::span<const std::uint8_t> data{};
-};
-
-enum class FileEnd {
-    clean,              // after a whole record, or with nothing at all
-    in_length,          // inside a record's length: one byte of it
-    after_zero_length,  // right after a record's length of 0
-    bad_record,         // see `bad`
-    read_error,
-};
-
-// Where a reading of a patch file stands: the next record's offset, and,
-// once the file has ended, how.
-struct PatchReading {
-    std::uint64_t offset = 0;
-    FileEnd end = FileEnd::clean;
-    PatchOutcome bad = PatchOutcome::applied;  // does_not_fit or cut_short
-};
-
-// Reads the record at `reading.offset` from `in`, as the tool reads it.
-// Gives true with the record in `record` and `reading.offset` past it; or
-// false at the file's end, its first bad record or a failed read, with
-// `reading.end` and `reading.bad` telling which and `reading.offset` where
-// the file ended or the bad record starts.
-bool next_patch_record(std::FILE* in, PatchReading& reading, ListedRecord& record);
-
 // What one reading of a whole patch file learns.
 struct PatchListing {
     std::uint64_t records = 0;  // whole records, the bad one left out
-    FileEnd end = FileEnd::clean;
-    std::uint64_t end_offset = 0;              // where the file ended, or the bad record starts
-    PatchOutcome bad = PatchOutcome::applied;  // does_not_fit or cut_short
-    std::uint64_t record_bytes = 0;            // the file's bytes in whole records
-    std::size_t payload_bytes = 0;             // payload bytes changed in the end
-    std::size_t screen_cells = 0;  // screen cells whose attribute or character is changed
+    PatchEnd end = PatchEnd::clean;
+    std::uint64_t end_offset = 0;    // where the file ended, or the bad record starts
+    std::uint64_t record_bytes = 0;  // the file's bytes in whole records
+    std::size_t payload_bytes = 0;   // payload bytes changed in the end
+    std::size_t screen_cells = 0;    // screen cells whose attribute or character is changed
     // For every byte of the image, the number (from 1) of the last record
     // that writes it, 0 for none.
     std::array<std::uint64_t, kProgramImageSize> last_record{};
 };
 
 // Reads `in`, a patch file open at its start, to its end or its first bad
-// record, as the tool reads it.
+// record, with the tool's own reader (next_patch_record()).
 void list_patch_records(std::FILE* in, PatchListing& listing);
 
 // Of one record's bytes, those that later records replace, and those
@@ -77,8 +45,8 @@ struct Replacements {
 
 // Fills `replaced` for `record`, number `number` (from 1) of the file that
 // `listing` learnt.
-void find_replacements(const PatchListing& listing, const ListedRecord& record,
-                       std::uint64_t number, Replacements& replaced);
+void find_replacements(const PatchListing& listing, const PatchRecord& record, std::uint64_t number,
+                       Replacements& replaced);
 
 // The parts of the image that a record covers, in image order.
 enum class ImagePart { header, payload, screen_attributes, screen_characters };

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "media/d88_format.hpp"
-#include "patcher/words.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -56,12 +56,12 @@ const char* kind_words(ImageKind kind) {
 std::optional<std::string> size_refusal(const std::string& name, ImageKind kind, std::size_t size) {
     const std::size_t image_size = image_format(kind).size;
     if (size < image_size) {
-        return formatted("%s is %zu bytes, shorter than the %zu of %s", name.c_str(), size,
-                         image_size, kind_words(kind));
+        return printed("%s is %zu bytes, shorter than the %zu of %s", name.c_str(), size,
+                       image_size, kind_words(kind));
     }
     if (kind == ImageKind::raw && size != image_size && size != kDiskDataSize) {
-        return formatted("%s is %zu bytes: %s is %zu bytes, or %zu for the whole disk",
-                         name.c_str(), size, kind_words(kind), image_size, kDiskDataSize);
+        return printed("%s is %zu bytes: %s is %zu bytes, or %zu for the whole disk", name.c_str(),
+                       size, kind_words(kind), image_size, kDiskDataSize);
     }
     return std::nullopt;
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "io/json_writer.hpp"
 #include "io/process_guard.hpp"
 #include "patch/output_streams.hpp"
 #include "patcher/make_command.hpp"
 #include "patcher/show_command.hpp"
+#include "words/json_writer.hpp"
 
 namespace {
 

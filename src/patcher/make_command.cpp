@@ -9,20 +9,20 @@
 
 #include "io/file_names.hpp"
 #include "io/files.hpp"
-#include "io/json_writer.hpp"
-#include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_kind.hpp"
-#include "patch/made_images.hpp"
 #include "patch/output_streams.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
 #include "patcher/make_report.hpp"
-#include "patcher/words.hpp"
+#include "pipeline/pipeline.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -90,8 +90,8 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs, bool fr
     }
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (same_file(out, input->id)) {
-            return formatted("standard output is the same file as %s; nothing is written to it",
-                             input->name);
+            return printed("standard output is the same file as %s; nothing is written to it",
+                           input->name);
         }
     }
     // The records of --fresh make a patch file alone: after the present
@@ -117,10 +117,11 @@ WatchedStreams streams_against(const Inputs& inputs, const MakeRequest& request)
     WatchedStreams streams = watch_standard_streams();
     for (const Input* input : {&inputs.program, &inputs.patch, &inputs.loader, &inputs.image}) {
         note_run_file(streams, input->file != nullptr ? input->id : identity_of_name(input->name),
-                      input->name);
+                      shown_name(input->name));
     }
     if (!request.output.empty()) {
-        note_run_file(streams, identity_of_name(request.output.c_str()), request.output);
+        note_run_file(streams, identity_of_name(request.output.c_str()),
+                      shown_name(request.output));
     }
     return streams;
 }
@@ -155,17 +156,17 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
     bool not_regular = false;
     std::FILE* existing = open_regular_input(output.c_str(), not_regular);
     if (not_regular || (existing == nullptr && stands_but_not_regular(output))) {
-        return formatted("%s is not a regular file; it is left as it is", output.c_str());
+        return printed("%s is not a regular file; it is left as it is", output.c_str());
     }
     if (existing == nullptr) return std::nullopt;  // a new file
     OpenFile open;
     const bool told = inspect_descriptor(descriptor_of(existing), open);
     std::fclose(existing);  // read only
-    if (!told) return formatted("cannot tell which file %s is", output.c_str());
+    if (!told) return printed("cannot tell which file %s is", output.c_str());
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
         if (same_file(open.id, input->id)) {
-            return formatted("%s is the same file as %s; it is left as it is", output.c_str(),
-                             input->name);
+            return printed("%s is the same file as %s; it is left as it is", output.c_str(),
+                           input->name);
         }
     }
     return std::nullopt;
@@ -208,18 +209,18 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
         case PatchLock::locked:
             break;
         case PatchLock::cannot_lock:
-            return formatted("cannot lock %s against other runs of zolvane-patch", patch.name);
+            return printed("cannot lock %s against other runs of zolvane-patch", patch.name);
         case PatchLock::cannot_open:
-            return formatted("cannot open %s for reading", patch.name);
+            return printed("cannot open %s for reading", patch.name);
     }
     if (appending && !standard_output_is(patch)) {
-        return formatted(
+        return printed(
             "%s was replaced while this run waited for it, and standard output is the file it "
             "replaced, which nobody reads; nothing is written: run it again",
             patch.name);
     }
     if (to_standard_output && standard_output_unlinked()) {
-        return formatted(
+        return printed(
             "standard output is a file that no name leads to any more, as a %s that another run "
             "replaced after the shell opened it is; nothing is written: run it again",
             patch.name);
@@ -233,6 +234,24 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
 bool written_without_records(const MakeRequest& request, const Input& patch) {
     if (request.output.empty()) return false;
     return request.fresh || !same_file(identity_of_name(request.output.c_str()), patch.id);
+}
+
+// The line that ends the run, should the pipeline have stopped, in the
+// words of the tool where it says them.
+std::optional<std::string> stopped_words(const PipelineResult& result) {
+    const char* name = file_name_of(result.input);
+    switch (result.step) {
+        case PipelineStep::made:
+            return std::nullopt;
+        case PipelineStep::opening:
+            return printed("cannot open %s for reading", name);
+        case PipelineStep::reading:
+            return printed("cannot read %s", name);
+        case PipelineStep::record_does_not_fit:
+        case PipelineStep::record_cut_short:
+            break;
+    }
+    return bad_record_line(result);
 }
 
 }  // namespace
@@ -253,12 +272,12 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (!open_input(*input)) return fail(formatted("cannot open %s for reading", input->name));
+        if (!open_input(*input)) return fail(printed("cannot open %s for reading", input->name));
     }
     // With --fresh the present records are left out: the patch file is
     // looked at only for which file it is, if it is there at all.
     if (!open_input(inputs.patch) && !request.fresh) {
-        return fail(formatted("cannot open %s for reading", kPatchFileName));
+        return fail(printed("cannot open %s for reading", kPatchFileName));
     }
     if (const std::optional<std::string> refusal =
             patch_lock_refusal(inputs.patch, to_standard_output)) {
@@ -273,17 +292,16 @@ int make_patch_records(const MakeRequest& request) {
     static ImageRoom room;
     const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
     if (std::ferror(inputs.image.file) != 0) {
-        return fail(formatted("cannot read %s", request.image.c_str()));
+        return fail(printed("cannot read %s", request.image.c_str()));
     }
     if (size > kLargestImage) {
-        return fail(formatted("%s is longer than %zu bytes, more than any image holds",
-                              request.image.c_str(), kLargestImage));
+        return fail(printed("%s is longer than %zu bytes, more than any image holds",
+                            request.image.c_str(), kLargestImage));
     }
     const std::optional<ImageKind> kind = image_kind_of(request.image, size);
     if (!kind) {
-        return fail(
-            formatted("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
-                      request.image.c_str(), size));
+        return fail(printed("cannot tell which image %s is (%zu bytes): name it .p6, .dsk or .d88",
+                            request.image.c_str(), size));
     }
     if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
         return fail(*why);
@@ -294,26 +312,14 @@ int make_patch_records(const MakeRequest& request) {
                                                    : output_file_refusal(inputs, request.output);
     if (refusal) return fail(*refusal);
 
-    static MadeImages made;
-    const MadeResult result = make_images_in_memory(
-        {inputs.program.file, request.fresh ? nullptr : inputs.patch.file, inputs.loader.file},
-        made);
-    std::array<char, kMessageLineSize> line{};
-    switch (result.from) {
-        case MadeFrom::made:
-            break;
-        case MadeFrom::program_unreadable:
-            return fail(formatted("cannot read %s", kProgramFileName));
-        case MadeFrom::patch_unreadable:
-            return fail(formatted("cannot read %s", kPatchFileName));
-        case MadeFrom::loader_unreadable:
-            return fail(formatted("cannot read %s", kLoaderFileName));
-        case MadeFrom::patch_does_not_fit:
-            format_patch_does_not_fit(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
-        case MadeFrom::patch_cut_short:
-            format_patch_cut_short(line, result.record_offset, kPatchFileName);
-            return fail(line.data());
+    static PipelineImages made;
+    // With --fresh there is no patch: the screen finished, with no record
+    // laid over it.
+    OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
+                           inputs.loader.file};
+    if (const std::optional<std::string> why =
+            stopped_words(make_images(provider_of(opened), made))) {
+        return fail(*why);
     }
 
     // Where the tool stops reading the present patch file: at its end, or
@@ -324,18 +330,18 @@ int make_patch_records(const MakeRequest& request) {
     if (!request.fresh) {
         static PatchListing listing;
         if (std::fseek(inputs.patch.file, 0, SEEK_SET) != 0) {
-            return fail(formatted("cannot read %s", kPatchFileName));
+            return fail(printed("cannot read %s", kPatchFileName));
         }
         list_patch_records(inputs.patch.file, listing);
-        if (listing.end == FileEnd::read_error) {
-            return fail(formatted("cannot read %s", kPatchFileName));
+        if (listing.end == PatchEnd::read_error) {
+            return fail(printed("cannot read %s", kPatchFileName));
         }
         kept = listing.record_bytes;
         ends_in_a_record =
-            listing.end == FileEnd::in_length || listing.end == FileEnd::after_zero_length;
+            listing.end == PatchEnd::in_length || listing.end == PatchEnd::after_zero_length;
     }
     if (ends_in_a_record && to_standard_output) {
-        const std::string why = formatted(
+        const std::string why = printed(
             "ends inside a record's first field at byte %llu, so records appended to it would "
             "be read from the wrong bytes",
             static_cast<unsigned long long>(kept));
@@ -344,8 +350,10 @@ int make_patch_records(const MakeRequest& request) {
                 std::string(kPatchFileName) + " " + why +
                 "; nothing is written into it: use -o patch.bin, which leaves that end out");
         }
-        std::fprintf(stderr, "%s: warning: it %s; -o patch.bin leaves that end out\n",
-                     kPatchFileName, why.c_str());
+        std::fputs(patch_line({kPatchFileName, Severity::warning,
+                               "it " + why + "; -o patch.bin leaves that end out"})
+                       .c_str(),
+                   stderr);
     }
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);
@@ -372,8 +380,8 @@ int make_patch_records(const MakeRequest& request) {
                 ? (set_standard_output_binary(), write_standard_output(bytes, output_size))
                 : write_patch_file(request, inputs.patch, kept, bytes);
         if (!written) {
-            return fail(formatted("cannot write %s",
-                                  to_standard_output ? "standard output" : request.output.c_str()));
+            return fail(printed("cannot write %s",
+                                to_standard_output ? "standard output" : request.output.c_str()));
         }
     }
 

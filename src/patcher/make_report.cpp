@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
-#include "patcher/words.hpp"
+#include "patcher/diagnostic_line.hpp"
+#include "words/place_words.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -18,30 +21,18 @@ constexpr int kOutsideRemains = 1;
 constexpr std::size_t kListedSectorRanges = 8;
 constexpr std::size_t kListedCellRanges = 4;
 
-using SectorMarks = std::array<bool, kDiskSectors>;
 using CellMarks = std::array<bool, kScreenCells>;
 
 // "track 2, records 1-16; track 5, record 3", ranges that never run across
 // a track, at most eight and a count of the rest.
 std::string sector_ranges(const SectorMarks& sectors) {
+    const std::vector<SectorRange> ranges = sector_ranges_of(sectors);
     std::string words;
-    std::size_t ranges = 0;
-    for (std::size_t k = 0; k < kDiskSectors; ++k) {
-        if (!sectors[k]) continue;
-        std::size_t last = k;
-        while (last + 1 < kDiskSectors && sectors[last + 1] && (last + 1) % kSectorsPerTrack != 0) {
-            ++last;
-        }
-        if (ranges++ < kListedSectorRanges) {
-            const int track = static_cast<int>(k / kSectorsPerTrack);
-            const int first = static_cast<int>(k % kSectorsPerTrack) + kFirstRecord;
-            words += formatted("%strack %d, ", ranges == 1 ? "" : "; ", track) +
-                     record_words(first, first + static_cast<int>(last - k));
-        }
-        k = last;
+    for (std::size_t i = 0; i < ranges.size() && i < kListedSectorRanges; ++i) {
+        words += (i == 0 ? "" : "; ") + sector_range_words(ranges[i]);
     }
-    if (ranges > kListedSectorRanges)
-        words += formatted(" and %zu more", ranges - kListedSectorRanges);
+    if (ranges.size() > kListedSectorRanges)
+        words += printed(" and %zu more", ranges.size() - kListedSectorRanges);
     return words;
 }
 
@@ -50,8 +41,7 @@ std::string sector_ranges(const SectorMarks& sectors) {
 std::string cell_ranges(const CellMarks& cells, const char* what) {
     const auto changed = static_cast<std::size_t>(std::ranges::count(cells, true));
     if (changed == 0) return {};
-    std::string words =
-        formatted("; %s of %zu screen cell%s: ", what, changed, changed == 1 ? "" : "s");
+    std::string words = printed("; %s of ", what) + counted(changed, "screen cell") + ": ";
     std::size_t ranges = 0;
     for (std::size_t c = 0; c < kScreenCells; ++c) {
         if (!cells[c]) continue;
@@ -63,48 +53,51 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
         if (ranges++ < kListedCellRanges) words += (ranges == 1 ? "" : ", ") + cell_words(c, last);
         c = last;
     }
-    if (ranges > kListedCellRanges) words += formatted(" and %zu more", ranges - kListedCellRanges);
+    if (ranges > kListedCellRanges) words += printed(" and %zu more", ranges - kListedCellRanges);
     return words;
+}
+
+// Says warning `text` about image `name` on standard error.
+void warn(const char* name, const std::string& text) {
+    std::fputs(patch_line({name, Severity::warning, text}).c_str(), stderr);
 }
 
 }  // namespace
 
 std::string outside_words(const OutsidePlace& place) {
-    const std::string bytes = place.bytes == 1 ? std::string("1 byte differs")
-                                               : formatted("%zu bytes differ", place.bytes);
+    const std::string bytes =
+        place.bytes == 1 ? std::string("1 byte differs") : printed("%zu bytes differ", place.bytes);
     const std::string sectors =
-        formatted("track %d, ", place.track) + record_words(place.first_record, place.last_record);
+        sector_range_words({place.track, place.first_record, place.last_record});
     const bool one = place.first_record == place.last_record;
     switch (place.apart) {
         case Apart::differs:
             break;
         case Apart::missing:
             return sectors +
-                   formatted(": missing; no patch record can carry %s", one ? "it" : "them");
+                   printed(": missing; no patch record can carry %s", one ? "it" : "them");
         case Apart::twice:
             return sectors +
-                   formatted(": found twice; no patch record can carry %s", one ? "it" : "them");
+                   printed(": found twice; no patch record can carry %s", one ? "it" : "them");
         case Apart::other_disk:
-            return formatted("track %d, ", place.track) +
-                   (place.head != 0 ? formatted("side %d, ", place.head) : std::string()) +
+            return printed("track %d, ", place.track) +
+                   (place.head != 0 ? printed("side %d, ", place.head) : std::string()) +
                    record_words(place.first_record, place.last_record) +
-                   (place.size_code != kSizeCode ? formatted(", N %d", place.size_code)
+                   (place.size_code != kSizeCode ? printed(", N %d", place.size_code)
                                                  : std::string()) +
-                   formatted(
+                   printed(
                        " (not on the disk zolvane-images writes): %zu bytes; no patch "
                        "record can carry them",
                        place.bytes);
         case Apart::after_end:
-            return formatted(
-                "after the image's end, from byte %zu: %zu byte%s; no patch record "
-                "can carry %s",
-                place.first_offset, place.bytes, place.bytes == 1 ? "" : "s",
-                place.bytes == 1 ? "it" : "them");
+            return printed("after the image's end, from byte %zu: ", place.first_offset) +
+                   counted(place.bytes, "byte") +
+                   printed("; no patch record can carry %s", place.bytes == 1 ? "it" : "them");
     }
     switch (place.holds) {
         case Holds::header:
-            return formatted("header, %s: ", place.field->name) + bytes +
-                   formatted(" (from byte %zu); no patch record can carry it", place.first_offset);
+            return printed("header, %s: ", place.field->name) + bytes +
+                   printed(" (from byte %zu); no patch record can carry it", place.first_offset);
         case Holds::sector_header:
             return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
         case Holds::boot_track:
@@ -121,10 +114,10 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     const std::size_t tool_size = image_format(kind).size;
     switch (kind) {
         case ImageKind::tape:
-            return formatted("%zu bytes, where it writes %zu", size, tool_size);
+            return printed("%zu bytes, where it writes %zu", size, tool_size);
         case ImageKind::raw:
-            return formatted("%zu bytes%s, where it writes %zu", size,
-                             size == kDiskDataSize ? ", the whole disk" : "", tool_size);
+            return printed("%zu bytes%s, where it writes %zu", size,
+                           size == kDiskDataSize ? ", the whole disk" : "", tool_size);
         case ImageKind::d88:
             break;
     }
@@ -140,16 +133,16 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     const auto fact = [&words](const std::string& text) {
         words += (words.empty() ? "" : ", ") + text;
     };
-    if (size != tool_size) fact(formatted("%zu bytes, where it writes %zu", size, tool_size));
+    if (size != tool_size) fact(printed("%zu bytes, where it writes %zu", size, tool_size));
     if (read.sectors != kDiskSectors) {
-        fact(formatted("%zu sectors, where it writes %d", read.sectors, kDiskSectors));
+        fact(printed("%zu sectors, where it writes %d", read.sectors, kDiskSectors));
     }
     if (elsewhere > 0) {
-        fact(formatted("%zu sector%s elsewhere than it puts %s", elsewhere,
-                       elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
+        fact(printed("%zu sector%s elsewhere than it puts %s", elsewhere,
+                     elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
     }
-    if (missing > 0) fact(formatted("%zu of the disk's sectors missing", missing));
-    if (twice > 0) fact(formatted("%zu found twice", twice));
+    if (missing > 0) fact(printed("%zu of the disk's sectors missing", missing));
+    if (twice > 0) fact(printed("%zu found twice", twice));
     if (words.empty()) fact("its track table lists its tracks in another order");
     return words;
 }
@@ -188,33 +181,30 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
 int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
                 const OutsideDifferences& outside, const MadePayload& payload) {
     if (!read.as_written) {
-        std::fprintf(stderr,
-                     "%s: warning: not laid out as zolvane-images writes it: %s; the payload is "
-                     "taken where a reader finds it\n",
-                     name, layout_words(kind, size, read).c_str());
+        warn(name, "not laid out as zolvane-images writes it: " + layout_words(kind, size, read) +
+                       "; the payload is taken where a reader finds it");
     }
     for (std::size_t i = 0; i < outside.places && i < kListedPlaces; ++i) {
-        std::fprintf(stderr, "%s: warning: %s\n", name, outside_words(outside.listed[i]).c_str());
+        warn(name, outside_words(outside.listed[i]));
     }
     if (outside.places > kListedPlaces) {
-        std::fprintf(stderr, "%s: warning: and %zu more places outside the payload differ\n", name,
-                     outside.places - kListedPlaces);
+        warn(name, printed("and %zu more places outside the payload differ",
+                           outside.places - kListedPlaces));
     }
     const std::string missing = unread_payload_words(read, 0);
     const std::string twice = unread_payload_words(read, 2);
     for (const auto& [sectors, how] :
          {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
-        std::fprintf(stderr, "%s: warning: payload sectors %s: %s; no records are made for them\n",
-                     name, how, sectors.c_str());
+        warn(name,
+             printed("payload sectors %s: %s; no records are made for them", how, sectors.c_str()));
     }
     const PayloadRecords& records = payload.records;
     if (records.differing > kMostDifferingBytes) {
-        std::fprintf(stderr,
-                     "%s: warning: %zu of the %zu payload bytes differ: %s may not come from "
-                     "these inputs (another directory, another version of the program); the "
-                     "records are made all the same\n",
-                     name, records.differing, kPayloadSize, name);
+        warn(name, printed("%zu of the %zu payload bytes differ: %s may not come from these "
+                           "inputs (another directory, another version of the program); the "
+                           "records are made all the same",
+                           records.differing, kPayloadSize, name));
     }
     if (records.records == 0) {
         std::fprintf(stderr, "%s: no differences in the payload\n", name);

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "io/files.hpp"
-#include "io/json_writer.hpp"
 #include "io/messages.hpp"
 #include "io/same_file.hpp"
 #include "io/stream_files.hpp"
 #include "layout/working_storage.hpp"
 #include "patch/patch_listing.hpp"
-#include "patcher/words.hpp"
+#include "patcher/diagnostic_line.hpp"
+#include "words/json_writer.hpp"
+#include "words/place_words.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -54,14 +56,14 @@ std::size_t cell_of(unsigned image_offset) {
 std::string payload_range(unsigned first, unsigned last) {
     const unsigned p = first - static_cast<unsigned>(kImageHeaderSize);
     const unsigned q = last - static_cast<unsigned>(kImageHeaderSize);
-    return p == q ? formatted("payload 0x%04X", p) : formatted("payload 0x%04X-0x%04X", p, q);
+    return p == q ? printed("payload 0x%04X", p) : printed("payload 0x%04X-0x%04X", p, q);
 }
 
 std::string part_words(const CoveredPart& part) {
     switch (part.part) {
         case ImagePart::header:
-            return formatted("header, image offsets %u-%u, which no output carries", part.first,
-                             part.last);
+            return printed("header, image offsets %u-%u, which no output carries", part.first,
+                           part.last);
         case ImagePart::payload:
             return payload_range(part.first, part.last);
         case ImagePart::screen_attributes:
@@ -72,15 +74,15 @@ std::string part_words(const CoveredPart& part) {
            cell_words(cell_of(part.first), cell_of(part.last));
 }
 
-std::string record_line(const ListedRecord& record, std::uint64_t number) {
+std::string record_line(const PatchRecord& record, std::uint64_t number) {
     std::string line =
-        formatted("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
-                  static_cast<unsigned long long>(record.offset), record.length);
+        printed("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
+                static_cast<unsigned long long>(record.offset), record.length);
     if (record.length == 0)
-        return line + formatted("address 0x%04X: changes nothing", record.address);
+        return line + printed("address 0x%04X: changes nothing", record.address);
     const unsigned last = record.address + record.length - 1;
-    line += last == record.address ? formatted("address 0x%04X: ", record.address)
-                                   : formatted("address 0x%04X-0x%04X: ", record.address, last);
+    line += last == record.address ? printed("address 0x%04X: ", record.address)
+                                   : printed("address 0x%04X-0x%04X: ", record.address, last);
     CoveredPart parts[4];
     const std::size_t count = covered_parts(record.address, record.length, parts);
     for (std::size_t i = 0; i < count; ++i) line += (i == 0 ? "" : "; ") + part_words(parts[i]);
@@ -90,21 +92,21 @@ std::string record_line(const ListedRecord& record, std::uint64_t number) {
 std::string replacers(const Replacements& replaced) {
     std::string words = replaced.records == 1 ? "record " : "records ";
     for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
-        words += formatted("%s%llu", i == 0 ? "" : ", ",
-                           static_cast<unsigned long long>(replaced.by[i]));
+        words +=
+            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
     }
     if (replaced.records > kListedReplacers) {
-        words += formatted(" and %zu more", replaced.records - kListedReplacers);
+        words += printed(" and %zu more", replaced.records - kListedReplacers);
     }
     return words;
 }
 
 // The warnings of record `number`, into `warnings`; gives how many.
-std::size_t record_warnings(const PatchListing& listing, const ListedRecord& record,
+std::size_t record_warnings(const PatchListing& listing, const PatchRecord& record,
                             std::uint64_t number, Warning (&warnings)[2]) {
     const auto at = static_cast<unsigned long long>(record.offset);
     const std::string which =
-        formatted("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
+        printed("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
     if (record.length == 0) {
         warnings[0] = {"length 0", number, record.offset,
                        which + " has length 0: it changes nothing"};
@@ -126,9 +128,9 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
     } else if (replaced.bytes > 0) {
         warnings[count++] = {"partly replaced", number, record.offset,
                              which +
-                                 formatted(": %llu of its %u bytes %s replaced by later ",
-                                           static_cast<unsigned long long>(replaced.bytes),
-                                           record.length, replaced.bytes == 1 ? "is" : "are") +
+                                 printed(": %llu of its %u bytes %s replaced by later ",
+                                         static_cast<unsigned long long>(replaced.bytes),
+                                         record.length, replaced.bytes == 1 ? "is" : "are") +
                                  replacers(replaced)};
     }
     return count;
@@ -137,25 +139,25 @@ std::size_t record_warnings(const PatchListing& listing, const ListedRecord& rec
 // The warning of how the file ends, if it has one.
 bool end_warning(const PatchListing& listing, Warning& warning) {
     const auto end = static_cast<unsigned long long>(listing.end_offset);
-    if (listing.end == FileEnd::in_length) {
+    if (listing.end == PatchEnd::in_length) {
         warning = {"ends in a length", 0, listing.end_offset,
-                   formatted("the file ends inside the length of a record at byte %llu; "
-                             "the tool ends there cleanly",
-                             end)};
+                   printed("the file ends inside the length of a record at byte %llu; "
+                           "the tool ends there cleanly",
+                           end)};
         return true;
     }
-    if (listing.end == FileEnd::after_zero_length) {
+    if (listing.end == PatchEnd::after_zero_length) {
         warning = {"ends after a length of 0", 0, listing.end_offset,
-                   formatted("the file ends right after the length 0 of a record at byte "
-                             "%llu; the tool ends there cleanly",
-                             end)};
+                   printed("the file ends right after the length 0 of a record at byte "
+                           "%llu; the tool ends there cleanly",
+                           end)};
         return true;
     }
     return false;
 }
 
 std::string summary_line(const PatchListing& listing) {
-    return formatted(
+    return printed(
         "%llu records, %llu bytes of records; they change %zu payload bytes and %zu "
         "screen cells",
         static_cast<unsigned long long>(listing.records),
@@ -166,7 +168,7 @@ std::string summary_line(const PatchListing& listing) {
 std::string bad_record_message(const PatchListing& listing, const std::string& file) {
     std::array<char, kMessageLineSize> line{};
     const auto offset = static_cast<long long>(listing.end_offset);
-    if (listing.bad == PatchOutcome::does_not_fit) {
+    if (listing.end == PatchEnd::does_not_fit) {
         format_patch_does_not_fit(line, offset, file.c_str());
     } else {
         format_patch_cut_short(line, offset, file.c_str());
@@ -174,65 +176,104 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
     return line.data();
 }
 
-// A record's data bytes as one JSON string: two upper-case hexadecimal
-// digits a byte, nothing between them.
-std::string data_json(std::span<const std::uint8_t> data) {
+// A record's data bytes: two upper-case hexadecimal digits a byte, nothing
+// between them.
+std::string data_digits(std::span<const std::uint8_t> data) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string json(2 * data.size() + 2, '"');
+    std::string digits(2 * data.size(), '0');
     for (std::size_t i = 0; i < data.size(); ++i) {
-        json[1 + 2 * i] = kDigits[data[i] >> 4];
-        json[2 + 2 * i] = kDigits[data[i] & 0x0F];
+        digits[2 * i] = kDigits[data[i] >> 4];
+        digits[2 * i + 1] = kDigits[data[i] & 0x0F];
     }
-    return json;
+    return digits;
 }
 
-std::string record_json(const PatchListing& listing, const ListedRecord& record,
-                        std::uint64_t number) {
-    std::string json =
-        formatted("{\"number\": %llu, \"offset\": %llu, \"length\": %u, \"address\": %u, ",
-                  static_cast<unsigned long long>(number),
-                  static_cast<unsigned long long>(record.offset), record.length, record.address);
-    json += "\"data\": " + data_json(record.data) + ", ";
-    json += "\"covers\": [";
+void number_member(JsonText& json, std::string_view name, std::uint64_t value) {
+    member(json, name);
+    number_value(json, value);
+}
+
+void string_member(JsonText& json, std::string_view name, std::string_view value) {
+    member(json, name);
+    string_value(json, value);
+}
+
+void part_json(JsonText& json, const CoveredPart& part) {
+    open_object(json, JsonLayout::one_line);
+    string_member(json, "part", part_name(part.part));
+    number_member(json, "first", part.first);
+    number_member(json, "last", part.last);
+    if (part.part != ImagePart::header) {
+        number_member(json, "first_payload", part.first - kImageHeaderSize);
+        number_member(json, "last_payload", part.last - kImageHeaderSize);
+    }
+    if (part.part == ImagePart::screen_attributes || part.part == ImagePart::screen_characters) {
+        number_member(json, "first_cell", cell_of(part.first));
+        number_member(json, "last_cell", cell_of(part.last));
+    }
+    close_object(json);
+}
+
+void record_json(JsonText& json, const PatchListing& listing, const PatchRecord& record,
+                 std::uint64_t number) {
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "number", number);
+    number_member(json, "offset", record.offset);
+    number_member(json, "length", record.length);
+    number_member(json, "address", record.address);
+    string_member(json, "data", data_digits(record.data));
+    member(json, "covers");
+    open_array(json, JsonLayout::one_line);
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
-            const CoveredPart& part = parts[i];
-            json += formatted("%s{\"part\": \"%s\", \"first\": %u, \"last\": %u",
-                              i == 0 ? "" : ", ", part_name(part.part), part.first, part.last);
-            if (part.part != ImagePart::header) {
-                json += formatted(", \"first_payload\": %u, \"last_payload\": %u",
-                                  part.first - static_cast<unsigned>(kImageHeaderSize),
-                                  part.last - static_cast<unsigned>(kImageHeaderSize));
-            }
-            if (part.part == ImagePart::screen_attributes ||
-                part.part == ImagePart::screen_characters) {
-                json += formatted(", \"first_cell\": %zu, \"last_cell\": %zu", cell_of(part.first),
-                                  cell_of(part.last));
-            }
-            json += "}";
+            element(json);
+            part_json(json, parts[i]);
         }
     }
+    close_array(json);
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    json += formatted("], \"replaced\": %llu, \"replaced_by\": [",
-                      static_cast<unsigned long long>(replaced.bytes));
+    number_member(json, "replaced", replaced.bytes);
+    member(json, "replaced_by");
+    open_array(json, JsonLayout::one_line);
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        json += formatted("%s%llu", i == 0 ? "" : ", ",
-                          static_cast<unsigned long long>(replaced.by[i]));
+        element(json);
+        number_value(json, replaced.by[i]);
     }
-    return json + "]}";
+    close_array(json);
+    close_object(json);
 }
 
-std::string warning_json(const Warning& warning) {
-    std::string json = formatted("{\"kind\": \"%s\", ", warning.kind);
-    json += warning.number == 0 ? formatted("\"record\": null, \"offset\": %llu",
-                                            static_cast<unsigned long long>(warning.offset))
-                                : formatted("\"record\": %llu, \"offset\": %llu",
-                                            static_cast<unsigned long long>(warning.number),
-                                            static_cast<unsigned long long>(warning.offset));
-    return json + ", \"text\": " + json_string(warning.text) + "}";
+void warning_json(JsonText& json, const Warning& warning) {
+    open_object(json, JsonLayout::one_line);
+    string_member(json, "kind", warning.kind);
+    member(json, "record");
+    if (warning.number == 0) {
+        null_value(json);
+    } else {
+        number_value(json, warning.number);
+    }
+    number_member(json, "offset", warning.offset);
+    string_member(json, "text", warning.text);
+    close_object(json);
+}
+
+// Writes the JSON made so far to standard output, and empties it: the
+// records go out as they are read, none kept.
+void put(JsonText& json) {
+    std::fputs(json.text.c_str(), stdout);
+    json.text.clear();
+}
+
+// The members that begin show's JSON, with FILE as given.
+JsonText json_begun(const std::string& file) {
+    JsonText json;
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "format", kShowJsonFormat);
+    string_member(json, "file", file);
+    return json;
 }
 
 // How a pass over the records ended.
@@ -245,10 +286,11 @@ enum class Pass { done, unreadable, unwritable };
 template <typename Visit>
 Pass each_record(std::FILE* in, const PatchListing& listing, Visit visit) {
     if (std::fseek(in, 0, SEEK_SET) != 0) return Pass::unreadable;
-    PatchReading reading;
-    ListedRecord record{};
+    static PatchReader reader;
+    start_patch_reading(reader, in);
+    PatchRecord record{};
     for (std::uint64_t number = 1; number <= listing.records; ++number) {
-        if (!next_patch_record(in, reading, record)) return Pass::unreadable;
+        if (!next_patch_record(reader, record)) return Pass::unreadable;
         visit(record, number);
         if (std::ferror(stdout) != 0) return Pass::unwritable;
     }
@@ -259,7 +301,7 @@ Pass each_record(std::FILE* in, const PatchListing& listing, Visit visit) {
 // of their own, then the file end's.
 template <typename Write>
 Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
-    const Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+    const Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
         Warning warnings[2];
         const std::size_t count = record_warnings(listing, record, n, warnings);
         for (std::size_t i = 0; i < count; ++i) write(warnings[i]);
@@ -273,12 +315,12 @@ Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
 // The records' lines, their warnings and, when the file is good, the
 // summary, each line as it is made.
 Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& file, bool bad) {
-    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
+    Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
         std::printf("%s: %s\n", file.c_str(), record_line(record, n).c_str());
     });
     if (pass != Pass::done) return pass;
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::printf("%s: warning: %s\n", file.c_str(), warning.text.c_str());
+        std::fputs(patch_line({file, Severity::warning, warning.text}).c_str(), stdout);
     });
     if (pass != Pass::done) return pass;
     if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
@@ -289,39 +331,56 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
 // on a line of its own.
 Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& file,
                 const std::string& error) {
-    std::fputs(("{\"format\": " + std::to_string(kShowJsonFormat) +
-                ", \"file\": " + json_string(file) + ", \"records\": [")
-                   .c_str(),
-               stdout);
-    Pass pass = each_record(in, listing, [&](const ListedRecord& record, std::uint64_t n) {
-        std::fputs(((n == 1 ? "\n  " : ",\n  ") + record_json(listing, record, n)).c_str(), stdout);
+    JsonText json = json_begun(file);
+    member(json, "records");
+    open_array(json, JsonLayout::one_line);
+    put(json);
+    Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
+        element_on_new_line(json, 2);
+        record_json(json, listing, record, n);
+        put(json);
     });
     if (pass != Pass::done) return pass;
-    std::fputs("],\n \"warnings\": [", stdout);
-    bool first = true;
+    close_array(json);
+    member_on_new_line(json, "warnings", 1);
+    open_array(json, JsonLayout::one_line);
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::fputs(((first ? "\n  " : ",\n  ") + warning_json(warning)).c_str(), stdout);
-        first = false;
+        element_on_new_line(json, 2);
+        warning_json(json, warning);
+        put(json);
     });
     if (pass != Pass::done) return pass;
-    std::string json = formatted(
-        "],\n \"summary\": {\"records\": %llu, \"record_bytes\": %llu, "
-        "\"payload_bytes\": %zu, \"screen_cells\": %zu},\n \"status\": %d, \"error\": ",
-        static_cast<unsigned long long>(listing.records),
-        static_cast<unsigned long long>(listing.record_bytes), listing.payload_bytes,
-        listing.screen_cells, error.empty() ? 0 : 1);
-    json += (error.empty() ? std::string("null") : json_string(error)) + "}\n";
-    std::fputs(json.c_str(), stdout);
+    close_array(json);
+    member_on_new_line(json, "summary", 1);
+    open_object(json, JsonLayout::one_line);
+    number_member(json, "records", listing.records);
+    number_member(json, "record_bytes", listing.record_bytes);
+    number_member(json, "payload_bytes", listing.payload_bytes);
+    number_member(json, "screen_cells", listing.screen_cells);
+    close_object(json);
+    member_on_new_line(json, "status", 1);
+    number_value(json, error.empty() ? 0 : 1);
+    member(json, "error");
+    if (error.empty()) {
+        null_value(json);
+    } else {
+        string_value(json, error);
+    }
+    close_object(json);
+    json.text += '\n';
+    put(json);
     return Pass::done;
 }
 
-// The whole JSON of a file that cannot be opened or read: why, in the
-// words said on standard error, with FILE as given.
-void print_json_failure(const std::string& file, const std::string& error) {
-    std::string json = "{\"format\": " + std::to_string(kShowJsonFormat) +
-                       ", \"file\": " + json_string(file) + ", \"status\": 2, \"error\": ";
-    json += json_string(error) + "}\n";
-    std::fputs(json.c_str(), stdout);
+// The whole JSON of a file that cannot be opened or read: `failure`, in
+// the words said on standard error, with FILE as given.
+void print_json_failure(const Diagnostic& failure) {
+    JsonText json = json_begun(failure.file);
+    number_member(json, "status", 2);
+    string_member(json, "error", failure.text);
+    close_object(json);
+    json.text += '\n';
+    put(json);
 }
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
@@ -332,7 +391,7 @@ bool standard_stream_refused(const std::string& file, std::FILE* in) {
                           ? open.id
                           : identity_of_name(file.c_str());
     WatchedStreams streams = watch_standard_streams();
-    note_run_file(streams, id, file);
+    note_run_file(streams, id, shown_name(file));
     const std::optional<StreamRefusal> refusal = stream_refusal(streams);
     if (refusal) say_refusal(*refusal);
     return refusal.has_value();
@@ -354,24 +413,24 @@ int show_patch_file(const std::string& file, bool json) {
             return not_regular ? name + " is not a regular file"
                                : "cannot open " + name + " for reading";
         };
-        std::fprintf(stderr, "%s\n", why(shown).c_str());
-        if (json) print_json_failure(file, why(file));
+        std::fputs(patch_line({shown, Severity::error, why(shown)}).c_str(), stderr);
+        if (json) print_json_failure({file, Severity::error, why(file)});
         return 2;
     }
     static PatchListing listing;
     list_patch_records(in, listing);
-    const bool bad = listing.end == FileEnd::bad_record;
+    const bool bad = is_bad_record(listing.end);
     const std::string error = bad ? bad_record_message(listing, file) : std::string();
     Pass pass = Pass::unreadable;
-    if (listing.end != FileEnd::read_error) {
+    if (listing.end != PatchEnd::read_error) {
         pass = json ? print_json(in, listing, file, error) : print_lines(in, listing, shown, bad);
     }
     std::fclose(in);  // read only: nothing a close could lose
     if (pass == Pass::unreadable) {
-        std::fprintf(stderr, "cannot read %s\n", shown.c_str());
+        std::fputs(patch_line({shown, Severity::error, "cannot read " + shown}).c_str(), stderr);
         // Only a file unreadable from its first pass has no JSON begun.
-        if (json && listing.end == FileEnd::read_error)
-            print_json_failure(file, "cannot read " + file);
+        if (json && listing.end == PatchEnd::read_error)
+            print_json_failure({file, Severity::error, "cannot read " + file});
         return 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
@@ -379,7 +438,7 @@ int show_patch_file(const std::string& file, bool json) {
         return 2;
     }
     if (bad) {
-        std::fprintf(stderr, "%s\n", shown_name(error).c_str());
+        std::fputs(patch_line({shown, Severity::error, shown_name(error)}).c_str(), stderr);
         return 1;
     }
     return 0;

@@ -1,8 +1,8 @@
 #include "verify/json_report.hpp"
 
 #include "checks/places.hpp"
-#include "checks/text.hpp"
-#include "io/json_writer.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 

@@ -17,13 +17,13 @@
 #include "checks/check_directory.hpp"
 #include "checks/held_file.hpp"
 #include "checks/path_name.hpp"
-#include "io/json_writer.hpp"
 #include "io/process_guard.hpp"
 #include "io/stream_files.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
 #include "verify/screen_command.hpp"
 #include "verify/words_report.hpp"
+#include "words/json_writer.hpp"
 
 namespace {
 

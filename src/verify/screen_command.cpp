@@ -7,13 +7,13 @@
 #include <string>
 
 #include "checks/held_file.hpp"
-#include "checks/made_images.hpp"
 #include "checks/path_name.hpp"
+#include "checks/pipeline_words.hpp"
 #include "checks/report.hpp"
-#include "checks/text.hpp"
 #include "io/file_names.hpp"
-#include "io/json_writer.hpp"
 #include "media/image_kind.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -73,18 +73,20 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
             return trouble(patch_name, patch.report.problem);
         }
         static ProgramImage image;
-        const Made made =
-            make_program_image({opened.stream, patch.stream, nullptr}, opened.report.name, image);
+        OpenedInputs inputs = {opened.stream, patch.stream, nullptr};
+        const PipelineResult made = make_program_image(provider_of(inputs), image);
         close_checked(patch);
-        switch (made.outcome) {
-            case MadeOutcome::made:
-                return {kStatusPassed, screen_text(screen_of(image), view)};
-            case MadeOutcome::bad_patch:
-                return {kStatusFailed, std::string(made.file) + ": " + made.message + "\n"};
-            case MadeOutcome::unreadable:
-                break;
+        if (made.step == PipelineStep::made) {
+            return {kStatusPassed, screen_text(screen_of(image), view)};
         }
-        return trouble((dir / made.file).string(), made.message);
+        if (!input_unreadable(made)) {
+            return {kStatusFailed,
+                    std::string(file_name_of(made.input)) + ": " + bad_record_line(made) + "\n"};
+        }
+        // The program image under the name it was given.
+        const char* file =
+            made.input == PipelineInput::program ? opened.report.name : file_name_of(made.input);
+        return trouble((dir / file).string(), kInputUnreadable);
     }
 
     static D88Image room;  // room for the largest image

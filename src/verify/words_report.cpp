@@ -1,9 +1,10 @@
 #include "verify/words_report.hpp"
 
 #include "checks/places.hpp"
-#include "checks/text.hpp"
 #include "io/file_names.hpp"
-#include "io/json_writer.hpp"
+#include "words/diagnostic.hpp"
+#include "words/json_writer.hpp"
+#include "words/printed.hpp"
 
 namespace zolvane {
 
@@ -13,6 +14,11 @@ void line(std::string& text, const std::string& file, const std::string& words) 
     text += file;
     text += ": ";
     text += words;
+    text += '\n';
+}
+
+void diagnostic_line(std::string& text, const Diagnostic& diagnostic) {
+    text += diagnostic_words(diagnostic);
     text += '\n';
 }
 
@@ -58,7 +64,7 @@ void image_lines(std::string& text, const ImageReport& image) {
             line(text, name, "absent");
             return;
         case FileState::unreadable:
-            line(text, name, "error: " + image.file.problem);
+            diagnostic_line(text, {name, Severity::error, image.file.problem});
             return;
         case FileState::held:
             break;
@@ -67,11 +73,12 @@ void image_lines(std::string& text, const ImageReport& image) {
          counted(image.file.size, "byte") + (image.write_protected ? ", write-protected" : ""));
     check_lines(text, name + ": structure", image.structure, "more fault");
     for (const Fault& warning : image.warnings)
-        line(text, name, "warning: " + fault_words(warning));
+        diagnostic_line(text, {name, Severity::warning, fault_words(warning)});
     if (image.warning_count > image.warnings.size()) {
-        line(text, name,
-             printed("warning: and %llu more",
-                     static_cast<unsigned long long>(image.warning_count - image.warnings.size())));
+        diagnostic_line(
+            text, {name, Severity::warning,
+                   printed("and %llu more", static_cast<unsigned long long>(
+                                                image.warning_count - image.warnings.size()))});
     }
     if (image.agreement) {
         check_lines(text, name + ": agreement with " + image.agreement->with, *image.agreement,
@@ -91,11 +98,14 @@ void image_lines(std::string& text, const ImageReport& image) {
 std::string words_report(const Report& report) {
     std::string text;
     if (!report.directory_problem.empty()) {
-        line(text, shown_name(report.directory), "error: " + report.directory_problem);
+        diagnostic_line(text,
+                        {shown_name(report.directory), Severity::error, report.directory_problem});
         return text;
     }
     for (const FileReport& input : report.inputs) {
-        if (input.state == FileState::unreadable) line(text, input.name, "error: " + input.problem);
+        if (input.state == FileState::unreadable) {
+            diagnostic_line(text, {input.name, Severity::error, input.problem});
+        }
     }
     if (!report.patch_failure.empty()) line(text, kPatchFileName, report.patch_failure);
     for (const ImageReport& image : report.images) image_lines(text, image);

@@ -1,28 +1,26 @@
-#include "checks/text.hpp"
+#include "words/printed.hpp"
 
 #include <array>
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 namespace zolvane {
 
 std::string printed(const char* format, ...) {
+    // Most texts fit a line: printed once into it, and again only when
+    // longer, into room of its size.
+    std::array<char, 256> line{};
     std::va_list args;
     va_start(args, format);
     std::va_list again;
     va_copy(again, args);
-    // Most texts fit a line; a longer one is printed again into room of its size.
-    std::array<char, 256> line{};
     const int length = std::vsnprintf(line.data(), line.size(), format, args);
     va_end(args);
     std::string text;
     if (length > 0 && static_cast<std::size_t>(length) < line.size()) {
         text.assign(line.data(), static_cast<std::size_t>(length));
     } else if (length > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-        text.assign(buffer.data(), static_cast<std::size_t>(length));
+        text.assign(static_cast<std::size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
     }
     va_end(again);
     return text;

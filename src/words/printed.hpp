@@ -1,18 +1,20 @@
-// Words made with printf's formats, for the findings.
+// Words made with printf's formats, for both companions' lines.
 #pragma once
 
+// <cstdio> settles which printf runs: on MinGW the standard one, which the
+// C++ library asks for there, not Windows' own. The formats are checked as
+// that one takes them.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
-namespace zolvane {
-
-// The C library's formats are checked as its printf takes them: on MinGW
-// that is the standard one, which <cstdio> chooses there, not Windows' own.
 #if defined(__MINGW32__)
-#define ZOLVANE_PRINTF gnu_printf
+#define ZOLVANE_PRINTF __MINGW_PRINTF_FORMAT
 #else
 #define ZOLVANE_PRINTF printf
 #endif
+
+namespace zolvane {
 
 // What printf would print.
 [[gnu::format(ZOLVANE_PRINTF, 1, 2)]] std::string printed(const char* format, ...);

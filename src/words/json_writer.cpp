@@ -1,29 +1,54 @@
-#include "io/json_writer.hpp"
+#include "words/json_writer.hpp"
 
 #include <cstdio>
+#include <optional>
 
 namespace zolvane {
 
 namespace {
 
-void new_line(JsonText& json) {
+void new_line(JsonText& json, std::size_t indent) {
     json.text += '\n';
-    json.text.append(2 * json.empty.size(), ' ');
+    json.text.append(indent, ' ');
 }
 
-// Before a member or an element: the comma after the one before it.
-void next(JsonText& json) {
-    if (!json.empty.empty()) {
-        if (!json.empty.back()) json.text += ',';
-        json.empty.back() = false;
+// Before a member or an element: the comma after the one before it, then
+// the line it starts, if it starts one, or the space after the comma.
+void next(JsonText& json, std::optional<std::size_t> indent = std::nullopt) {
+    bool first = true;
+    bool one_line = false;
+    if (!json.open.empty()) {
+        first = json.open.back().empty;
+        one_line = json.open.back().layout == JsonLayout::one_line;
+        if (!first) json.text += ',';
+        json.open.back().empty = false;
     }
-    new_line(json);
+    if (indent) {
+        new_line(json, *indent);
+    } else if (!one_line) {
+        new_line(json, 2 * json.open.size());
+    } else if (!first) {
+        json.text += ' ';
+    }
+}
+
+// A member's name, and what stands between it and its value.
+void name_of(JsonText& json, std::string_view name) {
+    json.text += json_string(name);
+    json.text += ": ";
+}
+
+void open(JsonText& json, char bracket, JsonLayout layout) {
+    json.text += bracket;
+    json.open.push_back({layout, true});
 }
 
 void close(JsonText& json, char bracket) {
-    const bool was_empty = json.empty.back();
-    json.empty.pop_back();
-    if (!was_empty) new_line(json);
+    const JsonOpen closed = json.open.back();
+    json.open.pop_back();
+    if (!closed.empty && closed.layout == JsonLayout::lines) {
+        new_line(json, 2 * json.open.size());
+    }
     json.text += bracket;
 }
 
@@ -92,18 +117,16 @@ std::string escaped(std::string_view value, Escapes escapes) {
 
 }  // namespace
 
-void open_object(JsonText& json) {
-    json.text += '{';
-    json.empty.push_back(true);
+void open_object(JsonText& json, JsonLayout layout) {
+    open(json, '{', layout);
 }
 
 void close_object(JsonText& json) {
     close(json, '}');
 }
 
-void open_array(JsonText& json) {
-    json.text += '[';
-    json.empty.push_back(true);
+void open_array(JsonText& json, JsonLayout layout) {
+    open(json, '[', layout);
 }
 
 void close_array(JsonText& json) {
@@ -112,12 +135,20 @@ void close_array(JsonText& json) {
 
 void member(JsonText& json, std::string_view name) {
     next(json);
-    json.text += json_string(name);
-    json.text += ": ";
+    name_of(json, name);
 }
 
 void element(JsonText& json) {
     next(json);
+}
+
+void member_on_new_line(JsonText& json, std::string_view name, std::size_t indent) {
+    next(json, indent);
+    name_of(json, name);
+}
+
+void element_on_new_line(JsonText& json, std::size_t indent) {
+    next(json, indent);
 }
 
 void string_value(JsonText& json, std::string_view value) {

@@ -1,0 +1,9 @@
+#include "checks/pipeline_words.hpp"
+
+namespace zolvane {
+
+bool input_unreadable(const PipelineResult& result) {
+    return result.step == PipelineStep::opening || result.step == PipelineStep::reading;
+}
+
+}  // namespace zolvane

@@ -1,0 +1,15 @@
+// zolvane-patch's line for a finding about a file.
+#pragma once
+
+#include <string>
+
+#include "words/diagnostic.hpp"
+
+namespace zolvane {
+
+// `diagnostic` with its line end: a warning as "FILE: warning: TEXT"; an
+// error as its text alone, which names its file itself ("cannot read
+// patch.bin").
+std::string patch_line(const Diagnostic& diagnostic);
+
+}  // namespace zolvane
