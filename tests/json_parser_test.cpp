@@ -1,5 +1,5 @@
-// The tests' JSON parser is strict: it takes what RFC 8259 allows and
-// refuses what a lenient reader would let a faulty JSON writer get away with.
+// The tests' JSON parse refuses a name given twice in one object, which
+// nlohmann/json on its own takes silently, keeping the last.
 #include <gtest/gtest.h>
 
 #include "support/json.hpp"
@@ -7,62 +7,22 @@
 namespace zolvane {
 namespace {
 
-using test::Json;
-
-TEST(JsonParser, ReadsValues) {
-    const Json json = test::parse_json(
-        " {\"a\": [1, -0, 2.5e1, true, false, null], \"b\": {\"\": \"x\\u00e9\\ud83d\\ude00"
-        "\\\"\\\\\\/\\n\"}, \"c\": 174768} ");
-    EXPECT_EQ(json["a"].array.size(), 6u);
-    EXPECT_EQ(json["a"][0].as_int(), 1);
-    EXPECT_FALSE(json["a"][2].integer);
-    EXPECT_EQ(json["a"][2].number, 25.0);
-    EXPECT_TRUE(json["a"][3].boolean);
-    EXPECT_EQ(json["a"][5].kind, Json::Kind::null);
-    EXPECT_EQ(json["b"][""].as_string(), "x\xC3\xA9\xF0\x9F\x98\x80\"\\/\n");
-    EXPECT_EQ(json["c"].as_int(), 174'768);
-    EXPECT_EQ(test::parse_json("\"\xE2\x80\xBE\"").as_string(), "\xE2\x80\xBE");
-
-    // One name in objects side by side or one inside the other is no duplicate.
-    const Json names = test::parse_json(R"([{"a": 1}, {"a": {"a": 2}, "b": 3}, {"a": 4}])");
-    EXPECT_EQ(names[1]["a"]["a"].as_int(), 2);
-    EXPECT_EQ(names[2]["a"].as_int(), 4);
-    EXPECT_EQ(test::parse_json("-9007199254740993").kind, Json::Kind::number);
-    EXPECT_FALSE(test::parse_json("18446744073709551616").integer);
-}
-
-TEST(JsonParser, RefusesWhatIsNotJson) {
-    const char* const bad[] = {
-        "",
-        "{\"a\": 1,}",                                    // trailing comma
-        "[1 2]",                                          // missing comma
-        "{\"a\": 1, \"a\": 2}",                           // duplicate name
+TEST(JsonParser, RefusesANameTwiceInOneObject) {
+    const char* const twice[] = {
+        "{\"a\": 1, \"a\": 2}",
         "[{\"a\": 1}, {\"b\": {}, \"a\": 2, \"a\": 3}]",  // in a later object
         "{\"a\": {\"b\": 1, \"b\": 2}}",                  // in an inner object
-        "{a: 1}",                                         // unquoted name
-        "01",                                             // leading zero
-        "1.",                                             // no fraction digits
-        "-",                                              //
-        "+1",                                             //
-        "\"a\nb\"",                                       // a control character in a string
-        "\"\\x41\"",                                      // no such escape
-        "\"\\ud800\"",                                    // lone high surrogate
-        "\"\\udc00\"",                                    // lone low surrogate
-        "\"\xC2\"",                                       // cut UTF-8
-        "\"\xC0\xAF\"",                                   // overlong UTF-8
-        "\"\xED\xA0\x80\"",                               // a surrogate in UTF-8
-        "\"\xFF\"",                                       //
-        "\"\xF4\x90\x80\x80\"",                           // beyond U+10FFFF
-        "{} {}",                                          // text after the value
-        "tru",                                            //
-        "[",                                              //
-        "\"abc",                                          //
-        "nul",                                            //
+        "{\"a\": {\"b\": 1}, \"c\": 2, \"a\": 3}",        // after an inner object ends
     };
-    for (const char* text : bad) {
+    for (const char* text : twice) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(test::parse_json(text), test::JsonError);
+        EXPECT_THROW(test::parse_json(text), nlohmann::json::exception);
     }
+    // One name in objects side by side or one inside the other is no duplicate.
+    const nlohmann::json names =
+        test::parse_json(R"([{"a": 1}, {"a": {"a": 2}, "b": 3}, {"a": 4}])");
+    EXPECT_EQ(names.at(1).at("a").at("a").get<int>(), 2);
+    EXPECT_EQ(names.at(2).at("a").get<int>(), 4);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(Names, DirectoriesAndFilesOutsideTheAnsiCodePage) {
 
         const auto json = test::run_verify(scratch.path, {"--json", name});
         EXPECT_EQ(json.status, 0);
-        EXPECT_EQ(test::parse_json(json.out)["directory"].as_string(), name);
+        EXPECT_EQ(test::parse_json(json.out).at("directory").get<std::string>(), name);
         const auto words = test::run_verify(scratch.path, {name});
         EXPECT_EQ(words.status, 0);
         EXPECT_EQ(words.out.find("failed"), std::string::npos) << words.out;

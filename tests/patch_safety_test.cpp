@@ -413,7 +413,7 @@ TEST(PatchSafety, JsonOfANameThatIsNoUtf8) {
     tool.put("bad\xFF\x1F.bin", tool.get("patch.bin"));
     const auto shown = test::run_patch(tool.work, {"show", "--json", "bad\xFF\x1F.bin"});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(test::parse_json(shown.out)["file"].as_string(), "bad\xEF\xBF\xBD\x1F.bin");
+    EXPECT_EQ(test::parse_json(shown.out).at("file").get<std::string>(), "bad\xEF\xBF\xBD\x1F.bin");
 }
 
 // The JSON's error names the file as its "file" does, a line end as JSON
@@ -425,9 +425,10 @@ TEST(PatchSafety, JsonErrorOfANameOfTwoLines) {
     tool.put(file.c_str(), tool.get("patch.bin") + Bytes{5, 0, 7});
     const auto shown = test::run_patch(tool.work, {"show", "--json", file});
     EXPECT_EQ(shown.status, 1);
-    const test::Json json = test::parse_json(shown.out);
-    EXPECT_EQ(json["file"].as_string(), "two\nlines.bin");
-    EXPECT_EQ(json["error"].as_string(), "patch record at byte 28 of two\nlines.bin is cut short");
+    const nlohmann::json json = test::parse_json(shown.out);
+    EXPECT_EQ(json.at("file").get<std::string>(), "two\nlines.bin");
+    EXPECT_EQ(json.at("error").get<std::string>(),
+              "patch record at byte 28 of two\nlines.bin is cut short");
 }
 
 // Names in the words, on standard error and on show's lines, are shown as
@@ -709,7 +710,7 @@ TEST(PatchSafety, FullDeviceIsAFailure) {
     }
 }
 
-#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+#if defined(ZOLVANE_FAULT_FS_EXE)
 // A new file whose close fails, as a network file system reports the errors
 // of its write-back there, is never renamed over FILE: the run stops with
 // FILE as it was (the file system's "file", empty).
@@ -736,9 +737,10 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
         const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + args +
                                    " 2>../err.txt; echo $? >../status.txt;"
                                    " stat -c %s ../fuse/file >../size.txt";
-        const int status = test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
-                                             test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
-                                             " ../fuse sh -c '" + inside + "'");
+        const int status =
+            test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                              test::fs_server_command(ZOLVANE_FAULT_FS_EXE) + " ../fuse " +
+                              test::kCloseFailingFiles + " -- sh -c '" + inside + "'");
         if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
         const auto text = [&](const char* name) {
             const Bytes bytes = test::read_file(scratch / name);

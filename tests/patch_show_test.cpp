@@ -169,13 +169,13 @@ TEST(PatchShow, EightLaterRecordsNamedAndTheRestCounted) {
         const auto shown = test::run_patch(tool.work, {"show"});
         EXPECT_EQ(shown.status, 0);
         EXPECT_EQ(test::lines_starting(shown.out, "patch.bin: warning"), c.warning);
-        const test::Json json =
+        const nlohmann::json json =
             test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
-        const test::Json& first = json["records"][0];
-        EXPECT_EQ(first["replaced"].as_int(), c.later);
+        const nlohmann::json& first = json.at("records").at(0);
+        EXPECT_EQ(first.at("replaced").get<std::int64_t>(), c.later);
         std::vector<int> replaced_by;
-        for (const test::Json& number : first["replaced_by"].array) {
-            replaced_by.push_back(static_cast<int>(number.as_int()));
+        for (const nlohmann::json& number : first.at("replaced_by")) {
+            replaced_by.push_back(static_cast<int>(number.get<std::int64_t>()));
         }
         EXPECT_EQ(replaced_by, c.replaced_by);
     }
@@ -218,69 +218,70 @@ TEST(PatchShow, Json) {
     tool.put_samples();
     const auto shown = test::run_patch(tool.work, {"show", "--json"});
     EXPECT_EQ(shown.status, 0);
-    const test::Json json = test::parse_json(shown.out);
-    EXPECT_EQ(json["format"].as_int(), 1);
-    EXPECT_EQ(json["file"].as_string(), "patch.bin");
-    ASSERT_EQ(json["records"].array.size(), 4u);
-    EXPECT_EQ(json["records"][1]["data"].as_string(), "");
-    const test::Json& screen = json["records"][2];
-    EXPECT_EQ(screen["number"].as_int(), 3);
-    EXPECT_EQ(screen["offset"].as_int(), 11);
-    EXPECT_EQ(screen["length"].as_int(), 7);
-    EXPECT_EQ(screen["address"].as_int(), 0x4FA1);
-    ASSERT_EQ(screen["covers"].array.size(), 1u);
-    EXPECT_EQ(screen["covers"][0]["part"].as_string(), "screen characters");
-    EXPECT_EQ(screen["covers"][0]["first_payload"].as_int(), 0x4F9A);
-    EXPECT_EQ(screen["covers"][0]["first_cell"].as_int(), 922);
-    EXPECT_EQ(screen["covers"][0]["last_cell"].as_int(), 928);
-    const test::Json& header = json["records"][3]["covers"][0];
-    EXPECT_EQ(header["part"].as_string(), "header");
-    EXPECT_EQ(header["first"].as_int(), 0);
-    EXPECT_EQ(header["last"].as_int(), 1);
-    EXPECT_EQ(header.object.size(), 3u);  // no payload offsets or cells
-    EXPECT_EQ(json["records"][1]["covers"].array.size(), 0u);
-    ASSERT_EQ(json["warnings"].array.size(), 2u);
-    EXPECT_EQ(json["warnings"][0]["kind"].as_string(), "length 0");
-    EXPECT_EQ(json["warnings"][0]["record"].as_int(), 2);
-    EXPECT_EQ(json["warnings"][0]["offset"].as_int(), 7);
-    EXPECT_EQ(json["warnings"][1]["kind"].as_string(), "header only");
-    EXPECT_EQ(json["warnings"][1]["record"].as_int(), 4);
-    EXPECT_EQ(json["warnings"][1]["offset"].as_int(), 22);
-    EXPECT_EQ(json["summary"]["records"].as_int(), 4);
-    EXPECT_EQ(json["summary"]["record_bytes"].as_int(), 28);
-    EXPECT_EQ(json["summary"]["payload_bytes"].as_int(), 10);
-    EXPECT_EQ(json["summary"]["screen_cells"].as_int(), 7);
-    EXPECT_EQ(json["status"].as_int(), 0);
-    EXPECT_EQ(json["error"].kind, test::Json::Kind::null);
+    const nlohmann::json json = test::parse_json(shown.out);
+    EXPECT_EQ(json.at("format").get<std::int64_t>(), 1);
+    EXPECT_EQ(json.at("file").get<std::string>(), "patch.bin");
+    ASSERT_EQ(json.at("records").size(), 4u);
+    EXPECT_EQ(json.at("records").at(1).at("data").get<std::string>(), "");
+    const nlohmann::json& screen = json.at("records").at(2);
+    EXPECT_EQ(screen.at("number").get<std::int64_t>(), 3);
+    EXPECT_EQ(screen.at("offset").get<std::int64_t>(), 11);
+    EXPECT_EQ(screen.at("length").get<std::int64_t>(), 7);
+    EXPECT_EQ(screen.at("address").get<std::int64_t>(), 0x4FA1);
+    ASSERT_EQ(screen.at("covers").size(), 1u);
+    EXPECT_EQ(screen.at("covers").at(0).at("part").get<std::string>(), "screen characters");
+    EXPECT_EQ(screen.at("covers").at(0).at("first_payload").get<std::int64_t>(), 0x4F9A);
+    EXPECT_EQ(screen.at("covers").at(0).at("first_cell").get<std::int64_t>(), 922);
+    EXPECT_EQ(screen.at("covers").at(0).at("last_cell").get<std::int64_t>(), 928);
+    const nlohmann::json& header = json.at("records").at(3).at("covers").at(0);
+    EXPECT_EQ(header.at("part").get<std::string>(), "header");
+    EXPECT_EQ(header.at("first").get<std::int64_t>(), 0);
+    EXPECT_EQ(header.at("last").get<std::int64_t>(), 1);
+    EXPECT_EQ(header.size(), 3u);  // no payload offsets or cells
+    EXPECT_EQ(json.at("records").at(1).at("covers").size(), 0u);
+    ASSERT_EQ(json.at("warnings").size(), 2u);
+    EXPECT_EQ(json.at("warnings").at(0).at("kind").get<std::string>(), "length 0");
+    EXPECT_EQ(json.at("warnings").at(0).at("record").get<std::int64_t>(), 2);
+    EXPECT_EQ(json.at("warnings").at(0).at("offset").get<std::int64_t>(), 7);
+    EXPECT_EQ(json.at("warnings").at(1).at("kind").get<std::string>(), "header only");
+    EXPECT_EQ(json.at("warnings").at(1).at("record").get<std::int64_t>(), 4);
+    EXPECT_EQ(json.at("warnings").at(1).at("offset").get<std::int64_t>(), 22);
+    EXPECT_EQ(json.at("summary").at("records").get<std::int64_t>(), 4);
+    EXPECT_EQ(json.at("summary").at("record_bytes").get<std::int64_t>(), 28);
+    EXPECT_EQ(json.at("summary").at("payload_bytes").get<std::int64_t>(), 10);
+    EXPECT_EQ(json.at("summary").at("screen_cells").get<std::int64_t>(), 7);
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 0);
+    EXPECT_TRUE(json.at("error").is_null());
 
     tool.put("patch.bin", test::patch_record(0x1007, {1, 2}) + test::patch_record(0x1007, {3}) +
                               Bytes{1, 0, 0x07, 0x50, 1});
     const auto bad = test::run_patch(tool.work, {"show", "--json"});
     EXPECT_EQ(bad.status, 1);
-    const test::Json bad_json = test::parse_json(bad.out);
-    EXPECT_EQ(bad_json["error"].as_string(),
+    const nlohmann::json bad_json = test::parse_json(bad.out);
+    EXPECT_EQ(bad_json.at("error").get<std::string>(),
               "patch record at byte 11 of patch.bin does not fit the image");
-    EXPECT_EQ(bad_json["status"].as_int(), 1);
-    ASSERT_EQ(bad_json["records"].array.size(), 2u);
-    EXPECT_EQ(bad_json["records"][0]["data"].as_string(), "0102");
-    EXPECT_EQ(bad_json["records"][1]["data"].as_string(), "03");
-    EXPECT_EQ(bad_json["records"][0]["replaced"].as_int(), 1);
-    EXPECT_EQ(bad_json["records"][0]["replaced_by"][0].as_int(), 2);
-    EXPECT_EQ(bad_json["warnings"][0]["kind"].as_string(), "partly replaced");
-    EXPECT_EQ(bad_json["warnings"][0]["record"].as_int(), 1);
-    EXPECT_EQ(bad_json["warnings"][0]["offset"].as_int(), 0);
+    EXPECT_EQ(bad_json.at("status").get<std::int64_t>(), 1);
+    ASSERT_EQ(bad_json.at("records").size(), 2u);
+    EXPECT_EQ(bad_json.at("records").at(0).at("data").get<std::string>(), "0102");
+    EXPECT_EQ(bad_json.at("records").at(1).at("data").get<std::string>(), "03");
+    EXPECT_EQ(bad_json.at("records").at(0).at("replaced").get<std::int64_t>(), 1);
+    EXPECT_EQ(bad_json.at("records").at(0).at("replaced_by").at(0).get<std::int64_t>(), 2);
+    EXPECT_EQ(bad_json.at("warnings").at(0).at("kind").get<std::string>(), "partly replaced");
+    EXPECT_EQ(bad_json.at("warnings").at(0).at("record").get<std::int64_t>(), 1);
+    EXPECT_EQ(bad_json.at("warnings").at(0).at("offset").get<std::int64_t>(), 0);
 
     // The file's end has no record: its warning's offset is where it ends.
     tool.put("patch.bin",
              test::patch_record(0x1007, {1}) + test::patch_record(0x1007, {}) + Bytes{1});
-    const test::Json ends = test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
-    ASSERT_EQ(ends["warnings"].array.size(), 2u);
-    EXPECT_EQ(ends["warnings"][0]["kind"].as_string(), "length 0");
-    EXPECT_EQ(ends["warnings"][0]["record"].as_int(), 2);
-    EXPECT_EQ(ends["warnings"][0]["offset"].as_int(), 5);
-    EXPECT_EQ(ends["warnings"][1]["kind"].as_string(), "ends in a length");
-    EXPECT_EQ(ends["warnings"][1]["record"].kind, test::Json::Kind::null);
-    EXPECT_EQ(ends["warnings"][1]["offset"].as_int(), 9);
+    const nlohmann::json ends =
+        test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+    ASSERT_EQ(ends.at("warnings").size(), 2u);
+    EXPECT_EQ(ends.at("warnings").at(0).at("kind").get<std::string>(), "length 0");
+    EXPECT_EQ(ends.at("warnings").at(0).at("record").get<std::int64_t>(), 2);
+    EXPECT_EQ(ends.at("warnings").at(0).at("offset").get<std::int64_t>(), 5);
+    EXPECT_EQ(ends.at("warnings").at(1).at("kind").get<std::string>(), "ends in a length");
+    EXPECT_TRUE(ends.at("warnings").at(1).at("record").is_null());
+    EXPECT_EQ(ends.at("warnings").at(1).at("offset").get<std::int64_t>(), 9);
 }
 
 // Every byte value a record can carry, in the hexadecimal of its data.
@@ -294,8 +295,9 @@ TEST(PatchShow, JsonDataOfEveryByteValue) {
         hex += "0123456789ABCDEF"[value % 16];
     }
     tool.put("patch.bin", test::patch_record(0x1007, data));
-    const test::Json json = test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
-    EXPECT_EQ(json["records"][0]["data"].as_string(), hex);
+    const nlohmann::json json =
+        test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+    EXPECT_EQ(json.at("records").at(0).at("data").get<std::string>(), hex);
 }
 
 // The JSON as it is laid out: the file's members on the first line, each

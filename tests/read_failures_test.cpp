@@ -20,7 +20,7 @@
 namespace zolvane {
 namespace {
 
-#if defined(ZOLVANE_READ_FAILING_FS_EXE)
+#if defined(ZOLVANE_FAULT_FS_EXE)
 
 using test::Bytes;
 using test::operator+;
@@ -67,11 +67,11 @@ test::RunResult run_served(const test::ToolRun& tool, const Served& served,
     const fs::path err = tool.scratch.path / "stderr.txt";
     const std::string served_file = std::string(served.name) + ":" +
                                     (has_bytes ? source.string() : std::string("-")) + ":" +
-                                    std::to_string(served.limit) + ":" + served.after;
+                                    served.after + "@" + std::to_string(served.limit);
     const std::string command = "cd '" + tool.work.string() + "' && unshare -m " +
-                                test::fs_server_command(ZOLVANE_READ_FAILING_FS_EXE) +
-                                " ../fuse '" + served_file + "' -- " + program + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+                                test::fs_server_command(ZOLVANE_FAULT_FS_EXE) + " ../fuse '" +
+                                served_file + "' -- " + program + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
     const int status = test::run_command(command);
     return {status, text_of(test::read_file(out)), text_of(test::read_file(err))};
 }

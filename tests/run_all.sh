@@ -13,13 +13,16 @@
 #             Wine, with the zip
 #   s390x     the big-endian s390x build of them, run under qemu-user
 #   i686      the 32-bit x86 build of them, run under qemu-user
+#   tidy      not a suite: the committed clang-tidy checks, once, over the
+#             release tree's compile commands (configured if need be); any
+#             finding fails it
 #
 # Every suite named runs, also after one has failed; at the end each
 # suite's result and time are listed, and the status is 1 if any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_suites=(release sanitize windows s390x i686)
+all_suites=(release sanitize windows s390x i686 tidy)
 suites=("$@")
 ((${#suites[@]} > 0)) || suites=("${all_suites[@]}")
 for suite in "${suites[@]}"; do
@@ -46,8 +49,9 @@ packages=(
   bash-completion                           # the functions the package's completion calls, for its test
   faketime                                  # another clock for the second build of the reproducible packages
   groff-base                                # the man pages as text, for the Windows zip
-  clang-format clang-tidy                   # the format and tidy checks of the release and sanitizer suites
+  clang-format clang-tidy                   # the format check of the release and sanitizer suites; the tidy stage
   python3-jsonschema                        # the programs' JSON validated against the schemas in doc/
+  libfuse3-dev pkg-config                   # the tests' file system whose reads and closes fail, and its flags
 )
 
 missing=()
@@ -71,8 +75,24 @@ if ((${#missing[@]} > 0)); then
   apt-get "${lock_wait[@]}" install -y "${missing[@]}"
 fi
 
+# clang-tidy takes longer than the rest of the release suite: it runs once,
+# here, rather than in each suite. Every file of the release tree's compile
+# commands is the project's own (GoogleTest is installed, not built, in a
+# native build); .clang-tidy makes every finding an error.
+run_tidy() {
+  local tidy run_tidy
+  tidy=$(command -v clang-tidy-14 || command -v clang-tidy) || { echo "No clang-tidy"; return 1; }
+  run_tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) ||
+    { echo "No run-clang-tidy"; return 1; }
+  cmake --preset default >/dev/null &&
+    "$run_tidy" -clang-tidy-binary "$tidy" -p build/default -quiet \
+      -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
 run_suite() {
-  if [[ $1 == release ]]; then
+  if [[ $1 == tidy ]]; then
+    run_tidy
+  elif [[ $1 == release ]]; then
     cmake --workflow --preset default &&
       # Compiled in the same tree, so that they cannot rot;
       # `cmake --workflow --preset bench` runs them.

@@ -396,7 +396,7 @@ TEST_F(SafeRun, FilesOfTwoFileSystemsWithOneNumber) {
 // reports the errors of its write-back: no progress line for that output,
 // "cannot write NAME" and status 1; the outputs before it are complete.
 TEST_F(SafeRun, OutputWhoseCloseFails) {
-#if defined(ZOLVANE_CLOSE_FAILING_FS_EXE)
+#if defined(ZOLVANE_FAULT_FS_EXE)
     if (!can_unshare_mounts()) GTEST_SKIP() << kNoNamespace;
     if (!test::fs_servers_speak_the_kernels_order()) {
         GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
@@ -416,9 +416,9 @@ TEST_F(SafeRun, OutputWhoseCloseFails) {
         SCOPED_TRACE(c.output);
         put_inputs();
         fs::create_symlink("../fuse/file", tool.work / c.output);
-        const auto result =
-            run_script("unshare -m " + test::fs_server_command(ZOLVANE_CLOSE_FAILING_FS_EXE) +
-                       " ../fuse " + test::program_command(ZOLVANE_IMAGES_EXE));
+        const auto result = run_script(
+            "unshare -m " + test::fs_server_command(ZOLVANE_FAULT_FS_EXE) + " ../fuse " +
+            test::kCloseFailingFiles + " -- " + test::program_command(ZOLVANE_IMAGES_EXE));
         if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, c.out);

@@ -16,7 +16,7 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
-using test::Json;
+using Json = nlohmann::json;
 using test::operator+;
 namespace fs = std::filesystem;
 
@@ -106,19 +106,19 @@ TEST(VerifyEdges, D88CutShort) {
     // in its stead.
     tool.put("zolvane.d88", test::slice(good, 0, 100'000));
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    const Json& structure = json["images"][2]["structure"];
-    EXPECT_EQ(structure["fault_count"].as_int(), 19);
-    ASSERT_EQ(structure["faults"].array.size(), 10u);
-    const Json& size = structure["faults"][1];
-    EXPECT_EQ(size["offset"].as_int(), 28);
-    EXPECT_EQ(size["text"].as_string(), "174768, but the file is 100000 bytes long");
-    EXPECT_EQ(size["found"].as_int(), 174'768);
-    const Json& entry = structure["faults"][2];
-    EXPECT_EQ(entry["offset"].as_int(), 216);
-    EXPECT_EQ(entry["entry"].as_int(), 46);
-    EXPECT_EQ(entry["text"].as_string(), "100784, past the end of the file");
-    EXPECT_EQ(entry["found"].as_int(), 100'784);
-    EXPECT_FALSE(entry.has("expected"));
+    const Json& structure = json.at("images").at(2).at("structure");
+    EXPECT_EQ(structure.at("fault_count").get<std::int64_t>(), 19);
+    ASSERT_EQ(structure.at("faults").size(), 10u);
+    const Json& size = structure.at("faults").at(1);
+    EXPECT_EQ(size.at("offset").get<std::int64_t>(), 28);
+    EXPECT_EQ(size.at("text").get<std::string>(), "174768, but the file is 100000 bytes long");
+    EXPECT_EQ(size.at("found").get<std::int64_t>(), 174'768);
+    const Json& entry = structure.at("faults").at(2);
+    EXPECT_EQ(entry.at("offset").get<std::int64_t>(), 216);
+    EXPECT_EQ(entry.at("entry").get<std::int64_t>(), 46);
+    EXPECT_EQ(entry.at("text").get<std::string>(), "100784, past the end of the file");
+    EXPECT_EQ(entry.at("found").get<std::int64_t>(), 100'784);
+    EXPECT_FALSE(entry.contains("expected"));
 }
 
 // An image one byte short or one byte long is compared with no other, and
@@ -216,8 +216,9 @@ TEST(VerifyEdges, ImagesOneByteOffTheirSize) {
             test::lines_starting(result.out, other.substr(0, other.find(':') + 1) + " agreement"),
             c.other);
         const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-        EXPECT_EQ(json["images"][c.image]["up_to_date"]["result"].as_string(), "failed");
-        EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+        EXPECT_EQ(json.at("images").at(c.image).at("up_to_date").at("result").get<std::string>(),
+                  "failed");
+        EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
     }
 }
 
@@ -274,13 +275,13 @@ TEST(VerifyEdges, WriteProtectOtherThan0x10DiffersFromTheInputs) {
     EXPECT_NE(result.out.find("zolvane.d88: 174768 bytes\n"), std::string::npos);
 
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_FALSE(json["images"][2]["write_protected"].boolean);
-    const Json& up_to_date = json["images"][2]["up_to_date"];
-    EXPECT_EQ(up_to_date["result"].as_string(), "failed");
-    EXPECT_EQ(up_to_date["differing_sectors"].as_int(), 0);
-    EXPECT_TRUE(up_to_date["header_differs"].boolean);
-    EXPECT_TRUE(up_to_date["sector_ranges"].array.empty());
-    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+    EXPECT_FALSE(json.at("images").at(2).at("write_protected").get<bool>());
+    const Json& up_to_date = json.at("images").at(2).at("up_to_date");
+    EXPECT_EQ(up_to_date.at("result").get<std::string>(), "failed");
+    EXPECT_EQ(up_to_date.at("differing_sectors").get<std::int64_t>(), 0);
+    EXPECT_TRUE(up_to_date.at("header_differs").get<bool>());
+    EXPECT_TRUE(up_to_date.at("sector_ranges").empty());
+    EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
 }
 
 // The tape image has a header but no sectors: a difference there names no
@@ -290,15 +291,15 @@ TEST(VerifyEdges, TapeHeaderDifferenceInJson) {
     test::make_good_run(tool);
     lay(tool, "zolvane2.p6", 9, {0xD2});
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_EQ(json["status"].as_int(), 1);
-    const Json& tape = json["images"][0]["up_to_date"];
-    EXPECT_EQ(tape["result"].as_string(), "failed");
-    EXPECT_EQ(tape["summary"].as_string(), "differs from its inputs in 1 byte");
-    EXPECT_FALSE(tape.has("header_differs"));
-    EXPECT_FALSE(tape.has("sector_ranges"));
-    EXPECT_EQ(json["images"][1]["up_to_date"]["result"].as_string(), "passed");
-    EXPECT_EQ(json["images"][2]["up_to_date"]["result"].as_string(), "passed");
-    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+    const Json& tape = json.at("images").at(0).at("up_to_date");
+    EXPECT_EQ(tape.at("result").get<std::string>(), "failed");
+    EXPECT_EQ(tape.at("summary").get<std::string>(), "differs from its inputs in 1 byte");
+    EXPECT_FALSE(tape.contains("header_differs"));
+    EXPECT_FALSE(tape.contains("sector_ranges"));
+    EXPECT_EQ(json.at("images").at(1).at("up_to_date").at("result").get<std::string>(), "passed");
+    EXPECT_EQ(json.at("images").at(2).at("up_to_date").at("result").get<std::string>(), "passed");
+    EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
 }
 
 // Sectors with a gap between them stay apart: records 1 and 3 of a track,
@@ -317,14 +318,14 @@ TEST(VerifyEdges, SectorRangesWithAGapStayApart) {
               "sectors: track 2, records 1-16; track 4, records 1-16; track 10, record 1; track "
               "10, record 3\n");
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    const Json& ranges = json["images"][2]["up_to_date"]["sector_ranges"];
-    ASSERT_EQ(ranges.array.size(), 4u);
+    const Json& ranges = json.at("images").at(2).at("up_to_date").at("sector_ranges");
+    ASSERT_EQ(ranges.size(), 4u);
     const int want[4][3] = {{2, 1, 16}, {4, 1, 16}, {10, 1, 1}, {10, 3, 3}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(ranges[i]["track"].as_int(), want[i][0]);
-        EXPECT_EQ(ranges[i]["first_record"].as_int(), want[i][1]);
-        EXPECT_EQ(ranges[i]["last_record"].as_int(), want[i][2]);
+        EXPECT_EQ(ranges.at(i).at("track").get<std::int64_t>(), want[i][0]);
+        EXPECT_EQ(ranges.at(i).at("first_record").get<std::int64_t>(), want[i][1]);
+        EXPECT_EQ(ranges.at(i).at("last_record").get<std::int64_t>(), want[i][2]);
     }
 }
 
@@ -363,9 +364,9 @@ TEST(VerifyEdges, FaultsBeyondTheListedAreCounted) {
               std::string::npos)
         << warnings;
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_EQ(json["images"][0]["warning_count"].as_int(), 11);
-    EXPECT_EQ(json["images"][0]["warnings"].array.size(), 10u);
-    EXPECT_EQ(json["images"][0]["structure"]["fault_count"].as_int(), 16);
+    EXPECT_EQ(json.at("images").at(0).at("warning_count").get<std::int64_t>(), 11);
+    EXPECT_EQ(json.at("images").at(0).at("warnings").size(), 10u);
+    EXPECT_EQ(json.at("images").at(0).at("structure").at("fault_count").get<std::int64_t>(), 16);
 
     // Differences beyond the three listed: "bytes", and "byte" for one.
     const std::pair<std::size_t, const char*> counts[] = {
@@ -375,7 +376,7 @@ TEST(VerifyEdges, FaultsBeyondTheListedAreCounted) {
     for (const auto& [count, line] : counts) {
         SCOPED_TRACE(count);
         tape = good;
-        for (std::size_t i = 0; i < count; ++i) tape[100 * (i + 1)] ^= 0x01;
+        for (std::size_t i = 0; i < count; ++i) tape.at(100 * (i + 1)) ^= 0x01;
         tool.put("zolvane2.p6", tape);
         const std::string out = test::run_verify(tool.work).out;
         EXPECT_EQ(test::lines_starting(out, "zolvane2.p6: up to date: and"), line);
@@ -413,8 +414,8 @@ TEST(VerifyEdges, SplitAtTheEndOfTheTapeAndFillWithoutInputs) {
               "zolvane.d88: fill: byte 26816 (track 6, record 1, data byte 0): 0x00, want 0xFF\n"
               "zolvane.d88: up to date: skipped, no zolvane.bin, patch.bin or loader.bin\n");
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_EQ(json["status"].as_int(), 1);
-    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "skipped");
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+    EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "skipped");
 }
 
 // A directory's name in JSON, byte by byte: control bytes escaped, the
@@ -453,7 +454,7 @@ TEST(VerifyEdges, JsonNamesAtTheEdgesOfUtf8) {
                   std::string::npos)
             << text;
         const Json json = test::parse_json(text);
-        EXPECT_EQ(json["directory"].as_string(), c.parsed);
+        EXPECT_EQ(json.at("directory").get<std::string>(), c.parsed);
     }
 }
 
@@ -471,7 +472,7 @@ TEST(VerifyEdges, MissingDirectoryGivesTheErrorAloneInJson) {
               "  \"error\": \"no such directory\"\n"
               "}\n");
     const Json json = test::parse_json(result.out);
-    EXPECT_EQ(json.object.size(), 4u);
+    EXPECT_EQ(json.size(), 4u);
 }
 
 // --screen and the file it is given: endings in any case, the default file

@@ -18,7 +18,7 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
-using test::Json;
+using Json = nlohmann::json;
 using test::operator+;
 namespace fs = std::filesystem;
 
@@ -201,16 +201,17 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             EXPECT_EQ(result.status, row.status);
             EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
-            EXPECT_EQ(json["status"].as_int(), row.status);
+            EXPECT_EQ(json.at("status").get<std::int64_t>(), row.status);
             const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
-            const Json& reported = json["images"][index];
-            EXPECT_TRUE(reported["present"].boolean);
+            const Json& reported = json.at("images").at(index);
+            EXPECT_TRUE(reported.at("present").get<bool>());
             if (row.status == 1) {
-                EXPECT_EQ(static_cast<std::uintmax_t>(reported["size"].as_int()), size);
-                EXPECT_EQ(reported["structure"]["result"].as_string(), "failed");
+                EXPECT_EQ(static_cast<std::uintmax_t>(reported.at("size").get<std::int64_t>()),
+                          size);
+                EXPECT_EQ(reported.at("structure").at("result").get<std::string>(), "failed");
             } else {
-                EXPECT_TRUE(reported.has("error"));
-                EXPECT_FALSE(reported.has("structure"));
+                EXPECT_TRUE(reported.contains("error"));
+                EXPECT_FALSE(reported.contains("structure"));
             }
 
             if (fs::is_directory(path)) fs::remove(path);
@@ -310,11 +311,11 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
         if (c.args.empty()) {
             EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ": error"), c.line);
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, limit).out);
-            EXPECT_EQ(json["status"].as_int(), 2);
-            const Json& file = c.name[0] == 'p' ? json["inputs"][1] : json["images"][2];
-            EXPECT_EQ(file["file"].as_string(), c.name);
-            EXPECT_TRUE(file["present"].boolean);
-            EXPECT_EQ(file["error"].as_string() + "\n",
+            EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
+            const Json& file = c.name[0] == 'p' ? json.at("inputs").at(1) : json.at("images").at(2);
+            EXPECT_EQ(file.at("file").get<std::string>(), c.name);
+            EXPECT_TRUE(file.at("present").get<bool>());
+            EXPECT_EQ(file.at("error").get<std::string>() + "\n",
                       std::string(c.line).substr(std::string(c.line).find("error: ") + 7));
         } else {
             EXPECT_EQ(result.out, c.line);
@@ -367,9 +368,9 @@ TEST(VerifyFiles, ImageThatIsTheSameFileAsAnInput) {
                   "zolvane.dsk: absent\n"
                   "zolvane.d88: absent\n");
         const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-        EXPECT_EQ(json["status"].as_int(), 1);
-        EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
-        EXPECT_EQ(json["up_to_date"]["summary"].as_string(),
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+        EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
+        EXPECT_EQ(json.at("up_to_date").at("summary").get<std::string>(),
                   "zolvane2.p6 is the same file as loader.bin");
         // The tool says so itself, and writes nothing.
         const auto tool_run = tool.run();
@@ -405,9 +406,9 @@ TEST(VerifyFiles, DirectoryThatCannotBeSearched) {
         EXPECT_EQ(result.out, c.dir + std::string(": error: ") + c.error + "\n");
         const Json json =
             test::parse_json(test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix).out);
-        EXPECT_EQ(json["status"].as_int(), 2);
-        EXPECT_EQ(json["error"].as_string(), c.error);
-        EXPECT_FALSE(json.has("images"));
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
+        EXPECT_EQ(json.at("error").get<std::string>(), c.error);
+        EXPECT_FALSE(json.contains("images"));
     }
     fs::permissions(closed, fs::perms::owner_all);
 }
@@ -434,9 +435,9 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
         EXPECT_EQ(result.err, "");
     }
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json", "nowhere"}).out);
-    EXPECT_EQ(json["status"].as_int(), 2);
-    EXPECT_EQ(json["directory"].as_string(), "nowhere");
-    EXPECT_EQ(json["error"].as_string(), "no such directory");
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
+    EXPECT_EQ(json.at("directory").get<std::string>(), "nowhere");
+    EXPECT_EQ(json.at("error").get<std::string>(), "no such directory");
 }
 
 #if !defined(_WIN32)  // a line end or a byte beyond the code page in a Windows command line

@@ -17,7 +17,7 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
-using test::Json;
+using Json = nlohmann::json;
 using test::operator+;
 
 using test::kOutputs;
@@ -82,49 +82,50 @@ TEST(Verify, GoodRunPassesEveryCheckInJson) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     const Json json = test::parse_json(result.out);
-    EXPECT_EQ(json["directory"].as_string(), "work");
-    EXPECT_EQ(json["status"].as_int(), 0);
-    EXPECT_EQ(json["error"].kind, Json::Kind::null);
-    EXPECT_EQ(json["patch_failure"].kind, Json::Kind::null);
-    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "passed");
+    EXPECT_EQ(json.at("directory").get<std::string>(), "work");
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 0);
+    EXPECT_TRUE(json.at("error").is_null());
+    EXPECT_TRUE(json.at("patch_failure").is_null());
+    EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "passed");
 
     const std::pair<const char*, std::int64_t> inputs[] = {
         {"zolvane.bin", 20'487}, {"patch.bin", 28}, {"loader.bin", 96}};
-    ASSERT_EQ(json["inputs"].array.size(), 3u);
+    ASSERT_EQ(json.at("inputs").size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(inputs[i].first);
-        EXPECT_EQ(json["inputs"][i]["file"].as_string(), inputs[i].first);
-        EXPECT_TRUE(json["inputs"][i]["present"].boolean);
-        EXPECT_EQ(json["inputs"][i]["size"].as_int(), inputs[i].second);
+        EXPECT_EQ(json.at("inputs").at(i).at("file").get<std::string>(), inputs[i].first);
+        EXPECT_TRUE(json.at("inputs").at(i).at("present").get<bool>());
+        EXPECT_EQ(json.at("inputs").at(i).at("size").get<std::int64_t>(), inputs[i].second);
     }
 
-    ASSERT_EQ(json["images"].array.size(), 3u);
+    ASSERT_EQ(json.at("images").size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(kOutputs[i].name);
-        const Json& image = json["images"][i];
-        EXPECT_EQ(image["file"].as_string(), kOutputs[i].name);
-        EXPECT_TRUE(image["present"].boolean);
-        EXPECT_EQ(image["size"].as_int(), static_cast<std::int64_t>(kOutputs[i].size));
+        const Json& image = json.at("images").at(i);
+        EXPECT_EQ(image.at("file").get<std::string>(), kOutputs[i].name);
+        EXPECT_TRUE(image.at("present").get<bool>());
+        EXPECT_EQ(image.at("size").get<std::int64_t>(),
+                  static_cast<std::int64_t>(kOutputs[i].size));
         for (const char* check : {"structure", "up_to_date"}) {
             SCOPED_TRACE(check);
-            EXPECT_EQ(image[check]["result"].as_string(), "passed");
-            EXPECT_EQ(image[check]["fault_count"].as_int(), 0);
-            EXPECT_TRUE(image[check]["faults"].array.empty());
+            EXPECT_EQ(image.at(check).at("result").get<std::string>(), "passed");
+            EXPECT_EQ(image.at(check).at("fault_count").get<std::int64_t>(), 0);
+            EXPECT_TRUE(image.at(check).at("faults").empty());
         }
-        EXPECT_EQ(image["warning_count"].as_int(), 0);
-        EXPECT_TRUE(image["warnings"].array.empty());
-        EXPECT_EQ(image.has("agreement"), i > 0);
-        EXPECT_EQ(image.has("fill"), i == 2);
+        EXPECT_EQ(image.at("warning_count").get<std::int64_t>(), 0);
+        EXPECT_TRUE(image.at("warnings").empty());
+        EXPECT_EQ(image.contains("agreement"), i > 0);
+        EXPECT_EQ(image.contains("fill"), i == 2);
     }
-    const Json& raw = json["images"][1];
-    EXPECT_EQ(raw["agreement"]["result"].as_string(), "passed");
-    EXPECT_EQ(raw["agreement"]["with"].as_string(), "zolvane2.p6");
-    EXPECT_EQ(raw["agreement"]["differing_sectors"].as_int(), 0);
-    const Json& d88 = json["images"][2];
-    EXPECT_EQ(d88["agreement"]["result"].as_string(), "passed");
-    EXPECT_EQ(d88["agreement"]["with"].as_string(), "zolvane.dsk");
-    EXPECT_EQ(d88["fill"]["result"].as_string(), "passed");
-    EXPECT_FALSE(d88["write_protected"].boolean);
+    const Json& raw = json.at("images").at(1);
+    EXPECT_EQ(raw.at("agreement").at("result").get<std::string>(), "passed");
+    EXPECT_EQ(raw.at("agreement").at("with").get<std::string>(), "zolvane2.p6");
+    EXPECT_EQ(raw.at("agreement").at("differing_sectors").get<std::int64_t>(), 0);
+    const Json& d88 = json.at("images").at(2);
+    EXPECT_EQ(d88.at("agreement").at("result").get<std::string>(), "passed");
+    EXPECT_EQ(d88.at("agreement").at("with").get<std::string>(), "zolvane.dsk");
+    EXPECT_EQ(d88.at("fill").at("result").get<std::string>(), "passed");
+    EXPECT_FALSE(d88.at("write_protected").get<bool>());
 }
 
 // One field of a good run's image changed: each rule's fault, at its place.
@@ -328,23 +329,23 @@ TEST(Verify, PlantedFaultsAreNamedByTheirPlace) {
         const std::string lead =
             std::string(kOutputs[plant.image].name) + ": " + plant.check + ": ";
         ASSERT_EQ(line.substr(0, lead.size()), lead);
-        const Json& check = checked.json["images"][plant.image][plant.check];
-        EXPECT_EQ(check["result"].as_string(), "failed");
-        ASSERT_EQ(check["faults"].array.size(), 1u);
-        const Json& fault = check["faults"][0];
-        EXPECT_EQ(line.substr(lead.size()),
-                  fault["place"].as_string() + ": " + fault["text"].as_string());
+        const Json& check = checked.json.at("images").at(plant.image).at(plant.check);
+        EXPECT_EQ(check.at("result").get<std::string>(), "failed");
+        ASSERT_EQ(check.at("faults").size(), 1u);
+        const Json& fault = check.at("faults").at(0);
+        EXPECT_EQ(line.substr(lead.size()), fault.at("place").get<std::string>() + ": " +
+                                                fault.at("text").get<std::string>());
         const std::size_t field_start = line.find("byte ") + 5;
-        EXPECT_EQ(fault["offset"].as_int(), std::stoll(line.substr(field_start)));
+        EXPECT_EQ(fault.at("offset").get<std::int64_t>(), std::stoll(line.substr(field_start)));
         if (std::string(plant.check) == "structure") {
-            EXPECT_EQ(check["fault_count"].as_int(), 1);
+            EXPECT_EQ(check.at("fault_count").get<std::int64_t>(), 1);
         }
         // A check whose words give only the count says in JSON what failed.
         if (checked.words.find(lead + "failed, 1 fault\n") != std::string::npos) {
-            EXPECT_EQ(check["summary"].as_string(),
+            EXPECT_EQ(check.at("summary").get<std::string>(),
                       "1 fault, the first at " + line.substr(lead.size()));
         } else {
-            EXPECT_NE(check["summary"].as_string(), "");
+            EXPECT_NE(check.at("summary").get<std::string>(), "");
         }
     }
 }
@@ -357,26 +358,26 @@ TEST(Verify, PlacesInJsonAreNumbers) {
     lay(tool, "zolvane2.p6", 16 + 0x4C00 + 45, {'X'});  // the code of cell 45
     const Checked checked = check_work(tool);
 
-    EXPECT_EQ(checked.json["images"][2]["structure"]["summary"].as_string(),
+    EXPECT_EQ(checked.json.at("images").at(2).at("structure").at("summary").get<std::string>(),
               "1 fault, the first at byte 5314 (track 1, record 2, sector header, R): 1, want 2");
-    const Json& r = checked.json["images"][2]["structure"]["faults"][0];
-    EXPECT_EQ(r["area"].as_string(), "sector header");
-    EXPECT_EQ(r["field"].as_string(), "R");
-    EXPECT_EQ(r["track"].as_int(), 1);
-    EXPECT_EQ(r["record"].as_int(), 2);
-    EXPECT_EQ(r["byte"].as_int(), 2);
-    EXPECT_EQ(r["found"].as_int(), 1);
-    EXPECT_EQ(r["expected"].as_int(), 2);
+    const Json& r = checked.json.at("images").at(2).at("structure").at("faults").at(0);
+    EXPECT_EQ(r.at("area").get<std::string>(), "sector header");
+    EXPECT_EQ(r.at("field").get<std::string>(), "R");
+    EXPECT_EQ(r.at("track").get<std::int64_t>(), 1);
+    EXPECT_EQ(r.at("record").get<std::int64_t>(), 2);
+    EXPECT_EQ(r.at("byte").get<std::int64_t>(), 2);
+    EXPECT_EQ(r.at("found").get<std::int64_t>(), 1);
+    EXPECT_EQ(r.at("expected").get<std::int64_t>(), 2);
 
-    const Json& cell = checked.json["images"][0]["up_to_date"]["faults"][0];
-    EXPECT_EQ(cell["offset"].as_int(), 16 + 0x4C00 + 45);
-    EXPECT_EQ(cell["area"].as_string(), "payload");
-    EXPECT_EQ(cell["payload_offset"].as_int(), 0x4C00 + 45);
-    EXPECT_EQ(cell["cell"].as_int(), 45);
-    EXPECT_EQ(cell["row"].as_int(), 1);
-    EXPECT_EQ(cell["column"].as_int(), 5);
-    EXPECT_EQ(cell["part"].as_string(), "code");
-    EXPECT_EQ(cell["found"].as_int(), 'X');
+    const Json& cell = checked.json.at("images").at(0).at("up_to_date").at("faults").at(0);
+    EXPECT_EQ(cell.at("offset").get<std::int64_t>(), 16 + 0x4C00 + 45);
+    EXPECT_EQ(cell.at("area").get<std::string>(), "payload");
+    EXPECT_EQ(cell.at("payload_offset").get<std::int64_t>(), 0x4C00 + 45);
+    EXPECT_EQ(cell.at("cell").get<std::int64_t>(), 45);
+    EXPECT_EQ(cell.at("row").get<std::int64_t>(), 1);
+    EXPECT_EQ(cell.at("column").get<std::int64_t>(), 5);
+    EXPECT_EQ(cell.at("part").get<std::string>(), "code");
+    EXPECT_EQ(cell.at("found").get<std::int64_t>(), 'X');
 }
 
 // The images against each other: the first difference by its place in the
@@ -397,21 +398,24 @@ TEST(Verify, AgreementNamesTheFirstDifferenceAndCountsSectors) {
               "zolvane.dsk: agreement with zolvane2.p6: failed, 2 of 80 sectors differ\n"
               "zolvane.dsk: agreement with zolvane2.p6: byte 4352 (track 1, record 2, byte 0; "
               "payload 0x0100): " +
-                  hex(raw[4'352]) + ", zolvane2.p6 has " + hex(tape[272] ^ 0x0A) +
+                  hex(raw.at(4'352)) + ", zolvane2.p6 has " + hex(tape[272] ^ 0x0A) +
                   " at byte 272\n");
-    EXPECT_EQ(checked.json["images"][1]["agreement"]["differing_sectors"].as_int(), 2);
-    EXPECT_EQ(checked.json["images"][1]["agreement"]["fault_count"].as_int(), 2);  // bytes
+    EXPECT_EQ(
+        checked.json.at("images").at(1).at("agreement").at("differing_sectors").get<std::int64_t>(),
+        2);
+    EXPECT_EQ(checked.json.at("images").at(1).at("agreement").at("fault_count").get<std::int64_t>(),
+              2);  // bytes
     tool.put("zolvane2.p6", tape);
 
     // Record 5's data byte 7 (file offset 688 + 272 * 5 + 16 + 7) is raw byte 1,287.
-    lay(tool, "zolvane.d88", 2'071, {static_cast<std::uint8_t>(d88[2'071] ^ 0x55)});
+    lay(tool, "zolvane.d88", 2'071, {static_cast<std::uint8_t>(d88.at(2'071) ^ 0x55)});
     checked = check_work(tool);
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(test::lines_starting(checked.words, "zolvane.d88: agreement"),
               "zolvane.d88: agreement with zolvane.dsk: failed, 1 of 96 sectors differs\n"
               "zolvane.d88: agreement with zolvane.dsk: byte 2071 (track 0, record 6, data byte "
               "7): " +
-                  hex(d88[2'071] ^ 0x55) + ", zolvane.dsk has " + hex(raw[1'287]) +
+                  hex(d88.at(2'071) ^ 0x55) + ", zolvane.dsk has " + hex(raw.at(1'287)) +
                   " at byte 1287\n");
 
     // Without the raw image the D88 image is compared with the tape image.
@@ -437,8 +441,8 @@ TEST(Verify, JsonStringsAreEscapedAndValidUtf8) {
         const Report report =
             check_directory(test::native_path(ZOLVANE_SCRATCH_ROOT "/none"), name);
         const Json json = test::parse_json(json_report(report));
-        EXPECT_EQ(json["directory"].as_string(), shown);
-        EXPECT_EQ(json["status"].as_int(), 2);
+        EXPECT_EQ(json.at("directory").get<std::string>(), shown);
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
     }
 }
 
@@ -457,7 +461,7 @@ TEST(Verify, WriteProtectedDiskIsReportedNotFaulted) {
               "zolvane.d88: fill: passed\n"
               "zolvane.d88: up to date: passed\n");
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_TRUE(json["images"][2]["write_protected"].boolean);
+    EXPECT_TRUE(json.at("images").at(2).at("write_protected").get<bool>());
 }
 
 // A disk name of all 16 characters is the user's: no fault of the
@@ -538,10 +542,10 @@ TEST(Verify, SectorsElsewhereAreNamedByPlaceAndHeaderWithoutAHint) {
               std::string::npos)
         << result.out;
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    const Json& fault = json["images"][2]["up_to_date"]["faults"][1];
-    EXPECT_EQ(fault["record"].as_int(), 2);
-    EXPECT_EQ(fault["header_track"].as_int(), 1);
-    EXPECT_EQ(fault["header_record"].as_int(), 3);
+    const Json& fault = json.at("images").at(2).at("up_to_date").at("faults").at(1);
+    EXPECT_EQ(fault.at("record").get<std::int64_t>(), 2);
+    EXPECT_EQ(fault.at("header_track").get<std::int64_t>(), 1);
+    EXPECT_EQ(fault.at("header_record").get<std::int64_t>(), 3);
 
     // A payload byte of the sector moved changed: make has records for it.
     d88.at(second + 272 + 16 + 9) ^= 0x01;  // track 1, record 2's data, now at record 3's place
@@ -574,14 +578,14 @@ TEST(Verify, RewrittenSectorsAreListedAsRanges) {
               "inputs make 0xFF\n"
               "zolvane.d88: up to date: and 765 more differing bytes\n");
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    const Json& up_to_date = json["images"][2]["up_to_date"];
-    EXPECT_EQ(up_to_date["fault_count"].as_int(), 768);
-    EXPECT_EQ(up_to_date["differing_sectors"].as_int(), 3);
-    ASSERT_EQ(up_to_date["sector_ranges"].array.size(), 1u);
-    EXPECT_EQ(up_to_date["sector_ranges"][0]["track"].as_int(), 10);
-    EXPECT_EQ(up_to_date["sector_ranges"][0]["first_record"].as_int(), 1);
-    EXPECT_EQ(up_to_date["sector_ranges"][0]["last_record"].as_int(), 3);
-    EXPECT_FALSE(up_to_date["header_differs"].boolean);
+    const Json& up_to_date = json.at("images").at(2).at("up_to_date");
+    EXPECT_EQ(up_to_date.at("fault_count").get<std::int64_t>(), 768);
+    EXPECT_EQ(up_to_date.at("differing_sectors").get<std::int64_t>(), 3);
+    ASSERT_EQ(up_to_date.at("sector_ranges").size(), 1u);
+    EXPECT_EQ(up_to_date.at("sector_ranges").at(0).at("track").get<std::int64_t>(), 10);
+    EXPECT_EQ(up_to_date.at("sector_ranges").at(0).at("first_record").get<std::int64_t>(), 1);
+    EXPECT_EQ(up_to_date.at("sector_ranges").at(0).at("last_record").get<std::int64_t>(), 3);
+    EXPECT_FALSE(up_to_date.at("header_differs").get<bool>());
 
     // Two whole tracks one after the other read as one range; a lone record
     // as itself; the header apart from the sectors.
@@ -610,9 +614,9 @@ TEST(Verify, WithoutTheInputsTheUpToDateCheckIsSkipped) {
     EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: up to date"),
               "zolvane2.p6: up to date: skipped, no zolvane.bin, patch.bin or loader.bin\n");
     const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-    EXPECT_EQ(json["up_to_date"]["result"].as_string(), "skipped");
-    EXPECT_EQ(json["images"][2]["up_to_date"]["result"].as_string(), "skipped");
-    EXPECT_FALSE(json["inputs"][0]["present"].boolean);
+    EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "skipped");
+    EXPECT_EQ(json.at("images").at(2).at("up_to_date").at("result").get<std::string>(), "skipped");
+    EXPECT_FALSE(json.at("inputs").at(0).at("present").get<bool>());
 }
 
 // A bad patch file: the tool's own message after "patch.bin: ", and the
@@ -637,9 +641,9 @@ TEST(Verify, BadPatchFileGivesTheToolsMessage) {
                   "zolvane.d88: up to date: failed, the inputs make no image, patch.bin holds a "
                   "bad record\n");
         const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-        EXPECT_EQ(json["status"].as_int(), 1);
-        EXPECT_EQ(json["patch_failure"].as_string() + "\n", tool_run.out);
-        EXPECT_EQ(json["up_to_date"]["result"].as_string(), "failed");
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+        EXPECT_EQ(json.at("patch_failure").get<std::string>() + "\n", tool_run.out);
+        EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
     }
 }
 
@@ -694,8 +698,9 @@ TEST(Verify, TapeWarnings) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: warning: "), c.warnings);
         const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
-        EXPECT_EQ(json["status"].as_int(), 0);
-        EXPECT_EQ(json["images"][0]["warning_count"].as_int(), c.warnings[0] == '\0' ? 0 : 1);
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 0);
+        EXPECT_EQ(json.at("images").at(0).at("warning_count").get<std::int64_t>(),
+                  c.warnings[0] == '\0' ? 0 : 1);
     }
 }
 

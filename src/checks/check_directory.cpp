@@ -66,12 +66,12 @@ static_assert([] {
     return true;
 }());
 
-// Where the room for each image file starts in one room for all, each at
-// a multiple of 32 bytes; the last entry is the whole room's size.
+// Where the room for each image file starts in one room for all, one
+// after another; the last entry is the whole room's size.
 constexpr std::array<std::size_t, kImageKinds + 1> kRoomStarts = [] {
     std::array<std::size_t, kImageKinds + 1> starts{};
     for (std::size_t i = 0; i < kImageKinds; ++i) {
-        starts[i + 1] = starts[i] + (kImageFormats[i].size + 31) / 32 * 32;
+        starts[i + 1] = starts[i] + kImageFormats[i].size;
     }
     return starts;
 }();
@@ -310,16 +310,14 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
         report.inputs[i] = inputs[i].report;
     }
 
-    // In static storage, the same for every run, each aligned for the vector
-    // loads that compare it: the images that the inputs make (over 240 KB),
-    // then room for each image file. Made first, so that each image file,
-    // once read, meets its made one while both are still in the processor's
-    // cache. (No alignment beyond 32 bytes: the address sanitizer guards no
-    // object aligned wider.)
-    alignas(32) static PipelineImages made;
+    // In static storage, the same for every run: the images that the inputs
+    // make (over 240 KB), then room for each image file. Made first, so that
+    // each image file, once read, meets its made one while both are still in
+    // the processor's cache.
+    static PipelineImages made;
     const std::string why = make_from_inputs(inputs, report, made);
     const std::string clash = why.empty() ? clash_of_files(inputs, images) : std::string();
-    alignas(32) static std::array<std::uint8_t, kRoomStarts.back()> rooms;
+    static std::array<std::uint8_t, kRoomStarts.back()> rooms;
     HeldImages held;
     std::array<Check, kImageKinds> warnings;
     for (std::size_t i = 0; i < held.size(); ++i) {

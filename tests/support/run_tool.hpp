@@ -22,9 +22,14 @@ struct RunResult {
 // and the host kernel cannot start it on its own.
 std::string program_command(const std::string& program);
 
-// The start of a command line that runs `server`, one of the tests' file
-// systems in user space: built for the host where the build's programs run
-// under an emulator, and then started without it.
+// The files of the faulty file system (support/fault_fs.cpp) whose closes
+// fail, as a network file system reports the errors of its write-back:
+// "file", empty, and every file made there; quoted for the shell.
+inline constexpr const char* kCloseFailingFiles = "file:-:close '*:-:close'";
+
+// The start of a command line that runs `server`, the tests' file system in
+// user space: built for the host where the build's programs run under an
+// emulator, and then started without it.
 std::string fs_server_command(const std::string& server);
 
 // Whether the file systems' servers speak to the kernel in its own byte
