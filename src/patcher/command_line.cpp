@@ -42,7 +42,8 @@ static_assert(valid_option_table(kShowOptions));
 static_assert(valid_option_table(kMakeOptions));
 static_assert(kShowOptions[kHelp].long_name == "help" &&
               kMakeOptions[kVersion].long_name == "version" &&
-              kShowOptions[kJson].long_name == "json" && kMakeOptions[kFresh].long_name == "fresh" &&
+              kShowOptions[kJson].long_name == "json" &&
+              kMakeOptions[kFresh].long_name == "fresh" &&
               kMakeOptions[kOutput].long_name == "output" &&
               kMakeOptions[kCodes].long_name == "codes" &&
               kMakeOptions[kAttributes].long_name == "attributes");

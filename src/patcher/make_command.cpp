@@ -370,8 +370,9 @@ int make_patch_records(const MakeRequest& request) {
     static FinishedScreen base_screen;
     static ViewRead text;
     if (request.view) {
-        std::ranges::copy(std::span(made.program).subspan<kTextScreenImageOffset, kTextScreenSize>(),
-                          base_screen.begin());
+        std::ranges::copy(
+            std::span(made.program).subspan<kTextScreenImageOffset, kTextScreenSize>(),
+            base_screen.begin());
         text = read_view(std::span(room).first(size), *request.view, base_screen);
         if (text.error) {
             return fail(request.image + ": error: " + view_error_words(*text.error));

@@ -12,7 +12,7 @@
 namespace zolvane {
 
 struct MakeRequest {
-    std::string image;                // IMAGE, or TEXT where `view` is given
+    std::string image;               // IMAGE, or TEXT where `view` is given
     std::optional<ScreenView> view;  // TEXT's view: a name ending in .txt
     std::string output;              // -o FILE; empty for standard output
     bool fresh = false;              // the records alone, from the screen with no patch
