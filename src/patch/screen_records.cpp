@@ -14,8 +14,8 @@ void make_screen_records(const FinishedScreen& base, const FinishedScreen& wante
                          PayloadRecords& made) {
     // Two payloads equal but for their screens, which end them: the
     // payload's records are the screen's.
-    static Payload from;
-    static Payload to;
+    Payload from{};
+    Payload to{};
     screen_payload(base, from);
     screen_payload(wanted, to);
     make_payload_records(from, to, made);
