@@ -59,12 +59,15 @@ check 'zolvane-patch --version ' ''
 check 'zolvane-patch -h ' ''
 check 'zolvane-patch show -' '--json'
 check 'zolvane-patch show --json ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
-check 'zolvane-patch make -' '--fresh --output -o'
-check 'zolvane-patch make ' 'GAME.D88 game.d88 game.dsk game.p6 sub'
+check 'zolvane-patch make -' '--attributes --codes --fresh --output -o'
+check 'zolvane-patch make ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt sub'
 check 'zolvane-patch make --fresh game.' 'game.d88 game.dsk game.p6'
+check 'zolvane-patch make --codes ' 'notes.txt sub'
+check 'zolvane-patch make --attributes -' '--fresh --output -o'
+check 'zolvane-patch make --fresh --codes -o x.bin ' 'notes.txt sub'
 check 'zolvane-patch make -o ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
 check 'zolvane-patch make --output ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
-check 'zolvane-patch make -o new.bin -' '--fresh --output -o'
+check 'zolvane-patch make -o new.bin -' '--attributes --codes --fresh --output -o'
 
 if ((failures > 0)); then
   echo "$failures completions differ"

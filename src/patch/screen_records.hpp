@@ -9,6 +9,9 @@
 
 namespace zolvane {
 
+// Into `payload`: `screen` where it ends the payload, zero bytes before it.
+void screen_payload(const FinishedScreen& screen, Payload& payload);
+
 // Into `made`: the records, in payload order, that lay `wanted` over
 // `base`; none when they are the same.
 void make_screen_records(const FinishedScreen& base, const FinishedScreen& wanted,

@@ -1,9 +1,11 @@
 #include "patcher/command_line.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "command_line/options.hpp"
+#include "patcher/image_taken.hpp"
 
 namespace zolvane {
 
@@ -14,6 +16,9 @@ constexpr std::size_t kHelp = 0;
 constexpr std::size_t kVersion = 1;
 constexpr std::size_t kJson = 2;   // show's
 constexpr std::size_t kFresh = 2;  // make's; then -o
+constexpr std::size_t kOutput = 3;
+constexpr std::size_t kCodes = 4;
+constexpr std::size_t kAttributes = 5;
 
 constexpr std::array<OptionSpec, 2> kBeforeCommand{{
     {"help", 'h', false},
@@ -24,18 +29,24 @@ constexpr std::array<OptionSpec, 3> kShowOptions{{
     {"version", '\0', false},
     {"json", '\0', false},
 }};
-constexpr std::array<OptionSpec, 4> kMakeOptions{{
+constexpr std::array<OptionSpec, 6> kMakeOptions{{
     {"help", 'h', false},
     {"version", '\0', false},
     {"fresh", '\0', false},
     {"output", 'o', true},
+    {"codes", '\0', false},
+    {"attributes", '\0', false},
 }};
 static_assert(valid_option_table(kBeforeCommand));
 static_assert(valid_option_table(kShowOptions));
 static_assert(valid_option_table(kMakeOptions));
 static_assert(kShowOptions[kHelp].long_name == "help" &&
               kMakeOptions[kVersion].long_name == "version" &&
-              kShowOptions[kJson].long_name == "json" && kMakeOptions[kFresh].long_name == "fresh");
+              kShowOptions[kJson].long_name == "json" &&
+              kMakeOptions[kFresh].long_name == "fresh" &&
+              kMakeOptions[kOutput].long_name == "output" &&
+              kMakeOptions[kCodes].long_name == "codes" &&
+              kMakeOptions[kAttributes].long_name == "attributes");
 
 // --help or --version, the first of them among `parsed`'s options, into
 // `command`; false where there is neither.
@@ -67,10 +78,19 @@ void take_show(const ParsedArguments& parsed, PatchCommand& command) {
 void take_make(const ParsedArguments& parsed, PatchCommand& command) {
     command.mode = PatchMode::make;
     bool have_output = false;
+    std::optional<ScreenView> hex_view;  // --codes or --attributes
     for (const FoundOption& found : parsed.options) {
         if (found.spec == kFresh) {
             command.make.fresh = true;
-        } else if (have_output) {  // -o, kOutput: --help and --version are taken before
+        } else if (found.spec == kCodes || found.spec == kAttributes) {
+            const ScreenView view =
+                found.spec == kCodes ? ScreenView::codes : ScreenView::attributes;
+            if (hex_view && *hex_view != view) {
+                command.error = "--codes and --attributes read different views; give one";
+                return;
+            }
+            hex_view = view;
+        } else if (have_output) {  // -o: --help and --version are taken before
             command.error = "-o FILE is given twice";
             return;
         } else if (found.value.empty()) {
@@ -87,6 +107,12 @@ void take_make(const ParsedArguments& parsed, PatchCommand& command) {
         command.error = extra_operand(parsed.operands[1]);
     } else if (parsed.operands[0].empty()) {
         command.error = "an empty IMAGE names nothing";
+    } else if (names_screen_view(parsed.operands[0])) {
+        command.make.image = parsed.operands[0];
+        command.make.view = hex_view.value_or(ScreenView::characters);
+    } else if (hex_view) {
+        command.error = std::string(*hex_view == ScreenView::codes ? "--codes" : "--attributes") +
+                        " reads a view of the screen, a file ending in .txt, not an image";
     } else {
         command.make.image = parsed.operands[0];
     }

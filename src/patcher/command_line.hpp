@@ -1,6 +1,7 @@
 // zolvane-patch's command line:
 //   zolvane-patch [show [--json] [FILE]]
 //   zolvane-patch make [--fresh] [-o FILE] IMAGE
+//   zolvane-patch make [--fresh] [-o FILE] [--codes | --attributes] TEXT
 //   zolvane-patch -h | --help | --version
 // Before the command only --help and --version; after it the command's
 // options, anywhere among its operands, and --help and --version too.
@@ -20,7 +21,7 @@ struct PatchCommand {
     PatchMode mode = PatchMode::show;
     bool json = false;               // show --json
     std::string file = "patch.bin";  // show's FILE
-    MakeRequest make;                // make's IMAGE, -o FILE and --fresh
+    MakeRequest make;                // make's IMAGE or TEXT, its view, -o FILE and --fresh
     std::string error;               // what is wrong with the command line, if anything:
                                      // "unrecognized option '--x'", "missing operand"
 };

@@ -10,11 +10,16 @@ namespace zolvane {
 
 namespace {
 
-std::optional<ImageKind> kind_by_file_name(const std::string& name) {
+// The ending of `name` in lower case: ".d88".
+std::string lower_ending(const std::string& name) {
     std::string ending = std::filesystem::path(name).extension().string();
     std::ranges::transform(ending, ending.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return kind_by_ending(ending);
+    return ending;
+}
+
+std::optional<ImageKind> kind_by_file_name(const std::string& name) {
+    return kind_by_ending(lower_ending(name));
 }
 
 // The other size of `format` that `size` is, if it is one.
@@ -36,6 +41,10 @@ std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size
         if (format.known_longer != nullptr && format.known_longer(size)) return format.kind;
     }
     return std::nullopt;
+}
+
+bool names_screen_view(const std::string& name) {
+    return lower_ending(name) == ".txt";
 }
 
 const char* kind_words(ImageKind kind) {

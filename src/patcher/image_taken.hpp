@@ -21,6 +21,10 @@ inline constexpr std::size_t kLargestImage = std::size_t{1} << 20;
 // dump of the whole disk, and a D88 image's of 40 tracks and more.
 std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size);
 
+// Whether `name` ends in ".txt", in any case: a view of the screen as
+// zolvane-verify --screen prints it, which is no image.
+bool names_screen_view(const std::string& name);
+
 // "a D88 image"
 const char* kind_words(ImageKind kind);
 

@@ -21,6 +21,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kHelp =
     "Usage: zolvane-patch [show [--json] [FILE]]\n"
     "       zolvane-patch make [--fresh] [-o FILE] IMAGE\n"
+    "       zolvane-patch make [--fresh] [-o FILE] [--codes | --attributes] TEXT\n"
     "\n"
     "show lists the records of the patch file FILE (by default patch.bin):\n"
     "what each changes, what changes nothing, what later records replace.\n"
@@ -34,8 +35,12 @@ constexpr const char* kHelp =
     "                     into FILE, replaced only once it is complete\n"
     "  --fresh            without the present records: the patch that alone\n"
     "                     makes IMAGE\n"
-    "Exit status of make: 0 the records make IMAGE, 1 differences no record\n"
-    "can carry remain, 2 nothing could be made.\n"
+    "TEXT, a file ending in .txt, is the screen as zolvane-verify --screen\n"
+    "prints it, edited; the records make that screen:\n"
+    "  --codes            TEXT is the view of --screen --codes\n"
+    "  --attributes       TEXT is the view of --screen --attributes\n"
+    "Exit status of make: 0 the records make IMAGE or TEXT, 1 differences no\n"
+    "record can carry remain, 2 nothing could be made.\n"
     "\n"
     "  -h, --help         this text\n"
     "  --version          the version, the copyright and the licence\n";

@@ -1,5 +1,6 @@
 #include "patcher/make_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +19,15 @@
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
+#include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
 #include "patcher/inputs.hpp"
 #include "patcher/make_report.hpp"
 #include "patcher/say.hpp"
 #include "pipeline/pipeline.hpp"
+#include "screen/read_view.hpp"
+#include "screen/view_error_words.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
@@ -77,6 +81,10 @@ std::optional<std::string> open_input(Input& input) {
     input.id = opened.file.id;
     return std::nullopt;
 }
+
+// The longest view of the screen make reads: its 26 lines take a few
+// kilobytes, with room for the blanks an editor may leave.
+constexpr std::size_t kLargestView = std::size_t{64} * 1024;
 
 // Room for the largest image and a byte more, which tells a longer file.
 using ImageRoom = std::array<std::uint8_t, kLargestImage + 1>;
@@ -244,6 +252,25 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
     return request.fresh || !same_file(identity_of_name(request.output.c_str()), patch.id);
 }
 
+// The records where the run puts them, once they are known: appended to
+// standard output from `output_size` on, or into -o FILE after the first
+// `kept` bytes of the present patch file; why they are not, if they are not.
+std::optional<std::string> write_records(const MakeRequest& request, Inputs& inputs,
+                                         std::uint64_t kept, std::int64_t output_size,
+                                         const PayloadRecords& records) {
+    const bool to_standard_output = request.output.empty();
+    const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
+    if (records.records == 0 && !written_without_records(request, inputs.patch)) {
+        return std::nullopt;
+    }
+    const bool written = to_standard_output
+                             ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
+                             : write_patch_file(request, inputs.patch, kept, bytes);
+    if (written) return std::nullopt;
+    return printed("cannot write %s",
+                   to_standard_output ? "standard output" : request.output.c_str());
+}
+
 // The line that ends the run, should the pipeline have stopped, in the
 // words of the tool where it says them.
 std::optional<std::string> stopped_words(const PipelineResult& result) {
@@ -302,17 +329,25 @@ int make_patch_records(const MakeRequest& request) {
     if (std::ferror(inputs.image.file) != 0) {
         return fail(printed("cannot read %s", request.image.c_str()));
     }
-    if (size > kLargestImage) {
-        return fail(printed("%s is longer than %zu bytes, more than any image holds",
-                            request.image.c_str(), kLargestImage));
-    }
-    const std::optional<ImageKind> kind = image_kind_of(request.image, size);
-    if (!kind) {
-        return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
-                            request.image.c_str(), size, image_endings(" or ").c_str()));
-    }
-    if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
-        return fail(*why);
+    std::optional<ImageKind> kind;
+    if (request.view) {
+        if (size > kLargestView) {
+            return fail(printed("%s is longer than %zu bytes, more than any view of the screen",
+                                request.image.c_str(), kLargestView));
+        }
+    } else {
+        if (size > kLargestImage) {
+            return fail(printed("%s is longer than %zu bytes, more than any image holds",
+                                request.image.c_str(), kLargestImage));
+        }
+        kind = image_kind_of(request.image, size);
+        if (!kind) {
+            return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
+                                request.image.c_str(), size, image_endings(" or ").c_str()));
+        }
+        if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
+            return fail(*why);
+        }
     }
 
     const std::optional<std::string> refusal = to_standard_output
@@ -328,6 +363,20 @@ int make_patch_records(const MakeRequest& request) {
     if (const std::optional<std::string> why =
             stopped_words(make_images(provider_of(opened), made))) {
         return fail(*why);
+    }
+
+    // The screen TEXT shows, over the one the inputs make: a fault in it
+    // stops the run before anything is said of the patch file.
+    static FinishedScreen base_screen;
+    static ViewRead text;
+    if (request.view) {
+        std::ranges::copy(
+            std::span(made.program).subspan<kTextScreenImageOffset, kTextScreenSize>(),
+            base_screen.begin());
+        text = read_view(std::span(room).first(size), *request.view, base_screen);
+        if (text.error) {
+            return fail(request.image + ": error: " + view_error_words(*text.error));
+        }
     }
 
     // Where the tool stops reading the present patch file: at its end, or
@@ -362,12 +411,22 @@ int make_patch_records(const MakeRequest& request) {
                         "it " + why + "; -o patch.bin leaves that end out"});
     }
 
+    static PayloadRecords records;
+    const std::string shown = shown_name(request.image);
+    if (request.view) {
+        make_screen_records(base_screen, text.screen, records);
+        if (const std::optional<std::string> why =
+                write_records(request, inputs, kept, output_size, records)) {
+            return fail(*why);
+        }
+        return report_screen_made(shown.c_str(), base_screen, text.screen, records);
+    }
+
     const std::span<const std::uint8_t> image = std::span(room).first(size);
     const std::span<const std::uint8_t> made_image = image_of(made.images, *kind);
     static SectorsAsRead read;
     static Payload base;
     static Payload wanted;
-    static PayloadRecords records;
     static OutsideDifferences outside;
     read_sectors(*kind, image, read);
     take_payload(*kind, made_image, base);
@@ -379,19 +438,10 @@ int make_patch_records(const MakeRequest& request) {
         find_outside_differences_as_read(*kind, image, read, made_image, outside);
     }
 
-    const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
-    if (records.records > 0 || written_without_records(request, inputs.patch)) {
-        const bool written =
-            to_standard_output
-                ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
-                : write_patch_file(request, inputs.patch, kept, bytes);
-        if (!written) {
-            return fail(printed("cannot write %s",
-                                to_standard_output ? "standard output" : request.output.c_str()));
-        }
+    if (const std::optional<std::string> why =
+            write_records(request, inputs, kept, output_size, records)) {
+        return fail(*why);
     }
-
-    const std::string shown = shown_name(request.image);
     return report_made(shown.c_str(), *kind, size, read, outside, {base, wanted, records});
 }
 

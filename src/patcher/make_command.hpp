@@ -1,14 +1,19 @@
 // zolvane-patch make: the patch records that make zolvane-images write
 // IMAGE again, from the payload differences between IMAGE and the image
-// the run's inputs make.
+// the run's inputs make; or that make its screen the one TEXT shows, a
+// view of it as zolvane-verify --screen prints it.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "screen/screen_view.hpp"
 
 namespace zolvane {
 
 struct MakeRequest {
-    std::string image;
+    std::string image;               // IMAGE, or TEXT where `view` is given
+    std::optional<ScreenView> view;  // TEXT's view: a name ending in .txt
     std::string output;              // -o FILE; empty for standard output
     bool fresh = false;              // the records alone, from the screen with no patch
     bool output_was_closed = false;  // descriptor 1, before the guard opened /dev/null on it

@@ -8,6 +8,7 @@
 
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
+#include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_taken.hpp"
 #include "patcher/say.hpp"
@@ -62,6 +63,19 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
 // Says warning `text` about image `name` on standard error.
 void warn(const char* name, const std::string& text) {
     say_diagnostic({name, Severity::warning, text});
+}
+
+// The summary's last line: what the records of `payload` change in
+// `where`, the payload or the screen.
+void say_records(const char* name, const MadePayload& payload, const char* where) {
+    const PayloadRecords& records = payload.records;
+    if (records.records == 0) {
+        say("%s: no differences in the %s\n", name, where);
+    } else {
+        say("%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
+            records.records, records.records == 1 ? "" : "s", records.size, records.differing,
+            records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
+    }
 }
 
 }  // namespace
@@ -201,15 +215,19 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
                            "records are made all the same",
                            records.differing, kPayloadSize, name));
     }
-    if (records.records == 0) {
-        say("%s: no differences in the payload\n", name);
-    } else {
-        say("%s: %zu record%s, %zu bytes, for %zu differing payload byte%s in %s\n", name,
-            records.records, records.records == 1 ? "" : "s", records.size, records.differing,
-            records.differing == 1 ? "" : "s", changed_words(payload.base, payload.wanted).c_str());
-    }
+    say_records(name, payload, "payload");
     const bool whole = read.as_written && outside.places == 0 && missing.empty() && twice.empty();
     return whole ? kReproduced : kOutsideRemains;
+}
+
+int report_screen_made(const char* name, const FinishedScreen& base, const FinishedScreen& wanted,
+                       const PayloadRecords& records) {
+    static Payload from;
+    static Payload to;
+    screen_payload(base, from);
+    screen_payload(wanted, to);
+    say_records(name, {from, to, records}, "screen");
+    return kReproduced;
 }
 
 }  // namespace zolvane

@@ -13,6 +13,7 @@
 #include "media/sectors_read.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/payload_records.hpp"
+#include "screen/screen_view.hpp"
 
 namespace zolvane {
 
@@ -50,5 +51,11 @@ inline constexpr std::size_t kMostDifferingBytes = kPayloadSize / 2;
 // records make the image whole, else 1.
 int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
                 const OutsideDifferences& outside, const MadePayload& payload);
+
+// Prints the summary for the view `name` of the screen, whose records turn
+// screen `base`, the one the inputs make, into `wanted`; gives make's exit
+// status, 0: the records make that screen whole.
+int report_screen_made(const char* name, const FinishedScreen& base, const FinishedScreen& wanted,
+                       const PayloadRecords& records);
 
 }  // namespace zolvane
