@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "convert/patch_file.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
 #include "io/replace_file.hpp"
@@ -17,7 +18,6 @@
 #include "media/image_kind.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
-#include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
@@ -385,17 +385,22 @@ int make_patch_records(const MakeRequest& request) {
     std::uint64_t kept = 0;
     bool ends_in_a_record = false;
     if (!request.fresh) {
-        static PatchListing listing;
+        // Only where the records end is wanted: read past them with the
+        // tool's own reader, and learn nothing of what they write.
+        static PatchReader reader;
         if (std::fseek(inputs.patch.file, 0, SEEK_SET) != 0) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
-        list_patch_records(inputs.patch.file, listing);
-        if (listing.end == PatchEnd::read_error) {
+        start_patch_reading(reader, inputs.patch.file);
+        PatchRecord record{};
+        while (next_patch_record(reader, record)) {
+        }
+        if (reader.ended == PatchEnd::read_error) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
-        kept = listing.record_bytes;
+        kept = patch_reading_offset(reader);
         ends_in_a_record =
-            listing.end == PatchEnd::in_length || listing.end == PatchEnd::after_zero_length;
+            reader.ended == PatchEnd::in_length || reader.ended == PatchEnd::after_zero_length;
     }
     if (ends_in_a_record && to_standard_output) {
         const std::string why = printed(
