@@ -1,7 +1,9 @@
 #include "checks/disk_map.hpp"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
+
+#include "media/d88_walk.hpp"
 
 #include "media/sectors_read.hpp"
 
@@ -23,15 +25,39 @@ bool same_bytes(std::span<const std::uint8_t> a, std::size_t a_at, std::span<con
                       b.begin() + static_cast<std::ptrdiff_t>(b_at));
 }
 
-// The file offsets of the headers of the sectors that a reader found, in
-// order.
-std::vector<std::size_t> headers_found(const SectorsAsRead& read) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t k = 0; k < kDiskSectors; ++k) {
-        if (read.found[k] != 0) offsets.push_back(read.header_offset[k]);
+// Whether the sector headers at `at` in `held` and `made_at` in `made` are
+// the same but for the count of the track's sectors: a sector cut out of a
+// track changes every count on it, and what the count does shows in the
+// sectors found.
+bool same_header(std::span<const std::uint8_t> held, std::size_t at,
+                 std::span<const std::uint8_t> made, std::size_t made_at) {
+    constexpr Field kCount = field_named(kD88SectorHeaderFields, "sector count");
+    return same_bytes(held, at, made, made_at, kCount.offset) &&
+           same_bytes(held, at + kCount.offset + kCount.length, made,
+                      made_at + kCount.offset + kCount.length,
+                      kD88SectorHeaderSize - kCount.offset - kCount.length);
+}
+
+// For each track of a D88 image, how many of the sectors walked from its
+// entry in the track table a reader takes for none of the track's own: its
+// header names another track, a record or size the disk has not, or a
+// sector found before it. Each stands where a sector of the track was, its
+// header changed.
+std::array<int, kTracks> stray_headers(std::span<const std::uint8_t> image) {
+    std::array<int, kTracks> strays{};
+    std::array<bool, kDiskSectors> seen{};
+    D88Walk walk;
+    while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
+        const std::size_t track = sector->entry / kD88Sides;
+        if (track >= static_cast<std::size_t>(kTracks)) continue;
+        const std::optional<std::size_t> k = disk_sector_of(*sector);
+        if (!k || static_cast<std::size_t>(sector_address(*k).track) != track || seen[*k]) {
+            ++strays[track];
+        } else {
+            seen[*k] = true;
+        }
     }
-    std::ranges::sort(offsets);
-    return offsets;
+    return strays;
 }
 
 }  // namespace
@@ -46,7 +72,8 @@ DiskMap disk_map(ImageKind kind, std::span<const std::uint8_t> held,
     read_sectors(kind, held, read);
     read_sectors(kind, made, made_read);
     const ImageFormat& format = image_format(kind);
-    const std::vector<std::size_t> headers = headers_found(read);
+    std::array<int, kTracks> strays{};
+    if (format.sector_headers && map.compared) strays = stray_headers(held);
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         SectorMark& mark = map.sectors[k];
         mark = layout_mark(k);
@@ -56,20 +83,17 @@ DiskMap disk_map(ImageKind kind, std::span<const std::uint8_t> held,
                 if (k < format.sectors.end) mark = SectorMark::missing;
                 continue;
             }
-            // Where the tool puts its header lies one that a reader takes
-            // for no sector of the disk: changed, rather than cut out.
-            const std::size_t place = made_read.header_offset[k];
-            const bool changed = made_read.found[k] != 0 &&
-                                 place + kD88SectorHeaderSize <= held.size() &&
-                                 !std::ranges::binary_search(headers, place);
-            mark = changed ? SectorMark::header_differs : SectorMark::missing;
+            // A sector of its track whose header was changed out of a
+            // reader's reach, rather than cut out.
+            int& stray = strays[k / kSectorsPerTrack];
+            mark = stray > 0 ? SectorMark::header_differs : SectorMark::missing;
+            if (stray > 0) --stray;
             continue;
         }
         // The made image lacks only the sectors its format leaves out.
         if (made_read.found[k] == 0) continue;
         if (format.sector_headers &&
-            !same_bytes(held, read.header_offset[k], made, made_read.header_offset[k],
-                        kD88SectorHeaderSize)) {
+            !same_header(held, read.header_offset[k], made, made_read.header_offset[k])) {
             mark = SectorMark::header_differs;
         } else if (!same_bytes(held, read.data_offset[k], made, made_read.data_offset[k],
                                kSectorSize)) {
