@@ -49,7 +49,8 @@ std::array<int, kTracks> stray_headers(std::span<const std::uint8_t> image) {
     D88Walk walk;
     while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
         const std::size_t track = sector->entry / kD88Sides;
-        if (track >= static_cast<std::size_t>(kTracks)) continue;
+        // A sector that the file's end cuts is missing, not changed.
+        if (track >= static_cast<std::size_t>(kTracks) || !sector->whole) continue;
         const std::optional<std::size_t> k = disk_sector_of(*sector);
         if (!k || static_cast<std::size_t>(sector_address(*k).track) != track || seen[*k]) {
             ++strays[track];
