@@ -44,7 +44,8 @@ std::string track_line(const std::string& map, int track) {
 // The D88 record of track `track`, record `record`: a 688-byte header, then
 // 272 bytes a record, a 16-byte header before its 256 data bytes.
 std::size_t d88_record(int track, int record) {
-    return 688 + 272 * (static_cast<std::size_t>(track) * 16 + static_cast<std::size_t>(record) - 1);
+    return 688 +
+           272 * (static_cast<std::size_t>(track) * 16 + static_cast<std::size_t>(record) - 1);
 }
 
 void lay(Bytes& image, std::size_t at, std::uint8_t value) {
@@ -107,7 +108,7 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
               d88.begin() + static_cast<std::ptrdiff_t>(cut + 272));
     for (int record = 1; record <= 15; ++record) lay(d88, d88_record(4, record) + 4, 15);
     for (int track = 5; track < 40; ++track) {
-        const std::size_t entry = 32 + 4 * 2 * static_cast<std::size_t>(track);
+        const std::size_t entry = 32 + std::size_t{8} * static_cast<std::size_t>(track);
         const std::size_t offset = d88_record(track, 1) - 272;
         for (std::size_t i = 0; i < 4; ++i) {
             d88[entry + i] = static_cast<std::uint8_t>(offset >> (8 * i));
@@ -166,7 +167,7 @@ TEST(VerifyMap, TheRawImageWhereThereIsNoD88) {
 
     Bytes raw = tool.get("zolvane.dsk");
     lay(raw, 256 * (16 * 3 + 8) + 7, 0x00);  // track 3, record 9
-    raw.resize(raw.size() - 256 - 1);         // track 5's last two records cut
+    raw.resize(raw.size() - 256 - 1);        // track 5's last two records cut
     tool.put("zolvane.dsk", raw);
     const auto changed = test::run_verify(tool.work, {"--map"});
     EXPECT_EQ(changed.status, 1);

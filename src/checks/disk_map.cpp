@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "media/d88_walk.hpp"
-
 #include "media/sectors_read.hpp"
 
 namespace zolvane {
