@@ -88,8 +88,8 @@ TEST(VerifyMap, GoodSamples) {
 }
 
 // Changed data in the boot track, the payload and the fill; a sector header
-// changed in a field past its ID, and one whose record number is changed so
-// that no reader finds the sector; a sector record cut out of its track,
+// changed in a field past its ID, one whose record number is changed so
+// that no reader finds the sector, and one that names another's; a sector record cut out of its track,
 // after which the track's other sectors and the tracks behind it are read
 // where they now lie.
 TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
@@ -101,6 +101,9 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     lay(d88, d88_record(20, 16) + 16 + 255, 0x00);  // an empty sector
     lay(d88, d88_record(3, 4) + 8, 0x10);           // its status
     lay(d88, d88_record(7, 2) + 2, 17);             // R
+    // Record 2 of track 1 claims to be record 3: a reader takes it for
+    // record 3, whose data then differ, and finds no record 2.
+    lay(d88, d88_record(1, 2) + 2, 3);
     // Track 4 record 6 cut out: the track's headers count 15 sectors, and
     // the track table's entries behind it point 272 bytes lower.
     const std::size_t cut = d88_record(4, 6);
@@ -119,7 +122,7 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     const auto result = test::run_verify(tool.work, {"--map"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(track_line(result.out, 0), " 0 BBBBXBBBBBBBBBBB");
-    EXPECT_EQ(track_line(result.out, 1), " 1 PPPPPPPPPPPPPPPP");
+    EXPECT_EQ(track_line(result.out, 1), " 1 PHXPPPPPPPPPPPPP");
     EXPECT_EQ(track_line(result.out, 2), " 2 PPXPPPPPPPPPPPPP");
     EXPECT_EQ(track_line(result.out, 3), " 3 PPPHPPPPPPPPPPPP");
     EXPECT_EQ(track_line(result.out, 4), " 4 PPPPP?PPPPPPPPPP");
@@ -139,6 +142,7 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     const auto alone = test::run_verify(tool.work, {"--map"});
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(track_line(alone.out, 0), " 0 BBBBBBBBBBBBBBBB");
+    EXPECT_EQ(track_line(alone.out, 1), " 1 P?PPPPPPPPPPPPPP");
     EXPECT_EQ(track_line(alone.out, 2), " 2 PPPPPPPPPPPPPPPP");
     EXPECT_EQ(track_line(alone.out, 3), " 3 PPPPPPPPPPPPPPPP");
     EXPECT_EQ(track_line(alone.out, 4), " 4 PPPPP?PPPPPPPPPP");
