@@ -89,9 +89,9 @@ TEST(VerifyMap, GoodSamples) {
 
 // Changed data in the boot track, the payload and the fill; a sector header
 // changed in a field past its ID, one whose record number is changed so
-// that no reader finds the sector, and one that names another's; a sector record cut out of its track,
-// after which the track's other sectors and the tracks behind it are read
-// where they now lie.
+// that no reader finds the sector, and one that names another's; a sector
+// record cut out of its track, after which the track's other sectors and
+// the tracks behind it are read where they now lie.
 TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     test::ToolRun tool;
     test::make_good_run(tool);
