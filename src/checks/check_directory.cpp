@@ -369,8 +369,11 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     check_up_to_date(held, made, why, clash, report);
     check_each_image(held, std::move(warnings), report);
     for (std::size_t i = 0; i < held.size(); ++i) check_agreement(held, i, report);
-    if (map != nullptr)
-        map_disk(held, made, why.empty() && report.patch_failure.empty() && clash.empty(), *map);
+    if (map != nullptr) {
+        // Compared where the up-to-date check compared the images.
+        const bool compared = why.empty() && report.patch_failure.empty() && clash.empty();
+        map_disk(held, made, compared, *map);
+    }
     return report;
 }
 
