@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The programs' JSON against the schemas in doc/: zolvane-verify --json on
-passing, failing, missing and unreadable directories and files, and
+passing, failing, missing and unreadable directories and files, with
+--map too, zolvane-verify --where --json, and
 zolvane-patch show --json on good, bad, missing and unreadable patch files.
 Each document must be valid under its schema and give the status the
 program exits with.
@@ -50,6 +51,7 @@ def main():
     images, verify, patch, examples, schemas = (os.path.abspath(a) for a in sys.argv[1:6])
     verify_schema = validator(schemas, "zolvane-verify.schema.json")
     show_schema = validator(schemas, "zolvane-patch-show.schema.json")
+    where_schema = validator(schemas, "zolvane-verify-where.schema.json")
     failures = []
 
     def check(what, schema, command, cwd, status):
@@ -81,6 +83,8 @@ def main():
 
         def verified(what, work, status):
             check(what, verify_schema, [verify, "--json", os.path.basename(work)], scratch, status)
+            check(what + ", mapped", verify_schema,
+                  [verify, "--json", "--map", os.path.basename(work)], scratch, status)
 
         verified("a good run", run_dir("good"), 0)
 
@@ -102,6 +106,11 @@ def main():
         os.remove(os.path.join(missing, "loader.bin"))
         os.remove(os.path.join(missing, "zolvane.dsk"))
         verified("a missing input and image", missing, 0)
+        no_disk = run_dir("no-disk")
+        os.remove(os.path.join(no_disk, "zolvane.dsk"))
+        os.remove(os.path.join(no_disk, "zolvane.d88"))
+        check("no disk image to map", verify_schema, [verify, "--json", "--map", "no-disk"],
+              scratch, 2)
 
         unreadable = run_dir("unreadable")
         os.remove(os.path.join(unreadable, "zolvane.d88"))
@@ -115,6 +124,11 @@ def main():
         verified("a bad record", run_dir("bad-record", record(0x5000, [1, 2, 3, 4, 5, 6, 7, 8])), 1)
 
         check("no such directory", verify_schema, [verify, "--json", "nowhere"], scratch, 2)
+        check("no such directory to map", verify_schema, [verify, "--json", "--map", "nowhere"],
+              scratch, 2)
+        for cell in ("0", "45", "1023", "25,23"):
+            check("where cell " + cell, where_schema, [verify, "--json", "--where", cell], scratch,
+                  0)
         put(os.path.join(scratch, "plain"), b"")
         check("a file for a directory", verify_schema, [verify, "--json", "plain"], scratch, 2)
 

@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "Usage: zolvane-verify [--json] [DIR]\n"
-    "       zolvane-verify --screen [--codes | --attributes] [FILE]\n";
+    "       zolvane-verify --map [--json] [DIR]\n"
+    "       zolvane-verify --where CELL|ROW,COLUMN [--json]\n"
+    "       zolvane-verify --screen [--codes | --attributes] [FILE]\n"
+    "       zolvane-verify --screen --table\n";
 
 // A command line that starts a program without the rights by which root
 // reads and writes any file whatever its permissions (the tests run as root
@@ -632,6 +635,35 @@ TEST(VerifyCommandLine, UsageErrors) {
         {{""}, "an empty DIR or FILE names nothing"},
         {{"--json", ""}, "an empty DIR or FILE names nothing"},
         {{"--screen", ""}, "an empty DIR or FILE names nothing"},
+        {{"--table"}, "--table goes with --screen"},
+        {{"--map", "--table"}, "--table goes with --screen"},
+        {{"--screen", "--table", "--codes"}, "--table and --codes exclude each other"},
+        {{"--attributes", "--table", "--screen"}, "--table and --attributes exclude each other"},
+        {{"--screen", "--table", "--json"}, "--json shows the checks, not the screen"},
+        {{"--screen", "--table", "zolvane.d88"}, "extra operand 'zolvane.d88'"},
+        {{"--map", "--screen"}, "--map and --screen exclude each other"},
+        {{"--screen", "--where", "5"}, "--screen and --where exclude each other"},
+        {{"--where=5", "--map"}, "--where and --map exclude each other"},
+        {{"--map", "--codes"}, "--codes and --attributes go with --screen"},
+        {{"--map", "one", "two"}, "extra operand 'two'"},
+        {{"--where", "5", "dir"}, "extra operand 'dir'"},
+        {{"--where"}, "option '--where' requires an argument"},
+        // A cell out of the screen, or a form that is not CELL or ROW,COLUMN.
+        {{"--where", "1024"}, "no cell 1024 on the screen: its cells are 0-1023"},
+        {{"--where", "25,24"},
+         "no cell at row 25, column 24: rows 0-24 have columns 0-39, row 25 0-23"},
+        {{"--where", "0,40"},
+         "no cell at row 0, column 40: rows 0-24 have columns 0-39, row 25 0-23"},
+        {{"--where", "26,0"},
+         "no cell at row 26, column 0: rows 0-24 have columns 0-39, row 25 0-23"},
+        {{"--where", "-1"}, "invalid cell '-1' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", "1,2,3"}, "invalid cell '1,2,3' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", ",5"}, "invalid cell ',5' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", " 5"}, "invalid cell ' 5' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", "0x10"}, "invalid cell '0x10' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", "99999999999999999999"},
+         "invalid cell '99999999999999999999' for --where: give CELL or ROW,COLUMN"},
+        {{"--where", ""}, "invalid cell '' for --where: give CELL or ROW,COLUMN"},
         // After "--" a name that starts with '-' is a name.
         {{"--", "--json", "two"}, "extra operand 'two'"},
 #if !defined(_WIN32)

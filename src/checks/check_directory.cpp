@@ -275,9 +275,29 @@ std::string directory_problem(const std::filesystem::path& dir) {
     return {};
 }
 
+// The map of the disk image read that holds the most of the disk's sectors
+// (the D88 image, else the raw one), against `made` where `compared`.
+void map_disk(const HeldImages& held, const PipelineImages& made, bool compared,
+              std::optional<DiskMap>& map) {
+    const ImageFormat* fullest = nullptr;
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        const ImageFormat& format = kImageFormats[i];
+        if (held[i].report.state != FileState::held || !in_sectors(format)) continue;
+        if (fullest == nullptr || format.sectors.end - format.sectors.first >
+                                      fullest->sectors.end - fullest->sectors.first) {
+            fullest = &format;
+        }
+    }
+    if (fullest == nullptr) return;
+    map =
+        disk_map(fullest->kind, held[index_of(fullest->kind)].bytes,
+                 compared ? image_of(made.images, fullest->kind) : std::span<const std::uint8_t>());
+}
+
 }  // namespace
 
-Report check_directory(const std::filesystem::path& dir, const std::string& shown) {
+Report check_directory(const std::filesystem::path& dir, const std::string& shown,
+                       std::optional<DiskMap>* map) {
     Report report;
     report.directory = shown;
     for (std::size_t i = 0; i < report.inputs.size(); ++i) report.inputs[i].name = kInputNames[i];
@@ -347,6 +367,11 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     check_up_to_date(held, made, why, clash, report);
     check_each_image(held, std::move(warnings), report);
     for (std::size_t i = 0; i < held.size(); ++i) check_agreement(held, i, report);
+    if (map != nullptr) {
+        // Compared where the up-to-date check compared the images.
+        const bool compared = why.empty() && report.patch_failure.empty() && clash.empty();
+        map_disk(held, made, compared, *map);
+    }
     return report;
 }
 

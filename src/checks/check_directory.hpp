@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "checks/disk_map.hpp"
 #include "checks/report.hpp"
 
 namespace zolvane {
@@ -21,6 +23,10 @@ namespace zolvane {
 // past it, but for the tape's warnings, which read the whole file a block
 // at a time; reads the patch file to its end, through the tool's own
 // reader. Writes nothing.
-Report check_directory(const std::filesystem::path& dir, const std::string& shown);
+// Where `map` is given, it gets the map of the D88 image, or of the raw
+// image where no D88 image is read, compared with what the inputs make
+// where the up-to-date check compared them; none where neither is read.
+Report check_directory(const std::filesystem::path& dir, const std::string& shown,
+                       std::optional<DiskMap>* map = nullptr);
 
 }  // namespace zolvane

@@ -1,6 +1,7 @@
 #include "verify/json_report.hpp"
 
 #include "checks/places.hpp"
+#include "verify/map_words.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
@@ -190,7 +191,7 @@ void image_object(JsonText& json, const ImageReport& image, ImageKind kind) {
 
 }  // namespace
 
-std::string json_report(const Report& report) {
+std::string json_report(const Report& report, const std::optional<DiskMap>* map) {
     JsonText json;
     open_object(json);
     member(json, "format");
@@ -198,7 +199,8 @@ std::string json_report(const Report& report) {
     member(json, "directory");
     string_value(json, report.directory);
     member(json, "status");
-    number_value(json, static_cast<std::uint64_t>(exit_status(report)));
+    number_value(json, static_cast<std::uint64_t>(map != nullptr ? map_status(report, *map)
+                                                                 : exit_status(report)));
     string_or_null(json, "error", report.directory_problem);
     if (report.directory_problem.empty()) {
         member(json, "inputs");
@@ -225,6 +227,7 @@ std::string json_report(const Report& report) {
         member(json, "summary");
         string_value(json, report.up_to_date_summary);
         close_object(json);
+        if (map != nullptr) map_member(json, *map);
     }
     close_object(json);
     json.text += '\n';

@@ -14,9 +14,12 @@
 #include "io/process_guard.hpp"
 #include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
+#include "screen/screen_view.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
+#include "verify/map_words.hpp"
 #include "verify/screen_command.hpp"
+#include "verify/where_command.hpp"
 #include "verify/words_report.hpp"
 #include "words/json_writer.hpp"
 
@@ -32,12 +35,18 @@ constexpr const char* kHelp =
     "format, against each other, and, where zolvane.bin, patch.bin and\n"
     "loader.bin are there too, against the images they make. It only reads.\n"
     "\n"
-    "  --json        the findings as one JSON object\n"
+    "  --json        the findings as one JSON object; with --map and --where,\n"
+    "                theirs\n"
+    "  --map         the disk in DIR's zolvane.d88 (or else zolvane.dsk) as\n"
+    "                one line of marks per track, checked against the inputs\n"
+    "  --where CELL  where screen cell CELL (0-1023), or ROW,COLUMN (from 0),\n"
+    "                lies in each image\n"
     "  --screen      show the text screen held in FILE (an image, or\n"
     "                zolvane.bin with patch.bin beside it; by default\n"
     "                zolvane2.p6), its characters in UTF-8\n"
     "  --codes       with --screen: the character codes, in hexadecimal\n"
     "  --attributes  with --screen: the attributes, in hexadecimal\n"
+    "  --table       with --screen: the characters as a hex editor's table\n"
     "  -h, --help    this text\n"
     "  --version     the version, the copyright and the licence\n"
     "\n"
@@ -85,10 +94,22 @@ int main(int argc, char** argv) {
             const ScreenShown shown = show_screen(command.operand, command.view);
             return finish(shown.text, shown.status);
         }
+        case Mode::table:
+            return finish(hex_editor_table(), kStatusPassed);
+        case Mode::where:
+            return finish(command.json ? where_json(command.cell) : where_words(command.cell),
+                          kStatusPassed);
         case Mode::check:
+        case Mode::map:
             break;
     }
     const std::string dir = command.operand.empty() ? "." : command.operand;
+    if (command.mode == Mode::map) {
+        std::optional<DiskMap> map;
+        const Report report = check_directory(path_of(dir), dir, &map);
+        return finish(command.json ? json_report(report, &map) : map_words(report, map),
+                      map_status(report, map));
+    }
     const Report report = check_directory(path_of(dir), dir);
     return finish(command.json ? json_report(report) : words_report(report), exit_status(report));
 }
