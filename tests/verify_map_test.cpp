@@ -2,6 +2,7 @@
 // where a screen cell lies in each image, and the hex editors' table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace zolvane {
 namespace {
 
 using test::Bytes;
-using test::Json;
+using Json = nlohmann::json;
 
 constexpr const char* kKey =
     "\n"
@@ -72,19 +73,19 @@ TEST(VerifyMap, GoodSamples) {
     const auto json = test::run_verify(tool.work, {"--json", "--map"});
     EXPECT_EQ(json.status, 0);
     const Json document = test::parse_json(json.out);
-    EXPECT_EQ(document["status"].as_int(), 0);
-    EXPECT_EQ(document["up_to_date"]["result"].as_string(), "passed");
-    const Json& map = document["map"];
-    EXPECT_EQ(map["file"].as_string(), "zolvane.d88");
-    EXPECT_EQ(map["compared"].kind, Json::Kind::boolean);
-    EXPECT_TRUE(map["compared"].boolean);
-    ASSERT_EQ(map["tracks"].array.size(), 40u);
-    EXPECT_EQ(map["tracks"][0].as_string(), "BBBBBBBBBBBBBBBB");
-    EXPECT_EQ(map["tracks"][5].as_string(), "PPPPPPPPPPPPPPPP");
-    EXPECT_EQ(map["tracks"][6].as_string(), "................");
-    EXPECT_EQ(map["tracks"][39].as_string(), "................");
+    EXPECT_EQ(document.at("status").get<std::int64_t>(), 0);
+    EXPECT_EQ(document.at("up_to_date").at("result").get<std::string>(), "passed");
+    const Json& map = document.at("map");
+    EXPECT_EQ(map.at("file").get<std::string>(), "zolvane.d88");
+    EXPECT_TRUE(map.at("compared").is_boolean());
+    EXPECT_TRUE(map.at("compared").get<bool>());
+    ASSERT_EQ(map.at("tracks").size(), 40u);
+    EXPECT_EQ(map.at("tracks").at(0).get<std::string>(), "BBBBBBBBBBBBBBBB");
+    EXPECT_EQ(map.at("tracks").at(5).get<std::string>(), "PPPPPPPPPPPPPPPP");
+    EXPECT_EQ(map.at("tracks").at(6).get<std::string>(), "................");
+    EXPECT_EQ(map.at("tracks").at(39).get<std::string>(), "................");
     // Without --map the checks' JSON has no map.
-    EXPECT_FALSE(test::parse_json(test::run_verify(tool.work, {"--json"}).out).has("map"));
+    EXPECT_FALSE(test::parse_json(test::run_verify(tool.work, {"--json"}).out).contains("map"));
 }
 
 // Changed data in the boot track, the payload and the fill; a sector header
@@ -132,9 +133,9 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     EXPECT_EQ(track_line(result.out, 39), "39 ................");
 
     const Json json = test::parse_json(test::run_verify(tool.work, {"--map", "--json"}).out);
-    EXPECT_EQ(json["status"].as_int(), 1);
-    EXPECT_EQ(json["map"]["tracks"][4].as_string(), "PPPPP?PPPPPPPPPP");
-    EXPECT_EQ(json["map"]["tracks"][7].as_string(), ".H..............");
+    EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+    EXPECT_EQ(json.at("map").at("tracks").at(4).get<std::string>(), "PPPPP?PPPPPPPPPP");
+    EXPECT_EQ(json.at("map").at("tracks").at(7).get<std::string>(), ".H..............");
 
     // Without the inputs only the layout and the sectors a reader cannot
     // find show; the image's structure still fails.
@@ -151,7 +152,7 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     EXPECT_EQ(line_of(alone.out, 48), "X and H need the inputs: no loader.bin");
     EXPECT_EQ(line_of(alone.out, 49), "");
     const Json without = test::parse_json(test::run_verify(tool.work, {"--json", "--map"}).out);
-    EXPECT_FALSE(without["map"]["compared"].boolean);
+    EXPECT_FALSE(without.at("map").at("compared").get<bool>());
 }
 
 // Where there is no D88 image, the raw image's map: its six tracks, the
@@ -191,8 +192,8 @@ TEST(VerifyMap, NothingToMap) {
     const auto json = test::run_verify(tool.work, {"--map", "--json"});
     EXPECT_EQ(json.status, 2);
     const Json document = test::parse_json(json.out);
-    EXPECT_EQ(document["status"].as_int(), 2);
-    EXPECT_EQ(document["map"].kind, Json::Kind::null);
+    EXPECT_EQ(document.at("status").get<std::int64_t>(), 2);
+    EXPECT_TRUE(document.at("map").is_null());
 
     const auto elsewhere = test::run_verify(tool.scratch.path, {"--map", "work"});
     EXPECT_EQ(elsewhere.out, "work: error: no zolvane.d88 or zolvane.dsk can be read to map\n");
@@ -265,27 +266,27 @@ TEST(VerifyWhere, CellsInWordsAndJson) {
     const auto json = test::run_verify(tool.work, {"--json", "--where", "25,23"});
     EXPECT_EQ(json.status, 0);
     const Json document = test::parse_json(json.out);
-    EXPECT_EQ(document["format"].as_int(), 1);
-    EXPECT_EQ(document["status"].as_int(), 0);
-    EXPECT_EQ(document["cell"].as_int(), 1023);
-    EXPECT_EQ(document["row"].as_int(), 25);
-    EXPECT_EQ(document["column"].as_int(), 23);
-    const Json& character = document["character"];
-    EXPECT_EQ(character["payload_offset"].as_int(), 20479);
-    ASSERT_EQ(character["images"].array.size(), 3u);
-    EXPECT_EQ(character["images"][0]["file"].as_string(), "zolvane2.p6");
-    EXPECT_EQ(character["images"][0]["offset"].as_int(), 20495);
-    EXPECT_FALSE(character["images"][0].has("track"));
-    EXPECT_EQ(character["images"][2]["file"].as_string(), "zolvane.d88");
-    EXPECT_EQ(character["images"][2]["offset"].as_int(), 26799);
-    EXPECT_EQ(character["images"][2]["track"].as_int(), 5);
-    EXPECT_EQ(character["images"][2]["record"].as_int(), 16);
-    EXPECT_EQ(character["images"][2]["byte"].as_int(), 255);
-    const Json& attribute = document["attribute"];
-    EXPECT_EQ(attribute["payload_offset"].as_int(), 19455);
-    EXPECT_EQ(attribute["images"][1]["file"].as_string(), "zolvane.dsk");
-    EXPECT_EQ(attribute["images"][1]["offset"].as_int(), 23551);
-    EXPECT_EQ(attribute["images"][1]["record"].as_int(), 12);
+    EXPECT_EQ(document.at("format").get<std::int64_t>(), 1);
+    EXPECT_EQ(document.at("status").get<std::int64_t>(), 0);
+    EXPECT_EQ(document.at("cell").get<std::int64_t>(), 1023);
+    EXPECT_EQ(document.at("row").get<std::int64_t>(), 25);
+    EXPECT_EQ(document.at("column").get<std::int64_t>(), 23);
+    const Json& character = document.at("character");
+    EXPECT_EQ(character.at("payload_offset").get<std::int64_t>(), 20479);
+    ASSERT_EQ(character.at("images").size(), 3u);
+    EXPECT_EQ(character.at("images").at(0).at("file").get<std::string>(), "zolvane2.p6");
+    EXPECT_EQ(character.at("images").at(0).at("offset").get<std::int64_t>(), 20495);
+    EXPECT_FALSE(character.at("images").at(0).contains("track"));
+    EXPECT_EQ(character.at("images").at(2).at("file").get<std::string>(), "zolvane.d88");
+    EXPECT_EQ(character.at("images").at(2).at("offset").get<std::int64_t>(), 26799);
+    EXPECT_EQ(character.at("images").at(2).at("track").get<std::int64_t>(), 5);
+    EXPECT_EQ(character.at("images").at(2).at("record").get<std::int64_t>(), 16);
+    EXPECT_EQ(character.at("images").at(2).at("byte").get<std::int64_t>(), 255);
+    const Json& attribute = document.at("attribute");
+    EXPECT_EQ(attribute.at("payload_offset").get<std::int64_t>(), 19455);
+    EXPECT_EQ(attribute.at("images").at(1).at("file").get<std::string>(), "zolvane.dsk");
+    EXPECT_EQ(attribute.at("images").at(1).at("offset").get<std::int64_t>(), 23551);
+    EXPECT_EQ(attribute.at("images").at(1).at("record").get<std::int64_t>(), 12);
 }
 
 TEST(VerifyTable, TheHexEditorsTable) {
