@@ -30,6 +30,8 @@ inline constexpr std::size_t kD88HeaderSize =
     kD88TrackTableOffset + kD88TrackTableEntrySize * kD88TrackTableEntries;
 inline constexpr std::size_t kD88SectorHeaderSize = 16;
 inline constexpr std::size_t kD88SectorRecordSize = kD88SectorHeaderSize + kSectorSize;
+// The bytes of one sector record's header.
+using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
 inline constexpr std::size_t kD88TrackSize = kSectorsPerTrack * kD88SectorRecordSize;
 inline constexpr std::size_t kD88ImageSize = kD88HeaderSize + kDiskSectors * kD88SectorRecordSize;
 static_assert(kD88HeaderSize == 688);
