@@ -250,7 +250,7 @@ TEST(ImagePlaces, WhatAFileOffsetHolds) {
     struct Case {
         ImageKind kind;
         std::uint64_t offset;
-        Holds holds;
+        Area area;
         const char* field;  // nullptr for none
         std::size_t field_byte;
         std::size_t sector;  // kNone for none
@@ -258,7 +258,7 @@ TEST(ImagePlaces, WhatAFileOffsetHolds) {
         std::size_t payload;  // kNone for none
     };
     using enum ImageKind;
-    using enum Holds;
+    using enum Area;
     const Case cases[] = {
         {tape, 0, header, "header mark", 0, kNone, 0, kNone},
         {tape, 9, header, "header mark", 9, kNone, 0, kNone},
@@ -270,12 +270,12 @@ TEST(ImagePlaces, WhatAFileOffsetHolds) {
         // Past 4 GiB, where a 32-bit offset would wrap into the header.
         {tape, 0x1'0000'0010, beyond, nullptr, 0, kNone, 0, kNone},
 
-        {raw, 0, boot_track, "boot sector", 0, 0, 0, kNone},
-        {raw, 255, boot_track, "boot sector", 255, 0, 255, kNone},
-        {raw, 256, boot_track, "boot track", 0, 1, 0, kNone},
-        {raw, 4'095, boot_track, "boot track", 3'839, 15, 255, kNone},
-        {raw, 4'096, payload, nullptr, 0, 16, 0, 0},
-        {raw, 24'575, payload, nullptr, 0, 95, 255, 20'479},
+        {raw, 0, sector, "boot sector", 0, 0, 0, kNone},
+        {raw, 255, sector, "boot sector", 255, 0, 255, kNone},
+        {raw, 256, sector, "boot track", 0, 1, 0, kNone},
+        {raw, 4'095, sector, "boot track", 3'839, 15, 255, kNone},
+        {raw, 4'096, sector, nullptr, 0, 16, 0, 0},
+        {raw, 24'575, sector, nullptr, 0, 95, 255, 20'479},
         {raw, 24'576, beyond, nullptr, 0, kNone, 0, kNone},
 
         {d88, 0, header, "disk name", 0, kNone, 0, kNone},
@@ -297,24 +297,24 @@ TEST(ImagePlaces, WhatAFileOffsetHolds) {
         {d88, 696, sector_header, "status", 0, 0, 8, kNone},
         {d88, 701, sector_header, "reserved", 4, 0, 13, kNone},
         {d88, 703, sector_header, "data size", 1, 0, 15, kNone},
-        {d88, 704, boot_track, "boot sector", 0, 0, 0, kNone},
-        {d88, 959, boot_track, "boot sector", 255, 0, 255, kNone},
-        {d88, 976, boot_track, "boot track", 0, 1, 0, kNone},  // 688 + 272 + 16
-        {d88, 5'042, sector_header, "R", 0, 16, 2, kNone},     // track 1, record 1
-        {d88, 5'056, payload, nullptr, 0, 16, 0, 0},
-        {d88, 24'640, payload, nullptr, 0, 88, 0, 0x4800},  // track 5, record 9
-        {d88, 26'799, payload, nullptr, 0, 95, 255, 20'479},
+        {d88, 704, sector_data, "boot sector", 0, 0, 0, kNone},
+        {d88, 959, sector_data, "boot sector", 255, 0, 255, kNone},
+        {d88, 976, sector_data, "boot track", 0, 1, 0, kNone},  // 688 + 272 + 16
+        {d88, 5'042, sector_header, "R", 0, 16, 2, kNone},      // track 1, record 1
+        {d88, 5'056, sector_data, nullptr, 0, 16, 0, 0},
+        {d88, 24'640, sector_data, nullptr, 0, 88, 0, 0x4800},  // track 5, record 9
+        {d88, 26'799, sector_data, nullptr, 0, 95, 255, 20'479},
         {d88, 26'800, sector_header, "C", 0, 96, 0, kNone},
-        {d88, 26'816, empty_sector, nullptr, 0, 96, 0, kNone},
+        {d88, 26'816, sector_data, nullptr, 0, 96, 0, kNone},
         {d88, 174'496, sector_header, "C", 0, 639, 0, kNone},
-        {d88, 174'767, empty_sector, nullptr, 0, 639, 255, kNone},
+        {d88, 174'767, sector_data, nullptr, 0, 639, 255, kNone},
         {d88, 174'768, beyond, nullptr, 0, kNone, 0, kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + ": offset " +
                      std::to_string(c.offset));
         const Location got = locate_offset(c.kind, c.offset);
-        EXPECT_EQ(got.holds, c.holds);
+        EXPECT_EQ(got.area, c.area);
         if (c.field == nullptr) {
             EXPECT_EQ(got.field, nullptr);
         } else {
@@ -337,8 +337,7 @@ TEST(ImagePlaces, MappingsAndLocationsAgreeEverywhere) {
         SCOPED_TRACE(static_cast<int>(kind));
         for (std::size_t p = 0; p < kPayloadSize; ++p) {
             const Location got = locate_offset(kind, payload_file_offset(kind, p));
-            ASSERT_EQ(got.holds, Holds::payload) << "payload " << p;
-            ASSERT_EQ(got.payload_offset, p);
+            ASSERT_EQ(got.payload_offset, p) << "payload " << p;
         }
         if (kind == ImageKind::tape) continue;
         for (std::size_t k = sectors_held(kind).first; k < sectors_held(kind).end; ++k) {
@@ -346,7 +345,7 @@ TEST(ImagePlaces, MappingsAndLocationsAgreeEverywhere) {
                 const Location got = locate_offset(kind, sector_data_offset(kind, k) + byte);
                 ASSERT_EQ(got.sector, k) << "sector " << k << ", byte " << byte;
                 ASSERT_EQ(got.sector_byte, byte);
-                ASSERT_NE(got.holds, Holds::sector_header);
+                ASSERT_EQ(got.area, kind == ImageKind::raw ? Area::sector : Area::sector_data);
             }
         }
     }

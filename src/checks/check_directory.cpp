@@ -167,7 +167,7 @@ std::string either(const std::vector<const char*>& names) {
 
 // Makes the images from the opened inputs in `made`, where they are all
 // there, and gives why not where they are not (or sets the patch failure).
-std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& report,
+std::string make_from_inputs(const std::array<CheckedFile, 3>& inputs, Report& report,
                              PipelineImages& made) {
     std::vector<const char*> absent;
     std::vector<const char*> unreadable;
@@ -205,12 +205,12 @@ std::string make_from_inputs(const std::array<OpenedFile, 3>& inputs, Report& re
 // What the tool would refuse here, as it says it, or nothing: an image that
 // is the same file as an input or an image written before it, which the
 // tool would write onto (its first such clash, in the order it opens them).
-std::string clash_of_files(const std::array<OpenedFile, 3>& inputs,
-                           const std::array<OpenedFile, kImageKinds>& images) {
+std::string clash_of_files(const std::array<CheckedFile, 3>& inputs,
+                           const std::array<CheckedFile, kImageKinds>& images) {
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].stream == nullptr) continue;
-        const OpenedFile* clash = nullptr;
-        for (const OpenedFile& input : inputs) {
+        const CheckedFile* clash = nullptr;
+        for (const CheckedFile& input : inputs) {
             if (clash == nullptr && same_file(images[i].id, input.id)) clash = &input;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -308,11 +308,11 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     report.directory_problem = directory_problem(dir);
     if (!report.directory_problem.empty()) return report;
     // Each file is judged as it is once open, and read from that open file.
-    std::array<OpenedFile, kImageKinds> images;
-    std::array<OpenedFile, 3> inputs;
+    std::array<CheckedFile, kImageKinds> images;
+    std::array<CheckedFile, 3> inputs;
     const auto close_all = [&] {
-        for (OpenedFile& file : images) close_checked(file);
-        for (OpenedFile& file : inputs) close_checked(file);
+        for (CheckedFile& file : images) close_checked(file);
+        for (CheckedFile& file : inputs) close_checked(file);
     };
     bool any = false;
     for (std::size_t i = 0; i < images.size(); ++i) {

@@ -15,8 +15,6 @@ namespace zolvane {
 
 namespace {
 
-using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
-
 // What the header of record `k` should hold: its fields put at the record's
 // position on the disk.
 SectorHeader expected_sector_header(std::size_t k) {

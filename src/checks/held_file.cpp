@@ -64,8 +64,8 @@ void tell_why_not_opened(const std::filesystem::path& path, int reason, FileRepo
 
 }  // namespace
 
-OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
-    OpenedFile file;
+CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
+    CheckedFile file;
     file.report.name = name;
     const std::filesystem::path path = dir / path_of(name);
     const std::string system = system_name(path);
@@ -97,12 +97,12 @@ OpenedFile open_checked(const std::filesystem::path& dir, const char* name) {
     return file;
 }
 
-void close_checked(OpenedFile& file) {
+void close_checked(CheckedFile& file) {
     if (file.stream != nullptr) std::fclose(file.stream);
     file.stream = nullptr;
 }
 
-HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room) {
+HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room) {
     HeldFile held{file.report, {}};
     if (file.stream == nullptr) return held;
     const bool whole = file.report.size <= room.size();

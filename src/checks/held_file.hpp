@@ -21,7 +21,7 @@ namespace zolvane {
 // and identity as the open file tells them, and `stream` open on it,
 // unbuffered. Otherwise absent, or unreadable with the reason (a directory,
 // a device or a pipe, a link to nothing, no permission), and no stream.
-struct OpenedFile {
+struct CheckedFile {
     FileReport report;
     std::FILE* stream = nullptr;
     FileId id;
@@ -30,11 +30,11 @@ struct OpenedFile {
 
 // Opens `name` in `dir` without waiting: a pipe or a device that would
 // block the open is let go as soon as it is seen not to be a regular file.
-OpenedFile open_checked(const std::filesystem::path& dir, const char* name);
+CheckedFile open_checked(const std::filesystem::path& dir, const char* name);
 
 // Closes the stream of `file`, if it has one. Read only: nothing of it is
 // lost on a failed close.
-void close_checked(OpenedFile& file);
+void close_checked(CheckedFile& file);
 
 struct HeldFile {
     FileReport report;
@@ -46,7 +46,7 @@ struct HeldFile {
 // that grew since its size was taken. A file that cannot be read, or that
 // is not as long as its size said, is unreadable, with the reason, and
 // holds no bytes. Leaves the stream open.
-HeldFile hold_opened(OpenedFile& file, std::span<std::uint8_t> room);
+HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room);
 
 // What open_checked() takes from now on, as the program says: regular files
 // only until then. A file of another type is unreadable, "not a regular

@@ -43,29 +43,23 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
     const Location at = locate_offset(kind, offset);
     Place place;
     place.offset = offset;
-    switch (at.holds) {
-        case Holds::header:
-            place.area = Area::header;
+    place.area = at.area;
+    switch (at.area) {
+        case Area::header:
             place.field = at.field->name;
             if (at.field->rule == FieldRule::le32_table) {
                 place.entry = static_cast<int>(at.field_byte / kD88TrackTableEntrySize);
             }
             return place;
-        case Holds::sector_header:
-            place.area = Area::sector_header;
+        case Area::sector_header:
             place.field = at.field->name;
             break;
-        case Holds::boot_track:
-        case Holds::payload:
-        case Holds::empty_sector:
-            // A sector's data behind its header, or a sector of an image
-            // that has no headers; the tape's payload lies in no sector.
-            place.area = !at.sector                          ? Area::payload
-                         : image_format(kind).sector_headers ? Area::sector_data
-                                                             : Area::sector;
+        case Area::file:
+        case Area::payload:
+        case Area::sector:
+        case Area::sector_data:
             break;
-        case Holds::beyond:
-            place.area = Area::beyond;
+        case Area::beyond:
             return place;
     }
     if (at.sector) {

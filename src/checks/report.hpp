@@ -11,20 +11,10 @@
 #include <vector>
 
 #include "media/image_kind.hpp"
+#include "media/image_location.hpp"
 #include "words/place_words.hpp"
 
 namespace zolvane {
-
-// The part of a file that a place lies in.
-enum class Area {
-    file,           // the file as a whole: its size
-    header,         // the tape image's header, or the D88 image's
-    payload,        // the tape image's payload
-    sector,         // a sector of the raw image
-    sector_header,  // a D88 sector record's header
-    sector_data,    // a D88 sector record's data
-    beyond,         // past the end of the image's layout
-};
 
 // Where a finding lies: always the file offset, and what lies there as far
 // as it applies.

@@ -41,7 +41,7 @@ std::FILE* open_output(RunFiles& files, Role role, std::span<const Role> kept) {
     const char* name = name_of(role);
     const int fd = open_uncut(name);
     if (fd == -1) fail_open_for_writing(name);
-    OpenFile file;
+    FileFacts file;
     if (!inspect_descriptor(fd, file)) {
         close_descriptor(fd);
         fail_open_for_writing(name);

@@ -34,7 +34,7 @@ struct InputFile {
     std::FILE* stream = nullptr;
     FileType type = FileType::other;
     std::uint64_t size = 0;  // of a regular file; 0 for any other
-    OpenFile file;           // which file it is, as the open file tells
+    FileFacts file;          // which file it is, as the open file tells
     // The C library's error number of a failure (errno; on Windows the one
     // that the C library maps the system's error to): ENOENT, EACCES, ...
     int reason = 0;

@@ -16,8 +16,8 @@ namespace {
 // The volume serial number and the file index: the same pair, the same file.
 // A character device (NUL, the console) is no file; a handle the system
 // tells nothing of fails.
-bool inspect_handle(HANDLE handle, OpenFile& file) {
-    file = OpenFile{};
+bool inspect_handle(HANDLE handle, FileFacts& file) {
+    file = FileFacts{};
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
     if (GetFileType(handle) == FILE_TYPE_CHAR) return true;
     BY_HANDLE_FILE_INFORMATION info;
@@ -31,14 +31,14 @@ bool inspect_handle(HANDLE handle, OpenFile& file) {
 
 }  // namespace
 
-bool inspect_descriptor(int fd, OpenFile& file) {
+bool inspect_descriptor(int fd, FileFacts& file) {
     return inspect_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), file);
 }
 
 bool inspect_stream(int fd, FileId& id) {
     id = {};
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    OpenFile file;
+    FileFacts file;
     if (inspect_handle(handle, file)) {
         id = file.id;
         return true;
@@ -63,7 +63,7 @@ FileId identity_of_name(const char* name) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {};
-    OpenFile file;
+    FileFacts file;
     const bool told = inspect_handle(handle, file);
     CloseHandle(handle);
     return told ? file.id : FileId{};
@@ -83,7 +83,7 @@ FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number
 
 namespace {
 
-OpenFile open_file_of(const struct stat& found) {
+FileFacts open_file_of(const struct stat& found) {
     return {file_id_of(static_cast<std::uint32_t>(found.st_mode),
                        static_cast<std::uint64_t>(found.st_dev),
                        static_cast<std::uint64_t>(found.st_ino),
@@ -93,7 +93,7 @@ OpenFile open_file_of(const struct stat& found) {
 
 }  // namespace
 
-bool inspect_descriptor(int fd, OpenFile& file) {
+bool inspect_descriptor(int fd, FileFacts& file) {
     struct stat found {};
     if (fstat(fd, &found) != 0) return false;
     file = open_file_of(found);
@@ -103,7 +103,7 @@ bool inspect_descriptor(int fd, OpenFile& file) {
 // The standard descriptors are open (guard_process()): a failing fstat()
 // tells nothing of what the file is.
 bool inspect_stream(int fd, FileId& id) {
-    OpenFile file;
+    FileFacts file;
     const bool told = inspect_descriptor(fd, file);
     id = file.id;
     return told;

@@ -31,7 +31,7 @@ constexpr bool same_file(const FileId& a, const FileId& b) {
 }
 
 // What the system tells of an open file.
-struct OpenFile {
+struct FileFacts {
     FileId id;
     // A file of a file system that holds bytes: opening it to write a new
     // file means cutting it to nothing first.
@@ -47,7 +47,7 @@ FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number
 
 // What the system tells of open descriptor `fd`; false if it tells nothing
 // (a closed descriptor, a failing file system).
-bool inspect_descriptor(int fd, OpenFile& file);
+bool inspect_descriptor(int fd, FileFacts& file);
 
 // The identity of standard stream `fd`, into `id`: none for a terminal, a
 // device, a pipe or a stream that is not open. False for a file whose

@@ -30,6 +30,8 @@ inline constexpr std::size_t kD88HeaderSize =
     kD88TrackTableOffset + kD88TrackTableEntrySize * kD88TrackTableEntries;
 inline constexpr std::size_t kD88SectorHeaderSize = 16;
 inline constexpr std::size_t kD88SectorRecordSize = kD88SectorHeaderSize + kSectorSize;
+// The bytes of one sector record's header.
+using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
 inline constexpr std::size_t kD88TrackSize = kSectorsPerTrack * kD88SectorRecordSize;
 inline constexpr std::size_t kD88ImageSize = kD88HeaderSize + kDiskSectors * kD88SectorRecordSize;
 static_assert(kD88HeaderSize == 688);
@@ -102,13 +104,13 @@ constexpr std::size_t d88_sector_data_offset(std::size_t k) {
 }
 
 constexpr Location d88_locate(std::size_t at) {
-    if (at < kD88HeaderSize) return field_location(Holds::header, kD88HeaderFields, at);
+    if (at < kD88HeaderSize) return field_location(Area::header, kD88HeaderFields, at);
     const std::size_t k = (at - kD88HeaderSize) / kD88SectorRecordSize;
     const std::size_t in_record = (at - kD88HeaderSize) % kD88SectorRecordSize;
     if (in_record >= kD88SectorHeaderSize) {
-        return sector_data_location(k, in_record - kD88SectorHeaderSize);
+        return sector_data_location(k, in_record - kD88SectorHeaderSize, Area::sector_data);
     }
-    Location location = field_location(Holds::sector_header, kD88SectorHeaderFields, in_record);
+    Location location = field_location(Area::sector_header, kD88SectorHeaderFields, in_record);
     location.sector = k;
     location.sector_byte = in_record;
     return location;

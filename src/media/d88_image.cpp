@@ -10,7 +10,6 @@ namespace zolvane {
 namespace {
 
 using D88Header = std::array<std::uint8_t, kD88HeaderSize>;
-using SectorHeader = std::array<std::uint8_t, kD88SectorHeaderSize>;
 
 constexpr D88Header kD88Header = [] {
     D88Header header{};

@@ -37,7 +37,7 @@ constexpr std::size_t payload_file_offset(ImageKind kind, std::size_t p) {
 // What file offset `offset` of an image of kind `kind` holds.
 constexpr Location locate_offset(ImageKind kind, std::uint64_t offset) {
     const ImageFormat& format = image_format(kind);
-    if (offset >= format.size) return {Holds::beyond};
+    if (offset >= format.size) return {Area::beyond};
     return format.locate(static_cast<std::size_t>(offset));  // within the image
 }
 

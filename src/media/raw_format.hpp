@@ -25,13 +25,13 @@ inline constexpr std::array<Field, 2> kBootTrackFields = {{
 static_assert(fields_tile(kBootTrackFields, kBootTrackSize));
 static_assert(kBootTrackFields[0].length == kLoaderMaxSize);
 
-// Byte `byte` of the data of disk sector `k`, in any image that holds it.
-constexpr Location sector_data_location(std::size_t k, std::size_t byte) {
-    Location location{Holds::empty_sector};
+// Byte `byte` of the data of disk sector `k`, in `area`, in any image that
+// holds it.
+constexpr Location sector_data_location(std::size_t k, std::size_t byte, Area area) {
+    Location location{area};
     if (k < kPayloadFirstSector) {
-        location = field_location(Holds::boot_track, kBootTrackFields, k * kSectorSize + byte);
+        location = field_location(area, kBootTrackFields, k * kSectorSize + byte);
     } else if (k < kRawDiskSectors) {
-        location.holds = Holds::payload;
         location.payload_offset = (k - kPayloadFirstSector) * kSectorSize + byte;
     }
     location.sector = k;
@@ -46,7 +46,7 @@ constexpr std::size_t raw_sector_data_offset(std::size_t k) {
 }
 
 constexpr Location raw_locate(std::size_t at) {
-    return sector_data_location(at / kSectorSize, at % kSectorSize);
+    return sector_data_location(at / kSectorSize, at % kSectorSize, Area::sector);
 }
 
 }  // namespace zolvane

@@ -39,8 +39,8 @@ constexpr std::size_t tape_sector_data_offset(std::size_t k) {
 }
 
 constexpr Location tape_locate(std::size_t at) {
-    if (at < kTapeHeaderSize) return field_location(Holds::header, kTapeHeaderFields, at);
-    Location location{Holds::payload};
+    if (at < kTapeHeaderSize) return field_location(Area::header, kTapeHeaderFields, at);
+    Location location{Area::payload};
     location.payload_offset = at - kTapeHeaderSize;
     return location;
 }

@@ -27,9 +27,9 @@ struct Gathering {
 // Whether `next` goes on `place`: the same header field, or the same kind
 // of sector, this one or the next on the same track.
 bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
-    if (place.holds != next.holds || place.apart != next.apart) return false;
+    if (place.area != next.area || place.apart != next.apart) return false;
     if (next.apart == Apart::after_end) return false;
-    if (next.holds == Holds::header) return place.field == next.field;
+    if (next.area == Area::header) return place.field == next.field;
     return place.track == next.track && place.head == next.head &&
            place.size_code == next.size_code &&
            (next.first_record == place.last_record || next.first_record == place.last_record + 1);
@@ -53,9 +53,9 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
 }
 
 // A place of sector `k` of the disk.
-OutsidePlace sector_place(Holds holds, Apart apart, std::size_t k, std::size_t bytes) {
+OutsidePlace sector_place(Area area, Apart apart, std::size_t k, std::size_t bytes) {
     const SectorAddress address = sector_address(k);
-    return {holds,         apart,          nullptr,        0, bytes,
+    return {area,          apart,          nullptr,        0, bytes,
             address.track, address.record, address.record, 0, kSizeCode};
 }
 
@@ -75,7 +75,7 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
         }
         if (image[at] == made[at]) continue;
         const Location location = locate_offset(kind, at);
-        if (location.holds == Holds::payload) {
+        if (location.payload_offset) {
             // The rest of the payload's sector (on tape, the rest of the
             // image) is payload too.
             if (!location.sector) break;
@@ -84,8 +84,8 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
         }
         if (users_value_at(image_format(kind), at, image[at])) continue;
         OutsidePlace place = location.sector
-                                 ? sector_place(location.holds, Apart::differs, *location.sector, 1)
-                                 : OutsidePlace{location.holds, Apart::differs, location.field};
+                                 ? sector_place(location.area, Apart::differs, *location.sector, 1)
+                                 : OutsidePlace{location.area, Apart::differs, location.field};
         place.first_offset = at;
         place.bytes = 1;
         gather(found, gathering, place);
@@ -101,12 +101,6 @@ std::size_t differing_bytes(std::span<const std::uint8_t> a, std::span<const std
     return count;
 }
 
-// What the tool writes into the data of sector `k` beyond the payload: the
-// boot track, or the 0xFF of the sectors beyond the raw image.
-Holds data_holds(std::size_t k) {
-    return k < kPayloadFirstSector ? Holds::boot_track : Holds::empty_sector;
-}
-
 bool in_payload(std::size_t k) {
     return k >= kPayloadFirstSector && k < kRawDiskSectors;
 }
@@ -120,7 +114,7 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         if (read.found[k] != 1) {
             if (!in_payload(k)) {
                 gather(found, gathering,
-                       sector_place(Holds::beyond,
+                       sector_place(Area::beyond,
                                     read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
             }
             continue;
@@ -132,14 +126,14 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
                             made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
         if (in_header > 0) {
             gather(found, gathering,
-                   sector_place(Holds::sector_header, Apart::differs, k, in_header));
+                   sector_place(Area::sector_header, Apart::differs, k, in_header));
         }
         if (in_payload(k)) continue;
         const std::size_t in_data =
             differing_bytes(image.subspan(read.data_offset[k], kSectorSize),
                             made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
         if (in_data > 0)
-            gather(found, gathering, sector_place(data_holds(k), Apart::differs, k, in_data));
+            gather(found, gathering, sector_place(Area::sector_data, Apart::differs, k, in_data));
     }
     // The sectors of another disk, where the tool's image holds nothing.
     D88Walk walk;
@@ -149,7 +143,7 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         const std::size_t bytes =
             kD88SectorHeaderSize + std::min(sector->data_size, image.size() - data);
         gather(found, gathering,
-               {Holds::beyond, Apart::other_disk, nullptr, sector->header_offset, bytes,
+               {Area::beyond, Apart::other_disk, nullptr, sector->header_offset, bytes,
                 sector->track, sector->record, sector->record, sector->head, sector->size_code});
     }
 }
@@ -188,14 +182,13 @@ void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8
             const std::size_t in_data =
                 differing_bytes(image.subspan(read.data_offset[k], kSectorSize), kFill);
             if (in_data > 0) {
-                gather(found, gathering,
-                       sector_place(Holds::empty_sector, Apart::differs, k, in_data));
+                gather(found, gathering, sector_place(Area::sector, Apart::differs, k, in_data));
             }
         }
     }
     if (image.size() > read.end) {
         gather(found, gathering,
-               {Holds::beyond, Apart::after_end, nullptr, read.end, image.size() - read.end});
+               {Area::beyond, Apart::after_end, nullptr, read.end, image.size() - read.end});
     }
     end_gathering(found, gathering);
 }

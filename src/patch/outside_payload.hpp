@@ -23,7 +23,9 @@ namespace zolvane {
 enum class Apart { differs, missing, twice, other_disk, after_end };
 
 struct OutsidePlace {
-    Holds holds = Holds::beyond;  // header, sector_header, boot_track or empty_sector
+    // header, sector_header, or a sector's data (sector or sector_data: the
+    // boot track's, or beyond the raw image, by the sector's place)
+    Area area = Area::beyond;
     Apart apart = Apart::differs;
     const Field* field = nullptr;  // a header's field
     std::size_t first_offset = 0;  // the file offset of its first differing byte

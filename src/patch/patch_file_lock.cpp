@@ -34,8 +34,8 @@ PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileI
         }
         std::FILE* named = opened_again(name, takes, reason);
         if (named == nullptr) return PatchLock::cannot_open;
-        OpenFile held;
-        OpenFile now;
+        FileFacts held;
+        FileFacts now;
         if (!inspect_descriptor(descriptor_of(file), held) ||
             !inspect_descriptor(descriptor_of(named), now)) {
             std::fclose(named);  // read only

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
 #include "patch/screen_records.hpp"
@@ -110,17 +111,18 @@ std::string outside_words(const OutsidePlace& place) {
                    counted(place.bytes, "byte") +
                    printed("; no patch record can carry %s", place.bytes == 1 ? "it" : "them");
     }
-    switch (place.holds) {
-        case Holds::header:
+    switch (place.area) {
+        case Area::header:
             return printed("header, %s: ", place.field->name) + bytes +
                    printed(" (from byte %zu); no patch record can carry it", place.first_offset);
-        case Holds::sector_header:
+        case Area::sector_header:
             return sectors + ", sector headers: " + bytes + "; no patch record can carry them";
-        case Holds::boot_track:
-            return sectors + " (the boot track): " + bytes +
-                   "; the boot track comes from loader.bin, not from a patch record";
         default:
             break;
+    }
+    if (sector_index(place.track, place.first_record) < kPayloadFirstSector) {
+        return sectors + " (the boot track): " + bytes +
+               "; the boot track comes from loader.bin, not from a patch record";
     }
     return sectors + " (beyond the raw image, filled with 0xFF): " + bytes +
            "; no patch record can carry them";

@@ -38,7 +38,7 @@ ScreenShown trouble(const std::string& file, const std::string& why) {
 
 // The screen of `opened`, the file `name` in `dir`, whose name is `path`.
 ScreenShown show_opened(const std::string& name, const std::filesystem::path& dir,
-                        OpenedFile& opened, const std::filesystem::path& path, ScreenView view) {
+                        CheckedFile& opened, const std::filesystem::path& path, ScreenView view) {
     if (opened.report.state == FileState::absent) return trouble(name, "no such file");
     if (opened.report.state == FileState::unreadable) return trouble(name, opened.report.problem);
     const bool program = names_program_image(path);
@@ -50,7 +50,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
     }
 
     if (program) {
-        OpenedFile patch = open_checked(dir, kPatchFileName);
+        CheckedFile patch = open_checked(dir, kPatchFileName);
         const std::string patch_name = system_name(dir / kPatchFileName);
         if (patch.report.state == FileState::absent) {
             return trouble(patch_name, "cannot open it for reading: " + reason_words(patch.reason));
@@ -95,7 +95,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     if (dir.empty()) dir = ".";
     const std::string base = system_name(path.filename());
 
-    OpenedFile opened = open_checked(dir, base.c_str());
+    CheckedFile opened = open_checked(dir, base.c_str());
     ScreenShown shown = show_opened(name, dir, opened, path, view);
     close_checked(opened);
     return shown;
