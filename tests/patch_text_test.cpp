@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
 #include "support/good_run.hpp"
 #include "support/run_tool.hpp"
 
@@ -20,16 +21,6 @@ using test::operator+;
 
 Bytes bytes_of(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
 }
 
 // The lines, each ended by `end`.
@@ -102,7 +93,7 @@ TEST(PatchText, RoundTripOfEachView) {
         SCOPED_TRACE(std::string(c.option) + ", row " + std::to_string(c.row));
         test::ToolRun tool;
         test::make_good_run(tool);
-        std::vector<std::string> lines = lines_of(view_in(tool, c.option));
+        std::vector<std::string> lines = test::lines_of(view_in(tool, c.option));
         ASSERT_EQ(lines.size(), 26U);
         std::vector<std::string> expected = lines;
         expected[c.row] = c.shown;
@@ -124,7 +115,7 @@ TEST(PatchText, RecordsOfAnEditedLine) {
     test::ToolRun tool;
     test::make_good_run(tool);
     const std::string shown = view_in(tool, "");
-    std::vector<std::string> lines = lines_of(shown);
+    std::vector<std::string> lines = test::lines_of(shown);
     ASSERT_EQ(lines[1], padded("SAMPLE SCREEN", 40));
     lines[1] = kEditedRow1;
     const Bytes patch = tool.get("patch.bin");
@@ -159,12 +150,12 @@ TEST(PatchText, RecordsOfAnEditedLine) {
 TEST(PatchText, MiddleDotKeptWhereItStood) {
     test::ToolRun tool;
     test::make_good_run(tool);
-    std::vector<std::string> lines = lines_of(view_in(tool, ""));
+    std::vector<std::string> lines = test::lines_of(view_in(tool, ""));
     std::string dots;
     for (std::size_t cell = 0; cell < 40; ++cell) dots += "\xC2\xB7";
     ASSERT_EQ(lines[21], dots);
     const std::string codes = view_in(tool, "--codes");
-    ASSERT_NE(lines_of(codes)[21].find("00 "), std::string::npos);  // not one code for all
+    ASSERT_NE(test::lines_of(codes)[21].find("00 "), std::string::npos);  // not one code for all
     // Cell 860 (row 21, column 20) typed over with 'A', the rest left.
     lines[21] = dots.substr(0, 40) + "A" + dots.substr(42);
     tool.put("screen.txt", bytes_of(text_of(lines)));
@@ -181,7 +172,7 @@ TEST(PatchText, MiddleDotKeptWhereItStood) {
 TEST(PatchText, FreshMakesThePatchAlone) {
     test::ToolRun tool;
     test::make_good_run(tool);
-    std::vector<std::string> lines = lines_of(view_in(tool, ""));
+    std::vector<std::string> lines = test::lines_of(view_in(tool, ""));
     lines[1] = kEditedRow1;
     tool.put("screen.txt", bytes_of(text_of(lines)));
     const test::RunResult made =
@@ -199,8 +190,8 @@ TEST(PatchText, FreshMakesThePatchAlone) {
 TEST(PatchText, FaultsStopTheRun) {
     test::ToolRun tool;
     test::make_good_run(tool);
-    const std::vector<std::string> lines = lines_of(view_in(tool, ""));
-    const std::vector<std::string> hex = lines_of(view_in(tool, "--codes"));
+    const std::vector<std::string> lines = test::lines_of(view_in(tool, ""));
+    const std::vector<std::string> hex = test::lines_of(view_in(tool, "--codes"));
     const auto with = [](std::vector<std::string> edited, std::size_t row, std::size_t column,
                          const std::string& put) {
         edited[row].resize(column, ' ');

@@ -50,16 +50,6 @@ ViewRead read_text(const std::string& text, ScreenView view, const FinishedScree
                      view, base);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 std::string text_of(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
@@ -110,7 +100,7 @@ TEST(ReadView, WhatAnEditorLeavesChangesNothing) {
             {"trailing blanks stripped",
              [](const std::string& text) {
                  std::string out;
-                 for (std::string line : lines_of(text)) {
+                 for (std::string line : test::lines_of(text)) {
                      while (!line.empty() && line.back() == ' ') line.pop_back();
                      out += line + '\n';
                  }
@@ -136,7 +126,7 @@ TEST(ReadView, WhatAnEditorLeavesChangesNothing) {
         }
     }
     // Lower case, more blanks between cells and around them.
-    std::vector<std::string> lines = lines_of(screen_text(base, ScreenView::codes));
+    std::vector<std::string> lines = test::lines_of(screen_text(base, ScreenView::codes));
     std::string blanks;
     for (int i = 0; i < 33; ++i) blanks += "  20";
     lines[0] = "  5a\t4f  4c 56 41 4e 45" + blanks + "\t ";
@@ -147,7 +137,7 @@ TEST(ReadView, WhatAnEditorLeavesChangesNothing) {
 
 TEST(ReadView, ChangedLineChangesOnlyItsCells) {
     const FinishedScreen base = sample_screen();
-    std::vector<std::string> lines = lines_of(screen_text(base, ScreenView::characters));
+    std::vector<std::string> lines = test::lines_of(screen_text(base, ScreenView::characters));
     // Row 1 was "SAMPLE SCREEN": katakana, the yen sign and the overline,
     // and shorter than before, so that its end turns to spaces.
     lines[1] =
@@ -168,7 +158,7 @@ TEST(ReadView, ChangedLineChangesOnlyItsCells) {
     EXPECT_EQ(read.screen, expected);
 
     // An attribute changes in the attributes' view alone.
-    lines = lines_of(screen_text(base, ScreenView::attributes));
+    lines = test::lines_of(screen_text(base, ScreenView::attributes));
     lines[25].replace(69, 2, "C3");  // cell 23 of 24: 1,023
     read = read_text(text_of(lines), ScreenView::attributes, base);
     ASSERT_FALSE(read.error);
@@ -258,7 +248,7 @@ TEST(ReadView, FaultsAsDataAndInWords) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> lines = lines_of(screen_text(base, c.view));
+        std::vector<std::string> lines = test::lines_of(screen_text(base, c.view));
         c.edit(lines);
         const ViewRead read = read_text(text_of(lines), c.view, base);
         ASSERT_TRUE(read.error);

@@ -26,6 +26,10 @@ Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count);
 // `a` followed by `b`.
 Bytes operator+(Bytes a, const Bytes& b);
 
+// The lines of `text`, each without its "\n"; a last line without one
+// counts too.
+std::vector<std::string> lines_of(const std::string& text);
+
 // One patch-file record: length and address little-endian, then the data.
 Bytes patch_record(unsigned address, const Bytes& data);
 
