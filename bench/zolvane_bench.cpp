@@ -349,7 +349,7 @@ struct QuietErrors {
 void bm_patch_make(benchmark::State& state) {
     InDirectory here(patch_make_dir(), true);
     const QuietErrors quiet;
-    const MakeRequest request{"edited.d88", "", false};
+    const MakeRequest request{"edited.d88", std::nullopt, "", false};
     for (auto _ : state) {
         if (make_patch_records(request) != 0) state.SkipWithError("make failed");
     }
