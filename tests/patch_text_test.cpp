@@ -269,7 +269,7 @@ TEST(PatchText, FaultsStopTheRun) {
     // A view of the codes exactly 64 KiB long, its last line's blanks, is
     // read: the bound is no byte short.
     std::vector<std::string> long_view = hex;
-    long_view[25] += std::string(64 * 1024 - text_of(hex).size(), ' ');
+    long_view[25] += std::string(std::size_t{64} * 1024 - text_of(hex).size(), ' ');
     tool.put("screen.txt", bytes_of(text_of(long_view)));
     const test::RunResult longest =
         test::run_patch(tool.work, {"make", "--codes", "screen.txt"}, {}, true);
