@@ -16,9 +16,9 @@
 namespace {
 
 using zolvane::OperandsEnd;
-using zolvane::OptionSpec;
+using zolvane::OptionRow;
 
-constexpr std::array<OptionSpec, 6> kTable{{
+constexpr std::array<OptionRow, 6> kTable{{
     {"screen", '\0', false},
     {"something", 's', false},
     {"output", 'o', true},
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.error && zolvane::usage_fault_words(*parsed.error).empty()) std::abort();
     if (end == OperandsEnd::options && parsed.operands.size() > 1) std::abort();
     for (const zolvane::FoundOption& found : parsed.options) {
-        if (found.spec >= kTable.size()) std::abort();
-        if (!kTable[found.spec].takes_value && !found.value.empty()) std::abort();
+        if (found.row >= kTable.size()) std::abort();
+        if (!kTable[found.row].takes_value && !found.value.empty()) std::abort();
         if (!found.value.empty() && !from_args(args, found.value)) std::abort();
     }
     for (const std::string& operand : parsed.operands) {

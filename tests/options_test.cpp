@@ -12,7 +12,7 @@
 namespace zolvane {
 namespace {
 
-constexpr std::array<OptionSpec, 7> kTable{{
+constexpr std::array<OptionRow, 7> kTable{{
     {"screen", '\0', false},
     {"something", 's', false},
     {"json", '\0', false},
@@ -24,11 +24,11 @@ constexpr std::array<OptionSpec, 7> kTable{{
 static_assert(valid_option_table(kTable));
 
 // Tables that cannot be walked.
-constexpr std::array<OptionSpec, 2> kTwiceLong{{{"json", '\0', false}, {"json", 'j', false}}};
-constexpr std::array<OptionSpec, 2> kTwiceShort{{{"json", 'j', false}, {"jump", 'j', false}}};
-constexpr std::array<OptionSpec, 1> kNameless{{{"", '\0', false}}};
-constexpr std::array<OptionSpec, 1> kEquals{{{"a=b", '\0', false}}};
-constexpr std::array<OptionSpec, 1> kDash{{{"", '-', false}}};
+constexpr std::array<OptionRow, 2> kTwiceLong{{{"json", '\0', false}, {"json", 'j', false}}};
+constexpr std::array<OptionRow, 2> kTwiceShort{{{"json", 'j', false}, {"jump", 'j', false}}};
+constexpr std::array<OptionRow, 1> kNameless{{{"", '\0', false}}};
+constexpr std::array<OptionRow, 1> kEquals{{{"a=b", '\0', false}}};
+constexpr std::array<OptionRow, 1> kDash{{{"", '-', false}}};
 static_assert(!valid_option_table(kTwiceLong) && !valid_option_table(kTwiceShort) &&
               !valid_option_table(kNameless) && !valid_option_table(kEquals) &&
               !valid_option_table(kDash));
@@ -39,10 +39,10 @@ static_assert(!valid_option_table(kTwiceLong) && !valid_option_table(kTwiceShort
 std::string outcome(const ParsedArguments& parsed) {
     std::string text;
     for (const FoundOption& found : parsed.options) {
-        const OptionSpec& spec = kTable.at(found.spec);
-        text += spec.long_name.empty() ? std::string("-") + spec.short_name
-                                       : "--" + std::string(spec.long_name);
-        if (spec.takes_value) text += "=" + found.value;
+        const OptionRow& row = kTable.at(found.row);
+        text += row.long_name.empty() ? std::string("-") + row.short_name
+                                      : "--" + std::string(row.long_name);
+        if (row.takes_value) text += "=" + found.value;
         text += " ";
     }
     text += "|";

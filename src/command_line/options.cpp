@@ -20,7 +20,7 @@ std::string letter_at(std::string_view cluster) {
 
 // The walk's state: the arguments, the next one, and what it found.
 struct Walk {
-    std::span<const OptionSpec> table;
+    std::span<const OptionRow> table;
     std::span<const char* const> args;
     std::size_t next = 0;
     ParsedArguments parsed;
@@ -59,11 +59,11 @@ void walk_long(Walk& walk, std::string_view arg) {
     const std::string_view rest = arg.substr(2);
     const std::size_t equals = rest.find('=');
     const std::string_view name = rest.substr(0, equals);
-    const std::optional<std::size_t> spec = long_option(walk, name, arg);
-    if (!spec) return;
-    const OptionSpec& option = walk.table[*spec];
+    const std::optional<std::size_t> row = long_option(walk, name, arg);
+    if (!row) return;
+    const OptionRow& option = walk.table[*row];
     const std::string whole = "--" + std::string(option.long_name);
-    FoundOption found{*spec, {}};
+    FoundOption found{*row, {}};
     if (equals != std::string_view::npos) {
         if (!option.takes_value) {
             fail(walk, UsageFault::value_not_allowed, whole);
@@ -84,14 +84,14 @@ void walk_long(Walk& walk, std::string_view arg) {
 // takes the rest ("-oFILE") or, where nothing is left, the next argument.
 void walk_short(Walk& walk, std::string_view arg) {
     for (std::size_t at = 1; at < arg.size(); ++at) {
-        std::size_t spec = 0;
-        while (spec < walk.table.size() && walk.table[spec].short_name != arg[at]) ++spec;
-        if (spec == walk.table.size()) {
+        std::size_t row = 0;
+        while (row < walk.table.size() && walk.table[row].short_name != arg[at]) ++row;
+        if (row == walk.table.size()) {
             fail(walk, UsageFault::invalid_option, letter_at(arg.substr(at)));
             return;
         }
-        FoundOption found{spec, {}};
-        if (walk.table[spec].takes_value) {
+        FoundOption found{row, {}};
+        if (walk.table[row].takes_value) {
             if (at + 1 < arg.size()) {
                 found.value = arg.substr(at + 1);
             } else if (walk.next < walk.args.size()) {
@@ -133,8 +133,8 @@ std::string usage_fault_words(const UsageError& error) {
     return "option " + quoted;  // no other fault
 }
 
-ParsedArguments parse_arguments(std::span<const OptionSpec> table,
-                                std::span<const char* const> args, OperandsEnd end) {
+ParsedArguments parse_arguments(std::span<const OptionRow> table, std::span<const char* const> args,
+                                OperandsEnd end) {
     Walk walk{table, args, 0, {}};
     bool options_ended = false;
     while (walk.next < args.size() && !walk.parsed.error) {

@@ -17,8 +17,8 @@
 
 namespace zolvane {
 
-// One option a program takes.
-struct OptionSpec {
+// One row of an option table: an option a program takes.
+struct OptionRow {
     std::string_view long_name;  // without "--"; empty: none
     char short_name = '\0';      // '\0': none
     bool takes_value = false;
@@ -26,16 +26,16 @@ struct OptionSpec {
 
 // Whether `table` can be walked: every option has a name, no long name is
 // another's or holds '=', no letter is another's or '-'. For static_assert.
-constexpr bool valid_option_table(std::span<const OptionSpec> table) {
+constexpr bool valid_option_table(std::span<const OptionRow> table) {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const OptionSpec& spec = table[i];
-        if (spec.long_name.empty() && spec.short_name == '\0') return false;
-        if (spec.long_name.find('=') != std::string_view::npos || spec.short_name == '-') {
+        const OptionRow& row = table[i];
+        if (row.long_name.empty() && row.short_name == '\0') return false;
+        if (row.long_name.find('=') != std::string_view::npos || row.short_name == '-') {
             return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (!spec.long_name.empty() && table[j].long_name == spec.long_name) return false;
-            if (spec.short_name != '\0' && table[j].short_name == spec.short_name) return false;
+            if (!row.long_name.empty() && table[j].long_name == row.long_name) return false;
+            if (row.short_name != '\0' && table[j].short_name == row.short_name) return false;
         }
     }
     return true;
@@ -43,7 +43,7 @@ constexpr bool valid_option_table(std::span<const OptionSpec> table) {
 
 // An option found, by its place in the table, with its value if it takes one.
 struct FoundOption {
-    std::size_t spec = 0;
+    std::size_t row = 0;
     std::string value;
 };
 
@@ -84,8 +84,7 @@ struct ParsedArguments {
 };
 
 // Walks `args` (the arguments after the program's name) by `table`.
-ParsedArguments parse_arguments(std::span<const OptionSpec> table,
-                                std::span<const char* const> args,
+ParsedArguments parse_arguments(std::span<const OptionRow> table, std::span<const char* const> args,
                                 OperandsEnd end = OperandsEnd::never);
 
 }  // namespace zolvane

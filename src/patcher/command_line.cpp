@@ -20,16 +20,16 @@ constexpr std::size_t kOutput = 3;
 constexpr std::size_t kCodes = 4;
 constexpr std::size_t kAttributes = 5;
 
-constexpr std::array<OptionSpec, 2> kBeforeCommand{{
+constexpr std::array<OptionRow, 2> kBeforeCommand{{
     {"help", 'h', false},
     {"version", '\0', false},
 }};
-constexpr std::array<OptionSpec, 3> kShowOptions{{
+constexpr std::array<OptionRow, 3> kShowOptions{{
     {"help", 'h', false},
     {"version", '\0', false},
     {"json", '\0', false},
 }};
-constexpr std::array<OptionSpec, 6> kMakeOptions{{
+constexpr std::array<OptionRow, 6> kMakeOptions{{
     {"help", 'h', false},
     {"version", '\0', false},
     {"fresh", '\0', false},
@@ -52,8 +52,8 @@ static_assert(kShowOptions[kHelp].long_name == "help" &&
 // `command`; false where there is neither.
 bool asked_for_text(const ParsedArguments& parsed, PatchCommand& command) {
     for (const FoundOption& found : parsed.options) {
-        if (found.spec == kHelp || found.spec == kVersion) {
-            command.mode = found.spec == kHelp ? PatchMode::help : PatchMode::version;
+        if (found.row == kHelp || found.row == kVersion) {
+            command.mode = found.row == kHelp ? PatchMode::help : PatchMode::version;
             return true;
         }
     }
@@ -67,7 +67,7 @@ std::string extra_operand(const std::string& operand) {
 void take_show(const ParsedArguments& parsed, PatchCommand& command) {
     command.mode = PatchMode::show;
     for (const FoundOption& found : parsed.options)
-        command.json = command.json || found.spec == kJson;
+        command.json = command.json || found.row == kJson;
     if (parsed.operands.size() > 1) {
         command.error = extra_operand(parsed.operands[1]);
     } else if (!parsed.operands.empty()) {
@@ -80,11 +80,11 @@ void take_make(const ParsedArguments& parsed, PatchCommand& command) {
     bool have_output = false;
     std::optional<ScreenView> hex_view;  // --codes or --attributes
     for (const FoundOption& found : parsed.options) {
-        if (found.spec == kFresh) {
+        if (found.row == kFresh) {
             command.make.fresh = true;
-        } else if (found.spec == kCodes || found.spec == kAttributes) {
+        } else if (found.row == kCodes || found.row == kAttributes) {
             const ScreenView view =
-                found.spec == kCodes ? ScreenView::codes : ScreenView::attributes;
+                found.row == kCodes ? ScreenView::codes : ScreenView::attributes;
             if (hex_view && *hex_view != view) {
                 command.error = "--codes and --attributes read different views; give one";
                 return;
@@ -135,8 +135,8 @@ PatchCommand parse_patch_command_line(std::span<const char* const> args) {
         command.error = "unknown command '" + name + "'";
         return command;
     }
-    const std::span<const OptionSpec> table = show ? std::span<const OptionSpec>(kShowOptions)
-                                                   : std::span<const OptionSpec>(kMakeOptions);
+    const std::span<const OptionRow> table =
+        show ? std::span<const OptionRow>(kShowOptions) : std::span<const OptionRow>(kMakeOptions);
     const ParsedArguments parsed = parse_arguments(table, args.subspan(before.walked));
     if (asked_for_text(parsed, command)) return command;
     if (parsed.error) {

@@ -27,7 +27,7 @@ enum class Option : std::uint8_t {
 };
 
 // In the order of Option.
-constexpr std::array<OptionSpec, 9> kOptions{{
+constexpr std::array<OptionRow, 9> kOptions{{
     {"json", '\0', false},
     {"screen", '\0', false},
     {"codes", '\0', false},
@@ -120,7 +120,7 @@ Command parse_command_line(std::span<const char* const> args) {
     bool table = false;
     std::string where_error;
     for (const FoundOption& found : parsed.options) {
-        const auto option = static_cast<Option>(found.spec);
+        const auto option = static_cast<Option>(found.row);
         switch (option) {
             case Option::help:
                 command.mode = Mode::help;
