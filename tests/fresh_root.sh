@@ -58,6 +58,12 @@ if [[ ${1:-} == --in-hook ]]; then
     read -r major minor < <(stat -c '%t %T' "$device")  # in hexadecimal
     mknod -m 600 "$root$device" "$type" $((16#$major)) $((16#$minor))
   done
+  # And its / a mount, as a booted machine's is, so that `unshare -m` can
+  # make the mounts of a new namespace private there; the mounts that
+  # mmdebstrap made in the root come along (--rbind). Undone at the end,
+  # before mmdebstrap unmounts its own.
+  mount --rbind "$root" "$root"
+  trap 'umount --recursive --lazy "$root"' EXIT
 
   # The two command lines of the README's set-up section, as they stand.
   mapfile -t commands < <(awk '
