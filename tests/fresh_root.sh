@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Proves the README's set-up where nothing is installed, as CI's stage after
-# command 2 (.ci/run calls it): makes a minimal Debian 12 root with
-# mmdebstrap, with only what a fresh machine of the project's kind starts
-# with installed, clones the project's committed HEAD into it, and runs
-# there, with chroot, the two commands of the README's section "Set-up on a
-# fresh machine", exactly as they stand. Both must pass. Run as root:
+# Proves the README's set-up where nothing is installed, as CI's first stage
+# (.ci/run calls it): makes a Debian 12 root with mmdebstrap's minimal
+# variant, which holds nothing beyond Debian's required packages and apt,
+# clones the project's committed HEAD into it, installs there what the
+# README's section "Set-up on a fresh machine" names for command 1, and
+# runs there, with chroot, that section's two commands exactly as they
+# stand. Both must pass, and a package that command 2's list lacks shows
+# here, not on a user's machine. Run as root:
 #
 #   bash tests/fresh_root.sh
 #
@@ -19,13 +21,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd -P)
 
-# A fresh machine of the project's kind: compilers, build tools and the
-# checkers that its developers have, but none of command 2's packages beyond
-# them.
-fresh_packages=(
-  g++ clang cmake ninja-build make git python3 googletest
-  clang-tidy clang-format-14 cppcheck valgrind gdb dpkg-dev ca-certificates
-)
+# The Debian packages that the README's set-up section names as command 1's
+# prerequisites (CMake, Ninja, a C++20 compiler), installed in the root
+# before command 1 as a user installs them. Command 2 installs the rest.
+command1_packages=(cmake ninja-build g++)
 
 marker=/.zolvane-fresh-root
 if [[ -e $marker ]]; then
@@ -48,6 +47,24 @@ if [[ ${1:-} == --in-hook ]]; then
   git clone --quiet --no-hardlinks "$repo" "$root$project"
   echo "Cloned $(git -C "$root$project" log -1 --format='%h %s')"
 
+  # The devices of a booted machine that mmdebstrap's /dev lacks: FUSE and
+  # the loop devices, which the tests of failing file systems and of a
+  # whole-disk device use, so that they run here too rather than skip.
+  # The nodes go with the root.
+  for device in /dev/fuse /dev/loop-control /dev/loop[0-9]*; do
+    [[ -e $device && ! -e $root$device ]] || continue
+    type=c
+    [[ -b $device ]] && type=b
+    read -r major minor < <(stat -c '%t %T' "$device")  # in hexadecimal
+    mknod -m 600 "$root$device" "$type" $((16#$major)) $((16#$minor))
+  done
+  # And its / a mount, as a booted machine's is, so that `unshare -m` can
+  # make the mounts of a new namespace private there; the mounts that
+  # mmdebstrap made in the root come along (--rbind). Undone at the end,
+  # before mmdebstrap unmounts its own.
+  mount --rbind "$root" "$root"
+  trap 'umount --recursive --lazy "$root"' EXIT
+
   # The two command lines of the README's set-up section, as they stand.
   mapfile -t commands < <(awk '
     /^## / { in_section = ($0 == "## Set-up on a fresh machine"); next }
@@ -57,15 +74,21 @@ if [[ ${1:-} == --in-hook ]]; then
     printf '  %s\n' "${commands[@]}"
     exit 1
   fi
-  times=()
+  # As root, with a fresh login's environment.
+  in_root() {
+    chroot "$root" /usr/bin/env -i -C "$project" HOME=/root TERM="${TERM:-dumb}" \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+  }
+  install="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${command1_packages[*]}"
+  echo "Command 1's prerequisites in the fresh root: $install"
+  start=$SECONDS
+  in_root /bin/bash -c "$install" || { echo "Command 1's prerequisites did not install."; exit 1; }
+  times=("Command 1's prerequisites ($(took $((SECONDS - start)))): ${command1_packages[*]}")
   for i in 0 1; do
     echo "Command $((i + 1)) in the fresh root: ${commands[i]}"
     start=$SECONDS
     status=0
-    # As root, with a fresh login's environment.
-    chroot "$root" /usr/bin/env -i -C "$project" HOME=/root TERM="${TERM:-dumb}" \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      /bin/bash -c "${commands[i]}" || status=$?
+    in_root /bin/bash -c "${commands[i]}" || status=$?
     times+=("Command $((i + 1)) ($(took $((SECONDS - start)))): ${commands[i]}")
     if ((status != 0)); then
       printf '%s\n' "${times[@]}"
@@ -158,13 +181,12 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-packages=$(IFS=,; echo "${fresh_packages[*]}")
 hook="bash $(printf '%q' "$repo/tests/fresh_root.sh") --in-hook \"\$1\" $(date +%s)"
-echo "Making a minimal Debian 12 root from ${sources[*]}, with: ${fresh_packages[*]}"
+echo "Making a minimal Debian 12 root from ${sources[*]}"
 start=$SECONDS
 TMPDIR=$dir unshare --mount --propagation private --pid --fork --kill-child \
   mmdebstrap --mode=root --variant=minbase --format=null \
-  --aptopt='APT::Install-Recommends "true"' --include="$packages" \
+  --aptopt='APT::Install-Recommends "true"' \
   --customize-hook="$hook" \
   bookworm /dev/null "${sources[@]}" &
 child=$!

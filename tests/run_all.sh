@@ -47,7 +47,7 @@ packages=(
   dpkg-dev file                             # dpkg-shlibdeps and the `file` it runs, for the Debian package
   lintian                                   # the Debian package's check in the release suite
   bash-completion                           # the functions the package's completion calls, for its test
-  faketime                                  # another clock for the second build of the reproducible packages
+  git faketime                              # the two clones and the other clock of the reproducible packages' builds
   groff-base                                # the man pages as text, for the Windows zip
   clang-format clang-tidy                   # the format check of the release and sanitizer suites; the tidy stage
   python3-jsonschema                        # the programs' JSON validated against the schemas in doc/
