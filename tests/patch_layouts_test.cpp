@@ -174,10 +174,6 @@ const std::vector<Layout>& layouts() {
          "header, media type: 1 byte differs (from byte 27); no patch record can carry it\n"
          "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
-        {"the table's entries of tracks 2 and 3 in each other's place", "zolvane.d88", "edited.d88",
-         [](Bytes& image) { swap_blocks(image, 32 + 4 * 4, 32 + 4 * 6, 4); },
-         "not laid out as zolvane-images writes it: its track table lists its tracks in another "
-         "order; the payload is taken where a reader finds it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
@@ -323,6 +319,84 @@ TEST(PatchLayouts, PayloadSectorsMissingOrFoundTwiceGetNoRecords) {
     const Bytes data{
         static_cast<std::uint8_t>(d88.at(test::payload_offset_in("zolvane.d88", 0x1000)))};
     EXPECT_EQ(tool.get("patch.bin"), patch + test::patch_record(0x1007, data));
+}
+
+// A sector counts only where a disk controller looks it up, under the
+// track table's entry of its own track, side 0 (entry 2C): found through
+// another entry, it is named with its place and gets no records.
+TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
+    struct Case {
+        const char* what;
+        void (*lay)(Bytes&);
+        std::vector<std::string> warnings;  // each a whole line, in this order
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"the entries of tracks 1 and 2 in each other's place",
+         [](Bytes& image) { swap_blocks(image, 32 + 4 * 2, 32 + 4 * 4, 4); },
+         {"not laid out as zolvane-images writes it: 32 of the disk's sectors missing; the "
+          "payload is taken where a reader finds it",
+          "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
+          "where no reader looks for them; no patch record can carry them",
+          "track 1, records 1-16 (from byte 5040): under the track table's entry 4 (track 2), "
+          "where no reader looks for them; no patch record can carry them",
+          "payload sectors missing: track 1, records 1-16; track 2, records 1-16; no records are "
+          "made for them"},
+         "2 records, 10 bytes, for 2 differing payload bytes in track 3, record 1; track 4, "
+         "record 1"},
+        {"a one-sided table: the tracks in entries 0-39",
+         [](Bytes& image) {
+             std::fill_n(image.begin() + 32, 656, 0);
+             for (std::uint32_t t = 0; t < 40; ++t) put32(image, 32 + 4 * t, 688 + 4352 * t);
+         },
+         {"not laid out as zolvane-images writes it: 624 of the disk's sectors missing; the "
+          "payload is taken where a reader finds it",
+          "track 1, records 1-16 (from byte 5040): under the track table's entry 1 (track 0, "
+          "side 1), where no reader looks for them; no patch record can carry them",
+          "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
+          "where no reader looks for them; no patch record can carry them",
+          "and 29 more places outside the payload differ",
+          "payload sectors missing: track 1, records 1-16; track 2, records 1-16; track 3, "
+          "records 1-16; track 4, records 1-16; track 5, records 1-16; no records are made for "
+          "them"},
+         "no differences in the payload"},
+        {"track 4, record 1 in track 3's track",
+         [](Bytes& image) {
+             for (std::size_t k = 48; k < 64; ++k) image.at(record_at(k) + 4) = 17;
+             image.at(record_at(64) + 4) = 17;
+             for (std::size_t k = 65; k < 80; ++k) image.at(record_at(k) + 4) = 15;
+             put32(image, 32 + 4 * 8, record_at(65));
+         },
+         {"track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), where "
+          "no reader looks for it; no patch record can carry it",
+          "payload sectors missing: track 4, record 1; no records are made for them"},
+         "3 records, 15 bytes, for 3 differing payload bytes in track 1, record 2; track 2, "
+         "record 1; track 3, record 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        // Track 1, record 2; track 2, record 1; track 3, record 1; track 4, record 1.
+        for (const std::size_t p : {0x100u, 0x1000u, 0x2000u, 0x3000u}) {
+            d88.at(test::payload_offset_in("zolvane.d88", p)) ^= 0x01;
+        }
+        c.lay(d88);
+        tool.put("edited.d88", d88);
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
+        EXPECT_EQ(made.status, 1);
+        std::size_t after = 0;
+        for (const std::string& warning : c.warnings) {
+            const std::size_t at =
+                made.err.find("zolvane-patch: edited.d88: warning: " + warning + "\n", after);
+            EXPECT_NE(at, std::string::npos) << warning << "\n" << made.err;
+            if (at != std::string::npos) after = at;
+        }
+        EXPECT_NE(made.err.find(std::string("zolvane-patch: edited.d88: ") + c.summary + "\n"),
+                  std::string::npos)
+            << made.err;
+    }
 }
 
 TEST(PatchLayouts, APayloadUnlikeTheInputsIsWarnedOf) {

@@ -8,6 +8,7 @@
 
 #include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
+#include "media/d88_format.hpp"
 #include "media/image_places.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
@@ -61,6 +62,13 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
     return words;
 }
 
+// "track 3" or "track 3, side 1": what D88 track table entry `entry` stands for.
+std::string entry_words(std::size_t entry) {
+    const std::size_t side = entry % kD88Sides;
+    return printed("track %zu", entry / kD88Sides) +
+           (side != 0 ? printed(", side %zu", side) : std::string());
+}
+
 // Says warning `text` about image `name` on standard error.
 void warn(const char* name, const std::string& text) {
     say_diagnostic({name, Severity::warning, text});
@@ -96,6 +104,13 @@ std::string outside_words(const OutsidePlace& place) {
         case Apart::twice:
             return sectors +
                    printed(": found twice; no patch record can carry %s", one ? "it" : "them");
+        case Apart::astray:
+            return sectors +
+                   printed(" (from byte %zu): under the track table's entry %zu (",
+                           place.first_offset, place.entry) +
+                   entry_words(place.entry) +
+                   printed("), where no reader looks for %s; no patch record can carry %s",
+                           one ? "it" : "them", one ? "it" : "them");
         case Apart::other_disk:
             return printed("track %d, ", place.track) +
                    (place.head != 0 ? printed("side %d, ", place.head) : std::string()) +
