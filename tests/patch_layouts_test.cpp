@@ -93,6 +93,9 @@ TEST(PatchLayouts, KindByNameAndSize) {
         {"long.p6", tape + Bytes{1, 2}, 1,
          "long.p6: warning: not laid out as zolvane-images writes it: 20498 bytes, where it "
          "writes 20496; the payload is taken where a reader finds it\n"},
+        {"mib.d88", d88 + Bytes((1 << 20) - d88.size(), 0), 1,
+         "mib.d88: warning: not laid out as zolvane-images writes it: 1048576 bytes, where it "
+         "writes 174768; the payload is taken where a reader finds it\n"},
         {"huge.d88", d88 + Bytes((1 << 20) + 1 - d88.size(), 0), 2,
          "huge.d88 is longer than 1048576 bytes, more than any image holds\n"},
     };
@@ -399,6 +402,56 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
     }
 }
 
+// What make says of a D88 image changed where no record reaches: its
+// disk-size field in a file laid out as written; the last payload sector's
+// header out of a reader's reach; a sector of another disk by its size code.
+TEST(PatchLayouts, WhatMakeSaysOutsideTheRecords) {
+    struct Case {
+        const char* what;
+        std::size_t at;  // the byte changed
+        std::uint8_t value;
+        std::string err;  // every line, "zolvane-patch: edited.d88: " left out
+    };
+    const Case cases[] = {
+        {"the disk size", 28, 0xB1,
+         "warning: header, disk size: 1 byte differs (from byte 28); no patch record can carry "
+         "it\n"
+         "no differences in the payload\n"},
+        {"track 5, record 16's R", record_at(95) + 2, 17,
+         "warning: not laid out as zolvane-images writes it: 1 of the disk's sectors missing; the "
+         "payload is taken where a reader finds it\n"
+         "warning: track 5, record 17 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"
+         "warning: payload sectors missing: track 5, record 16; no records are made for them\n"
+         "no differences in the payload\n"},
+        {"track 7, record 3's N", record_at(7 * 16 + 2) + 3, 0,
+         "warning: not laid out as zolvane-images writes it: 1 of the disk's sectors missing; the "
+         "payload is taken where a reader finds it\n"
+         "warning: track 7, record 3: missing; no patch record can carry it\n"
+         "warning: track 7, record 3, N 0 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"
+         "no differences in the payload\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(c.at) = c.value;
+        tool.put("edited.d88", d88);
+        const Bytes patch = tool.get("patch.bin");
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
+        EXPECT_EQ(made.status, 1);
+        std::string err = made.err;
+        for (std::size_t at = 0;
+             (at = err.find("zolvane-patch: edited.d88: ", at)) != std::string::npos;) {
+            err.erase(at, std::string("zolvane-patch: edited.d88: ").size());
+        }
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+    }
+}
+
 TEST(PatchLayouts, APayloadUnlikeTheInputsIsWarnedOf) {
     struct Case {
         std::size_t differing;
@@ -453,6 +506,9 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
         {"sectors across a track's end",
          {std::size_t{15} * 256, std::size_t{16} * 256},
          "track 1, record 16; track 2, record 1"},
+        {"a record of a track and the next record of the next track",
+         {std::size_t{2} * 256, std::size_t{19} * 256},
+         "track 1, record 3; track 2, record 4"},
         {"eight ranges", eight,
          "track 1, record 1; track 1, record 3; track 1, record 5; track 1, record 7; track 1, "
          "record 9; track 1, record 11; track 1, record 13; track 1, record 15"},
