@@ -38,12 +38,12 @@ bool same_header(std::span<const std::uint8_t> held, std::size_t at,
 }
 
 // The sectors of a D88 image that no reader finds but whose place holds a
-// header it takes for none of them: one walked from the track table entry
-// of the sector's track that names another track, a record or size the
-// disk has not, a sector found before it, or one of the track's own found
-// through another entry. Each stands in for the first sector missing from
-// its track after the last one found before it on the walk (or else the
-// first missing at all), one sector for each.
+// header it takes for none of them: one walked from a track's entry in the
+// track table that names a record or size the disk has not, a sector found
+// before it, or a sector of another track (whose own entry is another).
+// Each such header stands in for one sector missing from its entry's
+// track: the first missing after the last one found before it on the walk
+// (or else the first missing at all), so that it marks where it stands.
 std::array<bool, kDiskSectors> stray_headers(std::span<const std::uint8_t> image,
                                              const SectorsAsRead& read) {
     std::array<bool, kDiskSectors> strays{};

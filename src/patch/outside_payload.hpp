@@ -61,8 +61,9 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 // N and its data (the payload's apart), or that it is missing or found
 // twice (the payload's apart: they are named with the payload); the
 // sectors of the disk found through another track table entry than their
-// own, which no reader takes, the sectors of another disk, the sectors of a raw image beyond the
-// tool's (against its 0xFF fill), and the bytes after the image's end.
+// own, which no reader takes, the sectors of another disk, the sectors of
+// a raw image beyond the tool's (against its 0xFF fill), and the bytes
+// after the image's end.
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
                                       const SectorsAsRead& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found);
