@@ -331,20 +331,20 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
     struct Case {
         const char* what;
         void (*lay)(Bytes&);
-        std::vector<std::string> warnings;  // each a whole line, in this order
+        std::vector<std::string> warnings;  // every line, in order
         const char* summary;
     };
     const Case cases[] = {
         {"the entries of tracks 1 and 2 in each other's place",
          [](Bytes& image) { swap_blocks(image, 32 + 4 * 2, 32 + 4 * 4, 4); },
-         {"not laid out as zolvane-images writes it: 32 of the disk's sectors missing; the "
-          "payload is taken where a reader finds it",
+         {"not laid out as zolvane-images writes it: 32 only under another track's entry of the "
+          "track table; the payload is taken where a reader finds it",
           "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
           "where no reader looks for them; no patch record can carry them",
           "track 1, records 1-16 (from byte 5040): under the track table's entry 4 (track 2), "
           "where no reader looks for them; no patch record can carry them",
-          "payload sectors missing: track 1, records 1-16; track 2, records 1-16; no records are "
-          "made for them"},
+          "payload sectors only under another track's entry of the track table: track 1, records "
+          "1-16; track 2, records 1-16; no records are made for them"},
          "2 records, 10 bytes, for 2 differing payload bytes in track 3, record 1; track 4, "
          "record 1"},
         {"a one-sided table: the tracks in entries 0-39",
@@ -352,16 +352,32 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
              std::fill_n(image.begin() + 32, 656, 0);
              for (std::uint32_t t = 0; t < 40; ++t) put32(image, 32 + 4 * t, 688 + 4352 * t);
          },
-         {"not laid out as zolvane-images writes it: 624 of the disk's sectors missing; the "
-          "payload is taken where a reader finds it",
+         {"not laid out as zolvane-images writes it: 624 only under another track's entry of the "
+          "track table; the payload is taken where a reader finds it",
           "track 1, records 1-16 (from byte 5040): under the track table's entry 1 (track 0, "
           "side 1), where no reader looks for them; no patch record can carry them",
           "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
           "where no reader looks for them; no patch record can carry them",
+          "track 3, records 1-16 (from byte 13744): under the track table's entry 3 (track 1, "
+          "side 1), where no reader looks for them; no patch record can carry them",
+          "track 4, records 1-16 (from byte 18096): under the track table's entry 4 (track 2), "
+          "where no reader looks for them; no patch record can carry them",
+          "track 5, records 1-16 (from byte 22448): under the track table's entry 5 (track 2, "
+          "side 1), where no reader looks for them; no patch record can carry them",
+          "track 6, records 1-16 (from byte 26800): under the track table's entry 6 (track 3), "
+          "where no reader looks for them; no patch record can carry them",
+          "track 7, records 1-16 (from byte 31152): under the track table's entry 7 (track 3, "
+          "side 1), where no reader looks for them; no patch record can carry them",
+          "track 8, records 1-16 (from byte 35504): under the track table's entry 8 (track 4), "
+          "where no reader looks for them; no patch record can carry them",
+          "track 9, records 1-16 (from byte 39856): under the track table's entry 9 (track 4, "
+          "side 1), where no reader looks for them; no patch record can carry them",
+          "track 10, records 1-16 (from byte 44208): under the track table's entry 10 (track 5), "
+          "where no reader looks for them; no patch record can carry them",
           "and 29 more places outside the payload differ",
-          "payload sectors missing: track 1, records 1-16; track 2, records 1-16; track 3, "
-          "records 1-16; track 4, records 1-16; track 5, records 1-16; no records are made for "
-          "them"},
+          "payload sectors only under another track's entry of the track table: track 1, records "
+          "1-16; track 2, records 1-16; track 3, records 1-16; track 4, records 1-16; track 5, "
+          "records 1-16; no records are made for them"},
          "no differences in the payload"},
         {"track 4, record 1 in track 3's track",
          [](Bytes& image) {
@@ -370,9 +386,14 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
              for (std::size_t k = 65; k < 80; ++k) image.at(record_at(k) + 4) = 15;
              put32(image, 32 + 4 * 8, record_at(65));
          },
-         {"track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), where "
+         {"not laid out as zolvane-images writes it: 1 only under another track's entry of the "
+          "track table; the payload is taken where a reader finds it",
+          "track 3, records 1-16, sector headers: 16 bytes differ; no patch record can carry them",
+          "track 4, records 2-16, sector headers: 15 bytes differ; no patch record can carry them",
+          "track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), where "
           "no reader looks for it; no patch record can carry it",
-          "payload sectors missing: track 4, record 1; no records are made for them"},
+          "payload sectors only under another track's entry of the track table: track 4, record "
+          "1; no records are made for them"},
          "3 records, 15 bytes, for 3 differing payload bytes in track 1, record 2; track 2, "
          "record 1; track 3, record 1"},
     };
@@ -389,16 +410,11 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
         tool.put("edited.d88", d88);
         const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
         EXPECT_EQ(made.status, 1);
-        std::size_t after = 0;
+        std::string err;
         for (const std::string& warning : c.warnings) {
-            const std::size_t at =
-                made.err.find("zolvane-patch: edited.d88: warning: " + warning + "\n", after);
-            EXPECT_NE(at, std::string::npos) << warning << "\n" << made.err;
-            if (at != std::string::npos) after = at;
+            err += "zolvane-patch: edited.d88: warning: " + warning + "\n";
         }
-        EXPECT_NE(made.err.find(std::string("zolvane-patch: edited.d88: ") + c.summary + "\n"),
-                  std::string::npos)
-            << made.err;
+        EXPECT_EQ(made.err, err + "zolvane-patch: edited.d88: " + c.summary + "\n");
     }
 }
 

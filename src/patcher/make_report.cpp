@@ -152,10 +152,12 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     }
     std::size_t elsewhere = 0;
     std::size_t missing = 0;
+    std::size_t astray = 0;
     std::size_t twice = 0;
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         if (read.found[k] == 1 && read.header_offset[k] != d88_record_offset(k)) ++elsewhere;
-        if (read.found[k] == 0) ++missing;
+        if (read.found[k] == 0 && read.astray[k] > 0) ++astray;
+        if (read.found[k] == 0 && read.astray[k] == 0) ++missing;
         if (read.found[k] > 1) ++twice;
     }
     std::string words;
@@ -171,15 +173,29 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
                      elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
     }
     if (missing > 0) fact(printed("%zu of the disk's sectors missing", missing));
+    if (astray > 0) {
+        fact(printed("%zu only under another track's entry of the track table", astray));
+    }
     if (twice > 0) fact(printed("%zu found twice", twice));
     if (words.empty()) fact("its track table lists its tracks in another order");
     return words;
 }
 
-std::string unread_payload_words(const SectorsAsRead& read, int times) {
+std::string unread_payload_words(const SectorsAsRead& read, Unread why) {
     SectorMarks marks{};
     for (std::size_t k = kPayloadFirstSector; k < kRawDiskSectors; ++k) {
-        marks[k] = read.found[k] == times;
+        const bool astray = read.found[k] == 0 && read.astray[k] > 0;
+        switch (why) {
+            case Unread::missing:
+                marks[k] = read.found[k] == 0 && !astray;
+                break;
+            case Unread::astray:
+                marks[k] = astray;
+                break;
+            case Unread::twice:
+                marks[k] = read.found[k] > 1;
+                break;
+        }
     }
     return sector_ranges(marks);
 }
@@ -217,10 +233,13 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
         warn(name, printed("and %zu more places outside the payload differ",
                            outside.places - kListedPlaces));
     }
-    const std::string missing = unread_payload_words(read, 0);
-    const std::string twice = unread_payload_words(read, 2);
+    const std::string missing = unread_payload_words(read, Unread::missing);
+    const std::string astray = unread_payload_words(read, Unread::astray);
+    const std::string twice = unread_payload_words(read, Unread::twice);
     for (const auto& [sectors, how] :
-         {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
+         {std::pair{missing, "missing"},
+          std::pair{astray, "only under another track's entry of the track table"},
+          std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
         warn(name,
              printed("payload sectors %s: %s; no records are made for them", how, sectors.c_str()));
@@ -233,7 +252,8 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
                            records.differing, kPayloadSize, name));
     }
     say_records(name, payload, "payload");
-    const bool whole = read.as_written && outside.places == 0 && missing.empty() && twice.empty();
+    const bool whole = read.as_written && outside.places == 0 && missing.empty() &&
+                       astray.empty() && twice.empty();
     return whole ? kReproduced : kOutsideRemains;
 }
 
