@@ -331,54 +331,53 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
     struct Case {
         const char* what;
         void (*lay)(Bytes&);
-        std::vector<std::string> warnings;  // every line, in order
-        const char* summary;
+        std::string err;  // every line, "zolvane-patch: edited.d88: " left out
     };
     const Case cases[] = {
         {"the entries of tracks 1 and 2 in each other's place",
          [](Bytes& image) { swap_blocks(image, 32 + 4 * 2, 32 + 4 * 4, 4); },
-         {"not laid out as zolvane-images writes it: 32 only under another track's entry of the "
-          "track table; the payload is taken where a reader finds it",
-          "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
-          "where no reader looks for them; no patch record can carry them",
-          "track 1, records 1-16 (from byte 5040): under the track table's entry 4 (track 2), "
-          "where no reader looks for them; no patch record can carry them",
-          "payload sectors only under another track's entry of the track table: track 1, records "
-          "1-16; track 2, records 1-16; no records are made for them"},
-         "2 records, 10 bytes, for 2 differing payload bytes in track 3, record 1; track 4, "
-         "record 1"},
+         "warning: not laid out as zolvane-images writes it: 32 only under another track's entry "
+         "of the track table; the payload is taken where a reader finds it\n"
+         "warning: track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track "
+         "1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 1, records 1-16 (from byte 5040): under the track table's entry 4 (track "
+         "2), where no reader looks for them; no patch record can carry them\n"
+         "warning: payload sectors only under another track's entry of the track table: track 1, "
+         "records 1-16; track 2, records 1-16; no records are made for them\n"
+         "2 records, 10 bytes, for 2 differing payload bytes in track 3, record 1; track 4, record "
+         "1\n"},
         {"a one-sided table: the tracks in entries 0-39",
          [](Bytes& image) {
              std::fill_n(image.begin() + 32, 656, 0);
              for (std::uint32_t t = 0; t < 40; ++t) put32(image, 32 + 4 * t, 688 + 4352 * t);
          },
-         {"not laid out as zolvane-images writes it: 624 only under another track's entry of the "
-          "track table; the payload is taken where a reader finds it",
-          "track 1, records 1-16 (from byte 5040): under the track table's entry 1 (track 0, "
-          "side 1), where no reader looks for them; no patch record can carry them",
-          "track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track 1), "
-          "where no reader looks for them; no patch record can carry them",
-          "track 3, records 1-16 (from byte 13744): under the track table's entry 3 (track 1, "
-          "side 1), where no reader looks for them; no patch record can carry them",
-          "track 4, records 1-16 (from byte 18096): under the track table's entry 4 (track 2), "
-          "where no reader looks for them; no patch record can carry them",
-          "track 5, records 1-16 (from byte 22448): under the track table's entry 5 (track 2, "
-          "side 1), where no reader looks for them; no patch record can carry them",
-          "track 6, records 1-16 (from byte 26800): under the track table's entry 6 (track 3), "
-          "where no reader looks for them; no patch record can carry them",
-          "track 7, records 1-16 (from byte 31152): under the track table's entry 7 (track 3, "
-          "side 1), where no reader looks for them; no patch record can carry them",
-          "track 8, records 1-16 (from byte 35504): under the track table's entry 8 (track 4), "
-          "where no reader looks for them; no patch record can carry them",
-          "track 9, records 1-16 (from byte 39856): under the track table's entry 9 (track 4, "
-          "side 1), where no reader looks for them; no patch record can carry them",
-          "track 10, records 1-16 (from byte 44208): under the track table's entry 10 (track 5), "
-          "where no reader looks for them; no patch record can carry them",
-          "and 29 more places outside the payload differ",
-          "payload sectors only under another track's entry of the track table: track 1, records "
-          "1-16; track 2, records 1-16; track 3, records 1-16; track 4, records 1-16; track 5, "
-          "records 1-16; no records are made for them"},
-         "no differences in the payload"},
+         "warning: not laid out as zolvane-images writes it: 624 only under another track's entry "
+         "of the track table; the payload is taken where a reader finds it\n"
+         "warning: track 1, records 1-16 (from byte 5040): under the track table's entry 1 (track "
+         "0, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track "
+         "1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 3, records 1-16 (from byte 13744): under the track table's entry 3 (track "
+         "1, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 4, records 1-16 (from byte 18096): under the track table's entry 4 (track "
+         "2), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 5, records 1-16 (from byte 22448): under the track table's entry 5 (track "
+         "2, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 6, records 1-16 (from byte 26800): under the track table's entry 6 (track "
+         "3), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 7, records 1-16 (from byte 31152): under the track table's entry 7 (track "
+         "3, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 8, records 1-16 (from byte 35504): under the track table's entry 8 (track "
+         "4), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 9, records 1-16 (from byte 39856): under the track table's entry 9 (track "
+         "4, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 10, records 1-16 (from byte 44208): under the track table's entry 10 "
+         "(track 5), where no reader looks for them; no patch record can carry them\n"
+         "warning: and 29 more places outside the payload differ\n"
+         "warning: payload sectors only under another track's entry of the track table: track 1, "
+         "records 1-16; track 2, records 1-16; track 3, records 1-16; track 4, records 1-16; track "
+         "5, records 1-16; no records are made for them\n"
+         "no differences in the payload\n"},
         {"track 4, record 1 in track 3's track",
          [](Bytes& image) {
              for (std::size_t k = 48; k < 64; ++k) image.at(record_at(k) + 4) = 17;
@@ -386,16 +385,18 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
              for (std::size_t k = 65; k < 80; ++k) image.at(record_at(k) + 4) = 15;
              put32(image, 32 + 4 * 8, record_at(65));
          },
-         {"not laid out as zolvane-images writes it: 1 only under another track's entry of the "
-          "track table; the payload is taken where a reader finds it",
-          "track 3, records 1-16, sector headers: 16 bytes differ; no patch record can carry them",
-          "track 4, records 2-16, sector headers: 15 bytes differ; no patch record can carry them",
-          "track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), where "
-          "no reader looks for it; no patch record can carry it",
-          "payload sectors only under another track's entry of the track table: track 4, record "
-          "1; no records are made for them"},
-         "3 records, 15 bytes, for 3 differing payload bytes in track 1, record 2; track 2, "
-         "record 1; track 3, record 1"},
+         "warning: not laid out as zolvane-images writes it: 1 only under another track's entry of "
+         "the track table; the payload is taken where a reader finds it\n"
+         "warning: track 3, records 1-16, sector headers: 16 bytes differ; no patch record can "
+         "carry them\n"
+         "warning: track 4, records 2-16, sector headers: 15 bytes differ; no patch record can "
+         "carry them\n"
+         "warning: track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), "
+         "where no reader looks for it; no patch record can carry it\n"
+         "warning: payload sectors only under another track's entry of the track table: track 4, "
+         "record 1; no records are made for them\n"
+         "3 records, 15 bytes, for 3 differing payload bytes in track 1, record 2; track 2, record "
+         "1; track 3, record 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,11 +411,12 @@ TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
         tool.put("edited.d88", d88);
         const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
         EXPECT_EQ(made.status, 1);
-        std::string err;
-        for (const std::string& warning : c.warnings) {
-            err += "zolvane-patch: edited.d88: warning: " + warning + "\n";
+        std::string err = made.err;
+        const std::string name = "zolvane-patch: edited.d88: ";
+        for (std::size_t at = 0; (at = err.find(name, at)) != std::string::npos;) {
+            err.erase(at, name.size());
         }
-        EXPECT_EQ(made.err, err + "zolvane-patch: edited.d88: " + c.summary + "\n");
+        EXPECT_EQ(err, c.err);
     }
 }
 
