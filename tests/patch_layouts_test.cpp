@@ -93,6 +93,9 @@ TEST(PatchLayouts, KindByNameAndSize) {
         {"long.p6", tape + Bytes{1, 2}, 1,
          "long.p6: warning: not laid out as zolvane-images writes it: 20498 bytes, where it "
          "writes 20496; the payload is taken where a reader finds it\n"},
+        {"mib.d88", d88 + Bytes((1 << 20) - d88.size(), 0), 1,
+         "mib.d88: warning: not laid out as zolvane-images writes it: 1048576 bytes, where it "
+         "writes 174768; the payload is taken where a reader finds it\n"},
         {"huge.d88", d88 + Bytes((1 << 20) + 1 - d88.size(), 0), 2,
          "huge.d88 is longer than 1048576 bytes, more than any image holds\n"},
     };
@@ -174,10 +177,6 @@ const std::vector<Layout>& layouts() {
          "header, media type: 1 byte differs (from byte 27); no patch record can carry it\n"
          "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
-        {"the table's entries of tracks 2 and 3 in each other's place", "zolvane.d88", "edited.d88",
-         [](Bytes& image) { swap_blocks(image, 32 + 4 * 4, 32 + 4 * 6, 4); },
-         "not laid out as zolvane-images writes it: its track table lists its tracks in another "
-         "order; the payload is taken where a reader finds it\n"},
         {"two tracks in each other's place, the table too", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              swap_blocks(image, 688 + 2 * kTrackBytes, 688 + 3 * kTrackBytes, kTrackBytes);
@@ -325,6 +324,152 @@ TEST(PatchLayouts, PayloadSectorsMissingOrFoundTwiceGetNoRecords) {
     EXPECT_EQ(tool.get("patch.bin"), patch + test::patch_record(0x1007, data));
 }
 
+// A sector counts only where a disk controller looks it up, under the
+// track table's entry of its own track, side 0 (entry 2C): found through
+// another entry, it is named with its place and gets no records.
+TEST(PatchLayouts, SectorsUnderAnotherEntryGetNoRecords) {
+    struct Case {
+        const char* what;
+        void (*lay)(Bytes&);
+        std::string err;  // every line, "zolvane-patch: edited.d88: " left out
+    };
+    const Case cases[] = {
+        {"the entries of tracks 1 and 2 in each other's place",
+         [](Bytes& image) { swap_blocks(image, 32 + 4 * 2, 32 + 4 * 4, 4); },
+         "warning: not laid out as zolvane-images writes it: 32 only under another track's entry "
+         "of the track table; the payload is taken where a reader finds it\n"
+         "warning: track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track "
+         "1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 1, records 1-16 (from byte 5040): under the track table's entry 4 (track "
+         "2), where no reader looks for them; no patch record can carry them\n"
+         "warning: payload sectors only under another track's entry of the track table: track 1, "
+         "records 1-16; track 2, records 1-16; no records are made for them\n"
+         "2 records, 10 bytes, for 2 differing payload bytes in track 3, record 1; track 4, record "
+         "1\n"},
+        {"a one-sided table: the tracks in entries 0-39",
+         [](Bytes& image) {
+             std::fill_n(image.begin() + 32, 656, 0);
+             for (std::uint32_t t = 0; t < 40; ++t) put32(image, 32 + 4 * t, 688 + 4352 * t);
+         },
+         "warning: not laid out as zolvane-images writes it: 624 only under another track's entry "
+         "of the track table; the payload is taken where a reader finds it\n"
+         "warning: track 1, records 1-16 (from byte 5040): under the track table's entry 1 (track "
+         "0, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 2, records 1-16 (from byte 9392): under the track table's entry 2 (track "
+         "1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 3, records 1-16 (from byte 13744): under the track table's entry 3 (track "
+         "1, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 4, records 1-16 (from byte 18096): under the track table's entry 4 (track "
+         "2), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 5, records 1-16 (from byte 22448): under the track table's entry 5 (track "
+         "2, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 6, records 1-16 (from byte 26800): under the track table's entry 6 (track "
+         "3), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 7, records 1-16 (from byte 31152): under the track table's entry 7 (track "
+         "3, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 8, records 1-16 (from byte 35504): under the track table's entry 8 (track "
+         "4), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 9, records 1-16 (from byte 39856): under the track table's entry 9 (track "
+         "4, side 1), where no reader looks for them; no patch record can carry them\n"
+         "warning: track 10, records 1-16 (from byte 44208): under the track table's entry 10 "
+         "(track 5), where no reader looks for them; no patch record can carry them\n"
+         "warning: and 29 more places outside the payload differ\n"
+         "warning: payload sectors only under another track's entry of the track table: track 1, "
+         "records 1-16; track 2, records 1-16; track 3, records 1-16; track 4, records 1-16; track "
+         "5, records 1-16; no records are made for them\n"
+         "no differences in the payload\n"},
+        {"track 4, record 1 in track 3's track",
+         [](Bytes& image) {
+             for (std::size_t k = 48; k < 64; ++k) image.at(record_at(k) + 4) = 17;
+             image.at(record_at(64) + 4) = 17;
+             for (std::size_t k = 65; k < 80; ++k) image.at(record_at(k) + 4) = 15;
+             put32(image, 32 + 4 * 8, record_at(65));
+         },
+         "warning: not laid out as zolvane-images writes it: 1 only under another track's entry of "
+         "the track table; the payload is taken where a reader finds it\n"
+         "warning: track 3, records 1-16, sector headers: 16 bytes differ; no patch record can "
+         "carry them\n"
+         "warning: track 4, records 2-16, sector headers: 15 bytes differ; no patch record can "
+         "carry them\n"
+         "warning: track 4, record 1 (from byte 18096): under the track table's entry 6 (track 3), "
+         "where no reader looks for it; no patch record can carry it\n"
+         "warning: payload sectors only under another track's entry of the track table: track 4, "
+         "record 1; no records are made for them\n"
+         "3 records, 15 bytes, for 3 differing payload bytes in track 1, record 2; track 2, record "
+         "1; track 3, record 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        // Track 1, record 2; track 2, record 1; track 3, record 1; track 4, record 1.
+        for (const std::size_t p : {0x100u, 0x1000u, 0x2000u, 0x3000u}) {
+            d88.at(test::payload_offset_in("zolvane.d88", p)) ^= 0x01;
+        }
+        c.lay(d88);
+        tool.put("edited.d88", d88);
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
+        EXPECT_EQ(made.status, 1);
+        std::string err = made.err;
+        const std::string name = "zolvane-patch: edited.d88: ";
+        for (std::size_t at = 0; (at = err.find(name, at)) != std::string::npos;) {
+            err.erase(at, name.size());
+        }
+        EXPECT_EQ(err, c.err);
+    }
+}
+
+// What make says of a D88 image changed where no record reaches: its
+// disk-size field in a file laid out as written; the last payload sector's
+// header out of a reader's reach; a sector of another disk by its size code.
+TEST(PatchLayouts, WhatMakeSaysOutsideTheRecords) {
+    struct Case {
+        const char* what;
+        std::size_t at;  // the byte changed
+        std::uint8_t value;
+        std::string err;  // every line, "zolvane-patch: edited.d88: " left out
+    };
+    const Case cases[] = {
+        {"the disk size", 28, 0xB1,
+         "warning: header, disk size: 1 byte differs (from byte 28); no patch record can carry "
+         "it\n"
+         "no differences in the payload\n"},
+        {"track 5, record 16's R", record_at(95) + 2, 17,
+         "warning: not laid out as zolvane-images writes it: 1 of the disk's sectors missing; the "
+         "payload is taken where a reader finds it\n"
+         "warning: track 5, record 17 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"
+         "warning: payload sectors missing: track 5, record 16; no records are made for them\n"
+         "no differences in the payload\n"},
+        {"track 7, record 3's N", record_at(7 * 16 + 2) + 3, 0,
+         "warning: not laid out as zolvane-images writes it: 1 of the disk's sectors missing; the "
+         "payload is taken where a reader finds it\n"
+         "warning: track 7, record 3: missing; no patch record can carry it\n"
+         "warning: track 7, record 3, N 0 (not on the disk zolvane-images writes): 272 bytes; no "
+         "patch record can carry them\n"
+         "no differences in the payload\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        d88.at(c.at) = c.value;
+        tool.put("edited.d88", d88);
+        const Bytes patch = tool.get("patch.bin");
+        const auto made = test::run_patch(tool.work, {"make", "edited.d88"}, ">>patch.bin");
+        EXPECT_EQ(made.status, 1);
+        std::string err = made.err;
+        for (std::size_t at = 0;
+             (at = err.find("zolvane-patch: edited.d88: ", at)) != std::string::npos;) {
+            err.erase(at, std::string("zolvane-patch: edited.d88: ").size());
+        }
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(tool.get("patch.bin"), patch);
+    }
+}
+
 TEST(PatchLayouts, APayloadUnlikeTheInputsIsWarnedOf) {
     struct Case {
         std::size_t differing;
@@ -379,6 +524,9 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
         {"sectors across a track's end",
          {std::size_t{15} * 256, std::size_t{16} * 256},
          "track 1, record 16; track 2, record 1"},
+        {"a record of a track and the next record of the next track",
+         {std::size_t{2} * 256, std::size_t{19} * 256},
+         "track 1, record 3; track 2, record 4"},
         {"eight ranges", eight,
          "track 1, record 1; track 1, record 3; track 1, record 5; track 1, record 7; track 1, "
          "record 9; track 1, record 11; track 1, record 13; track 1, record 15"},

@@ -102,6 +102,38 @@ TEST(SectorsRead, ASectorFoundThreeTimes) {
     EXPECT_FALSE(payload_sector_as_read(image, read, 3));
 }
 
+// A sector counts only through the track table's entry of its own track,
+// side 0 (entry 2C): with the entries of tracks 1 and 2 in each other's
+// place, their sectors are found through the other's, and not taken.
+TEST(SectorsRead, SectorsUnderAnotherTracksEntry) {
+    Bytes image = d88();
+    std::swap_ranges(image.begin() + 40, image.begin() + 44, image.begin() + 48);
+    static SectorsAsRead read;
+    read_sectors(ImageKind::d88, image, read);
+    EXPECT_FALSE(read.as_written);
+    EXPECT_EQ(read.sectors, 640u);
+    for (const std::size_t k : {16u, 31u, 32u, 47u}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(read.found[k], 0);
+        EXPECT_EQ(read.astray[k], 1);
+    }
+    EXPECT_EQ(read.found[15], 1);
+    EXPECT_EQ(read.found[48], 1);
+    EXPECT_EQ(read.astray[48], 0);
+    EXPECT_FALSE(payload_sector_as_read(image, read, 0));
+    EXPECT_TRUE(payload_sector_as_read(image, read, 32));
+
+    // Track 1 through the entry of track 0, side 1 too: found once, where
+    // it is looked for, and once astray.
+    Bytes both_sides = d88();
+    std::copy_n(both_sides.begin() + 40, 4, both_sides.begin() + 36);
+    read_sectors(ImageKind::d88, both_sides, read);
+    EXPECT_FALSE(read.as_written);
+    EXPECT_EQ(read.found[16], 1);
+    EXPECT_EQ(read.astray[16], 1);
+    EXPECT_EQ(read.header_offset[16], record_at(16));
+}
+
 // Images that are not as written though their size or their sectors say
 // little: a last sector that the file's end cuts, read up to that end and
 // no further; a track left out of the table, in a file of the tool's size.

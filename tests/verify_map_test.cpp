@@ -155,6 +155,98 @@ TEST(VerifyMap, ChangedSectorsHeadersAndACutRecord) {
     EXPECT_FALSE(without.at("map").at("compared").get<bool>());
 }
 
+void put32(Bytes& image, std::size_t at, std::size_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        image.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Record `record` of `track` cut out: the track's headers count 15 sectors,
+// and the table's entries of the tracks behind it point 272 bytes lower.
+void cut_record(Bytes& d88, int track, int record) {
+    const std::size_t cut = d88_record(track, record);
+    d88.erase(d88.begin() + static_cast<std::ptrdiff_t>(cut),
+              d88.begin() + static_cast<std::ptrdiff_t>(cut + 272));
+    for (int r = 1; r <= 15; ++r) lay(d88, d88_record(track, r) + 4, 15);
+    for (int t = track + 1; t < 40; ++t) {
+        put32(d88, 32 + std::size_t{8} * static_cast<std::size_t>(t), d88_record(t, 1) - 272);
+    }
+}
+
+// The map marks what the checks find: records of a track in each other's
+// place, which a comparison in place finds changed; sectors found through
+// another entry of the track table than their own track's, side 0, which
+// no reader takes; a changed header beside a sector cut out of its track,
+// each marked where it stands; a last sector that the file's end cuts.
+TEST(VerifyMap, SectorsOutOfTheirPlace) {
+    struct Case {
+        const char* what;
+        void (*lay)(Bytes&);
+        std::vector<std::pair<int, std::string>> lines;  // track, its line
+    };
+    const Case cases[] = {
+        {"track 2, records 3 and 4 in each other's place",
+         [](Bytes& d88) {
+             std::swap_ranges(d88.begin() + static_cast<std::ptrdiff_t>(d88_record(2, 3)),
+                              d88.begin() + static_cast<std::ptrdiff_t>(d88_record(2, 4)),
+                              d88.begin() + static_cast<std::ptrdiff_t>(d88_record(2, 4)));
+         },
+         {{1, " 1 PPPPPPPPPPPPPPPP"}, {2, " 2 PPHHPPPPPPPPPPPP"}, {3, " 3 PPPPPPPPPPPPPPPP"}}},
+        {"the table's entries of tracks 1 and 2 in each other's place",
+         [](Bytes& d88) {
+             put32(d88, 32 + 4 * 2, d88_record(2, 1));
+             put32(d88, 32 + 4 * 4, d88_record(1, 1));
+         },
+         {{0, " 0 BBBBBBBBBBBBBBBB"},
+          {1, " 1 HHHHHHHHHHHHHHHH"},
+          {2, " 2 HHHHHHHHHHHHHHHH"},
+          {3, " 3 PPPPPPPPPPPPPPPP"}}},
+        {"a one-sided table: the tracks in entries 0-39",
+         [](Bytes& d88) {
+             std::fill_n(d88.begin() + 32, 656, 0);
+             for (int t = 0; t < 40; ++t)
+                 put32(d88, 32 + 4 * static_cast<std::size_t>(t), d88_record(t, 1));
+         },
+         {{0, " 0 BBBBBBBBBBBBBBBB"},
+          {1, " 1 HHHHHHHHHHHHHHHH"},
+          {20, "20 HHHHHHHHHHHHHHHH"},
+          {39, "39 HHHHHHHHHHHHHHHH"}}},
+        {"track 4, record 1 in track 3's track",
+         [](Bytes& d88) {
+             for (int r = 1; r <= 16; ++r) lay(d88, d88_record(3, r) + 4, 17);
+             lay(d88, d88_record(4, 1) + 4, 17);
+             for (int r = 2; r <= 16; ++r) lay(d88, d88_record(4, r) + 4, 15);
+             put32(d88, 32 + 4 * 8, d88_record(4, 2));
+         },
+         {{3, " 3 PPPPPPPPPPPPPPPP"}, {4, " 4 HPPPPPPPPPPPPPPP"}, {5, " 5 PPPPPPPPPPPPPPPP"}}},
+        {"track 1, record 3 cut out, record 7's R 17",
+         [](Bytes& d88) {
+             lay(d88, d88_record(1, 7) + 2, 17);
+             cut_record(d88, 1, 3);
+         },
+         {{1, " 1 PP?PPPHPPPPPPPPP"}, {2, " 2 PPPPPPPPPPPPPPPP"}}},
+        {"track 1, record 3's R 17, record 9 cut out",
+         [](Bytes& d88) {
+             lay(d88, d88_record(1, 3) + 2, 17);
+             cut_record(d88, 1, 9);
+         },
+         {{1, " 1 PPHPPPPP?PPPPPPP"}}},
+        {"the file cut 100 bytes into its last sector's data",
+         [](Bytes& d88) { d88.resize(d88.size() - 100); },
+         {{38, "38 ................"}, {39, "39 ...............?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        Bytes d88 = tool.get("zolvane.d88");
+        c.lay(d88);
+        tool.put("zolvane.d88", d88);
+        const auto result = test::run_verify(tool.work, {"--map"});
+        EXPECT_EQ(result.status, 1);
+        for (const auto& [track, line] : c.lines) EXPECT_EQ(track_line(result.out, track), line);
+    }
+}
+
 // Where there is no D88 image, the raw image's map: its six tracks, the
 // rest of the disk as the empty sectors it is, sectors past a file cut
 // short missing.

@@ -596,6 +596,18 @@ TEST(Verify, RewrittenSectorsAreListedAsRanges) {
     EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date: failed"),
               "zolvane.d88: up to date: failed, differs from its inputs in 802 bytes and 36 "
               "sectors: the header; track 10, records 1-3; tracks 12-13; track 39, record 16\n");
+
+    // Record 3 of track 1 and record 4 of track 2 are two items, no range.
+    test::ToolRun apart;
+    test::make_good_run(apart);
+    Bytes d88 = apart.get("zolvane.d88");
+    d88.at(data_of(18)) ^= 0x01;
+    d88.at(data_of(35)) ^= 0x01;
+    apart.put("zolvane.d88", d88);
+    EXPECT_EQ(
+        test::lines_starting(test::run_verify(apart.work).out, "zolvane.d88: up to date: failed"),
+        "zolvane.d88: up to date: failed, differs from its inputs in 2 bytes and 2 "
+        "sectors: track 1, record 3; track 2, record 4\n");
 }
 
 TEST(Verify, WithoutTheInputsTheUpToDateCheckIsSkipped) {

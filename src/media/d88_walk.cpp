@@ -67,4 +67,9 @@ std::optional<std::size_t> disk_sector_of(const D88Sector& sector) {
     return sector_index(sector.track, sector.record);
 }
 
+bool under_its_entry(const D88Sector& sector) {
+    return sector.entry ==
+           std::size_t{sector.track} * static_cast<std::size_t>(kD88Sides) + sector.head;
+}
+
 }  // namespace zolvane

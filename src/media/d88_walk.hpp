@@ -45,4 +45,11 @@ std::optional<D88Sector> next_d88_sector(std::span<const std::uint8_t> image, D8
 // file. Other sizes and heads are sectors of another disk, never this one's.
 std::optional<std::size_t> disk_sector_of(const D88Sector& sector);
 
+// Whether `sector` was reached from the table entry of the track and side
+// its header names, the only one a disk controller looks it up by: entry
+// 2C + H, the table holding both sides of each cylinder (media type 0x00,
+// a double-sided disk). Found through any other entry, it is no sector of
+// the disk where a reader looks for it.
+bool under_its_entry(const D88Sector& sector);
+
 }  // namespace zolvane

@@ -26,12 +26,16 @@ void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
         const std::size_t data = sector->header_offset + kD88SectorHeaderSize;
         read.end = std::max(read.end, sector->whole ? data + sector->data_size : image.size());
         const std::optional<std::size_t> k = disk_sector_of(*sector);
-        if (walked >= kDiskSectors || k != walked ||
+        if (walked >= kDiskSectors || k != walked || !under_its_entry(*sector) ||
             sector->header_offset != d88_record_offset(walked)) {
             read.as_written = false;
         }
         ++walked;
-        if (k) found_at(read, *k, data, sector->header_offset);
+        if (k && under_its_entry(*sector)) {
+            found_at(read, *k, data, sector->header_offset);
+        } else if (k) {
+            read.astray[*k] = static_cast<std::uint8_t>(std::min(read.astray[*k] + 1, 2));
+        }
     }
     if (walked != kDiskSectors) read.as_written = false;
     read.sectors = walked;

@@ -18,6 +18,10 @@ struct SectorsAsRead {
     std::array<std::uint8_t, kDiskSectors> found{};         // times found: 0, 1, or 2 for more
     std::array<std::size_t, kDiskSectors> data_offset{};    // of the first found
     std::array<std::size_t, kDiskSectors> header_offset{};  // D88 only: of the first found
+    // D88 only: times a sector of the disk is found through another track
+    // table entry than its own (d88_walk.hpp), where no reader takes it;
+    // such a sector is not among those found.
+    std::array<std::uint8_t, kDiskSectors> astray{};
     // Every sector where the tool puts it, no other, and the file of the
     // tool's size: the image lies as the tool writes it.
     bool as_written = false;

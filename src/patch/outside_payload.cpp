@@ -31,7 +31,7 @@ bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
     if (next.apart == Apart::after_end) return false;
     if (next.area == Area::header) return place.field == next.field;
     return place.track == next.track && place.head == next.head &&
-           place.size_code == next.size_code &&
+           place.size_code == next.size_code && place.entry == next.entry &&
            (next.first_record == place.last_record || next.first_record == place.last_record + 1);
 }
 
@@ -112,7 +112,9 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
     constexpr std::size_t kAfterN = kSectorCountOffset;  // the fields after C, H, R and N
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         if (read.found[k] != 1) {
-            if (!in_payload(k)) {
+            // One under another entry is named there, below.
+            const bool astray = read.found[k] == 0 && read.astray[k] > 0;
+            if (!in_payload(k) && !astray) {
                 gather(found, gathering,
                        sector_place(Area::beyond,
                                     read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
@@ -135,16 +137,19 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         if (in_data > 0)
             gather(found, gathering, sector_place(Area::sector_data, Apart::differs, k, in_data));
     }
-    // The sectors of another disk, where the tool's image holds nothing.
+    // The sectors of the disk under another entry than their own, and
+    // those of another disk, where the tool's image holds nothing.
     D88Walk walk;
     while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
-        if (disk_sector_of(*sector)) continue;
+        const bool of_the_disk = disk_sector_of(*sector).has_value();
+        if (of_the_disk && under_its_entry(*sector)) continue;
         const std::size_t data = sector->header_offset + kD88SectorHeaderSize;
         const std::size_t bytes =
             kD88SectorHeaderSize + std::min(sector->data_size, image.size() - data);
         gather(found, gathering,
-               {Area::beyond, Apart::other_disk, nullptr, sector->header_offset, bytes,
-                sector->track, sector->record, sector->record, sector->head, sector->size_code});
+               {Area::beyond, of_the_disk ? Apart::astray : Apart::other_disk, nullptr,
+                sector->header_offset, bytes, sector->track, sector->record, sector->record,
+                sector->head, sector->size_code, of_the_disk ? sector->entry : 0});
     }
 }
 

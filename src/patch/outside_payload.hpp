@@ -18,9 +18,10 @@
 namespace zolvane {
 
 // Beside bytes that differ, what a layout other than the tool's can hold:
-// a sector of the disk missing or found twice, a sector of another disk,
-// bytes after the image's end.
-enum class Apart { differs, missing, twice, other_disk, after_end };
+// a sector of the disk missing or found twice, one found through another
+// track table entry than its own, a sector of another disk, bytes after the
+// image's end.
+enum class Apart { differs, missing, twice, astray, other_disk, after_end };
 
 struct OutsidePlace {
     // header, sector_header, or a sector's data (sector or sector_data: the
@@ -35,6 +36,7 @@ struct OutsidePlace {
     int last_record = 0;
     int head = 0;  // a sector of another disk: its H and N
     int size_code = 0;
+    std::size_t entry = 0;  // a sector astray: the track table entry it was found through
 };
 
 // How many places are named; the rest are counted.
@@ -58,8 +60,10 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 // sector of the disk by its ID, wherever it lies: its header's fields after
 // N and its data (the payload's apart), or that it is missing or found
 // twice (the payload's apart: they are named with the payload); the
-// sectors of another disk, the sectors of a raw image beyond the tool's
-// (against its 0xFF fill), and the bytes after the image's end.
+// sectors of the disk found through another track table entry than their
+// own, which no reader takes, the sectors of another disk, the sectors of
+// a raw image beyond the tool's (against its 0xFF fill), and the bytes
+// after the image's end.
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
                                       const SectorsAsRead& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found);

@@ -8,6 +8,7 @@
 
 #include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
+#include "media/d88_format.hpp"
 #include "media/image_places.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
@@ -61,6 +62,13 @@ std::string cell_ranges(const CellMarks& cells, const char* what) {
     return words;
 }
 
+// "track 3" or "track 3, side 1": what D88 track table entry `entry` stands for.
+std::string entry_words(std::size_t entry) {
+    const std::size_t side = entry % kD88Sides;
+    return printed("track %zu", entry / kD88Sides) +
+           (side != 0 ? printed(", side %zu", side) : std::string());
+}
+
 // Says warning `text` about image `name` on standard error.
 void warn(const char* name, const std::string& text) {
     say_diagnostic({name, Severity::warning, text});
@@ -96,6 +104,13 @@ std::string outside_words(const OutsidePlace& place) {
         case Apart::twice:
             return sectors +
                    printed(": found twice; no patch record can carry %s", one ? "it" : "them");
+        case Apart::astray:
+            return sectors +
+                   printed(" (from byte %zu): under the track table's entry %zu (",
+                           place.first_offset, place.entry) +
+                   entry_words(place.entry) +
+                   printed("), where no reader looks for %s; no patch record can carry %s",
+                           one ? "it" : "them", one ? "it" : "them");
         case Apart::other_disk:
             return printed("track %d, ", place.track) +
                    (place.head != 0 ? printed("side %d, ", place.head) : std::string()) +
@@ -137,10 +152,12 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     }
     std::size_t elsewhere = 0;
     std::size_t missing = 0;
+    std::size_t astray = 0;
     std::size_t twice = 0;
     for (std::size_t k = 0; k < kDiskSectors; ++k) {
         if (read.found[k] == 1 && read.header_offset[k] != d88_record_offset(k)) ++elsewhere;
-        if (read.found[k] == 0) ++missing;
+        if (read.found[k] == 0 && read.astray[k] > 0) ++astray;
+        if (read.found[k] == 0 && read.astray[k] == 0) ++missing;
         if (read.found[k] > 1) ++twice;
     }
     std::string words;
@@ -156,15 +173,29 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
                      elsewhere == 1 ? " stands" : "s stand", elsewhere == 1 ? "it" : "them"));
     }
     if (missing > 0) fact(printed("%zu of the disk's sectors missing", missing));
+    if (astray > 0) {
+        fact(printed("%zu only under another track's entry of the track table", astray));
+    }
     if (twice > 0) fact(printed("%zu found twice", twice));
     if (words.empty()) fact("its track table lists its tracks in another order");
     return words;
 }
 
-std::string unread_payload_words(const SectorsAsRead& read, int times) {
+std::string unread_payload_words(const SectorsAsRead& read, Unread why) {
     SectorMarks marks{};
     for (std::size_t k = kPayloadFirstSector; k < kRawDiskSectors; ++k) {
-        marks[k] = read.found[k] == times;
+        const bool astray = read.found[k] == 0 && read.astray[k] > 0;
+        switch (why) {
+            case Unread::missing:
+                marks[k] = read.found[k] == 0 && !astray;
+                break;
+            case Unread::astray:
+                marks[k] = astray;
+                break;
+            case Unread::twice:
+                marks[k] = read.found[k] > 1;
+                break;
+        }
     }
     return sector_ranges(marks);
 }
@@ -202,10 +233,13 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
         warn(name, printed("and %zu more places outside the payload differ",
                            outside.places - kListedPlaces));
     }
-    const std::string missing = unread_payload_words(read, 0);
-    const std::string twice = unread_payload_words(read, 2);
+    const std::string missing = unread_payload_words(read, Unread::missing);
+    const std::string astray = unread_payload_words(read, Unread::astray);
+    const std::string twice = unread_payload_words(read, Unread::twice);
     for (const auto& [sectors, how] :
-         {std::pair{missing, "missing"}, std::pair{twice, "found twice"}}) {
+         {std::pair{missing, "missing"},
+          std::pair{astray, "only under another track's entry of the track table"},
+          std::pair{twice, "found twice"}}) {
         if (sectors.empty()) continue;
         warn(name,
              printed("payload sectors %s: %s; no records are made for them", how, sectors.c_str()));
@@ -218,7 +252,8 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
                            records.differing, kPayloadSize, name));
     }
     say_records(name, payload, "payload");
-    const bool whole = read.as_written && outside.places == 0 && missing.empty() && twice.empty();
+    const bool whole = read.as_written && outside.places == 0 && missing.empty() &&
+                       astray.empty() && twice.empty();
     return whole ? kReproduced : kOutsideRemains;
 }
 

@@ -26,9 +26,13 @@ std::string outside_words(const OutsidePlace& place);
 // and 640".
 std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read);
 
-// The payload sectors that `read` found `times` times (0 or 2), as ranges
-// ("track 1, records 2-3; track 4, record 1"), empty for none.
-std::string unread_payload_words(const SectorsAsRead& read, int times);
+// Why a payload sector gets no records: no reader finds it, it is found
+// only under another track's entry of the D88 track table, or found twice.
+enum class Unread { missing, astray, twice };
+
+// The payload sectors of `read` unread for `why`, as ranges ("track 1,
+// records 2-3; track 4, record 1"), empty for none.
+std::string unread_payload_words(const SectorsAsRead& read, Unread why);
 
 // "track 2, records 1-16; track 5, record 3", the sectors holding differing
 // payload bytes; and the screen cells among them, their characters and
