@@ -93,6 +93,14 @@ TEST(Options, ArgumentListsAgainstWhatTheyGive) {
          "| a | walked 2 | unrecognized option '--bogus=1'"},
         {{"--=1"}, OperandsEnd::never, "| | walked 1 | unrecognized option '--=1'"},
         {{"-\xC3\xA9"}, OperandsEnd::never, "| | walked 1 | invalid option -- '\xC3\xA9'"},
+        // A letter of four bytes (U+1F600) is quoted whole, and no more.
+        {{"-x\xF0\x9F\x98\x80\x80h"},
+         OperandsEnd::never,
+         "-x | | walked 1 | invalid option -- '\xF0\x9F\x98\x80'"},
+        // A joined value is all after the first '='.
+        {{"--output=x=y.bin", "--out==", "-ox=y"},
+         OperandsEnd::never,
+         "--output=x=y.bin --output== --output=x=y | | walked 3"},
         // "--" ends the options; "-" and "" are operands.
         {{"--", "--json", "-x", "--"}, OperandsEnd::never, "| --json -x -- | walked 4"},
         {{"-", "", "--json"}, OperandsEnd::never, "--json | -  | walked 3"},

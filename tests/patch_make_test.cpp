@@ -163,6 +163,13 @@ TEST(PatchMake, NamesOfAnyCharacters) {
     const Bytes written = test::read_file(tool.work / path_of(output));
     const Bytes record{1, 0, 0x07, 0x20, d88.at(test::payload_offset_in("zolvane.d88", 0x2000))};
     EXPECT_EQ(written, tool.get("patch.bin") + record);
+    // A value joined to its option is all after the first '=', an '=' in it
+    // too.
+    const auto joined = test::run_patch(tool.work, {"make", "--output=x=y.bin", image});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(tool.get("x=y.bin"), written);
+    EXPECT_FALSE(tool.has("y.bin"));
+    EXPECT_FALSE(tool.has("=y.bin"));
 }
 
 TEST(PatchMake, DifferencesNoRecordCanCarry) {

@@ -117,19 +117,6 @@ TEST_F(Run, ShortAndLongProgramImages) {
     EXPECT_EQ(tool.get("zolvane2.p6"), exact);
 }
 
-TEST_F(Run, ArgumentsChangeNothing) {
-    put_inputs();
-    const auto plain = tool.run();
-    const Bytes tape = tool.get("zolvane2.p6");
-    const Bytes d88 = tool.get("zolvane.d88");
-    const auto with_args = tool.run({"-h", "--help=all", "-o", "elsewhere.p6", "--", "-version"});
-    EXPECT_EQ(with_args.status, plain.status);
-    EXPECT_EQ(with_args.out, plain.out);
-    EXPECT_EQ(tool.get("zolvane2.p6"), tape);
-    EXPECT_EQ(tool.get("zolvane.d88"), d88);
-    EXPECT_FALSE(tool.has("elsewhere.p6"));
-}
-
 TEST_F(Run, AnEarlierOutputIsReplacedWhole) {
     put_inputs();
     tool.put("zolvane2.p6", Bytes(30'000, 0x55));
@@ -425,24 +412,43 @@ TEST_F(Failure, StandardStreamsOnFilesThatCannotBeToldFromAPosixShell) {
 }
 #endif
 
-// --help and --version, anywhere among the arguments, print their text and
-// build nothing: an image being edited in the directory stays as it is.
-// Their text goes no more into one of the run's files than a run's lines,
-// and a text that cannot be written ends with status 1, silently.
-TEST_F(Failure, HelpAndVersionTouchNoFile) {
+// -h, --help and --version, each long one shortened to any start of it, and
+// /? on Windows, print their text and build nothing: an image being edited
+// in the directory stays as it is. The first of them wins over what follows
+// it, as in the companions. Any other argument is a usage error on standard
+// error, status 2, before any file is opened: a mistyped option builds
+// nothing either. Their text goes no more into one of the run's files than a
+// run's lines, and a text that cannot be written ends with status 1,
+// silently.
+TEST_F(Failure, OnlyHelpAndVersionAreTakenAndNeitherTouchesAFile) {
     const std::string usage =
         "Usage: zolvane-images\n"
         "Builds the tape and disk images of Zolvane in the current directory: reads\n"
         "zolvane.bin, patch.bin and loader.bin there and writes zolvane2.p6,\n"
-        "zolvane.dsk and zolvane.d88 beside them. Any other argument is ignored.\n"
+        "zolvane.dsk and zolvane.d88 beside them. It takes no other argument.\n"
         "\n"
-        "  --help      this text; nothing is built\n"
-        "  --version   the version; nothing is built\n"
+        "  -h, --help  this text; nothing is built\n"
+        "  --version   the version, the copyright and the licence; nothing is built\n"
         "\n"
         "zolvane-verify checks the images; zolvane-patch shows the patch file and\n"
         "makes patch records from a changed image.\n"
-        "Exit status: 0 all three images written, 1 a failure.\n";
-    const std::string version = "zolvane-images " ZOLVANE_VERSION "\n";
+        "Exit status: 0 all three images written, 1 a failure, 2 an argument it does\n"
+        "not take (nothing is built).\n"
+        "\n"
+        "Full documentation: man zolvane-images\n"
+        "Report bugs to: developers@zolvane-images.org\n";
+    // The lines after the first are the companions' own (one test of
+    // zolvane-patch's --version is below).
+    const std::string version =
+        "zolvane-images " ZOLVANE_VERSION
+        "\n"
+        "Copyright (C) 2026 the zolvane-images developers\n"
+        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
+    const auto refused = [](const std::string& words) {
+        return "zolvane-images: " + words + "\nTry 'zolvane-images --help'.\n";
+    };
     struct Case {
         Names args;
         test::Streams streams;
@@ -450,24 +456,57 @@ TEST_F(Failure, HelpAndVersionTouchNoFile) {
         std::string out;
         std::string err;
     };
-    const Case cases[] = {
-        {{"--help"}, {}, 0, usage, ""},
-        {{"--version"}, {}, 0, version, ""},
-        {{"-o", "x.d88", "--help", "--version"}, {}, 0, usage, ""},
-        {{"build", "--version", "--help"}, {}, 0, version, ""},
-        {{"--help"},
-         {">>zolvane.d88", ""},
-         1,
-         "",
-         "standard output is the same file as zolvane.d88\n"},
-        {{"--version"},
-         {"", "2>>patch.bin"},
-         1,
-         "standard error is the same file as patch.bin\n",
-         ""},
+    const Case cases[] =
+    { {{"--help"}, {}, 0, usage, ""},
+      {{"-h"}, {}, 0, usage, ""},
+      {{"--h"}, {}, 0, usage, ""},
+      {{"--hel"}, {}, 0, usage, ""},
+      {{"--version"}, {}, 0, version, ""},
+      {{"--v"}, {}, 0, version, ""},
+      {{"--vers"}, {}, 0, version, ""},
+      // The first wins over what follows it, a fault too; operands wait
+      // for the walk's end.
+      {{"--help", "--version"}, {}, 0, usage, ""},
+      {{"build", "--version", "--help"}, {}, 0, version, ""},
+      {{"-hx", "--bogus"}, {}, 0, usage, ""},
+      {{"--vers", "-o", "x.d88"}, {}, 0, version, ""},
+      {{"-o", "x.d88", "--help", "--version"}, {}, 2, "", refused("invalid option -- 'o'")},
+      // Whatever else is given builds nothing.
+      {{"--bogus"}, {}, 2, "", refused("unrecognized option '--bogus'")},
+      {{"--helps"}, {}, 2, "", refused("unrecognized option '--helps'")},
+      {{"--help=all"}, {}, 2, "", refused("option '--help' doesn't allow an argument")},
+      {{"--ver=1"}, {}, 2, "", refused("option '--version' doesn't allow an argument")},
+      {{"--=1"}, {}, 2, "", refused("unrecognized option '--=1'")},
+      {{"-V"}, {}, 2, "", refused("invalid option -- 'V'")},
+      {{"-\xF0\x9F\x98\x80"}, {}, 2, "", refused("invalid option -- '\xF0\x9F\x98\x80'")},
+      {{"build"}, {}, 2, "", refused("extra operand 'build'")},
+      {{"-"}, {}, 2, "", refused("extra operand '-'")},
+      {{""}, {}, 2, "", refused("extra operand ''")},
+      {{"a", "b"}, {}, 2, "", refused("extra operand 'a'")},
+      {{"--", "--help"}, {}, 2, "", refused("extra operand '--help'")},
+      {{"-x\ny\x1B"}, {}, 2, "", refused("invalid option -- 'x'")},
+      {{"--x\ny\x1B"}, {}, 2, "", refused("unrecognized option '--x\\ny\\u001B'")},
+#if defined(_WIN32)
+      {{"/?"}, {}, 0, usage, ""},
+#else
+      {{"/?"}, {}, 2, "", refused("extra operand '/?'")},
+#endif
+      // Nothing is written onto one of the run's files.
+      {{"--help"},
+       {">>zolvane.d88", ""},
+       1,
+       "",
+       "standard output is the same file as zolvane.d88\n"},
+      {{"--version"},
+       {"", "2>>patch.bin"},
+       1,
+       "standard error is the same file as patch.bin\n",
+       ""},
+      {{"--bogus"}, {"", "2>>patch.bin"}, 1, "standard error is the same file as patch.bin\n", ""},
 #if !defined(_WIN32)
-        {{"--help"}, {">/dev/full", ""}, 1, "", ""},
-        {{"--version"}, {">/dev/full", ""}, 1, "", ""},
+      {{"--help"}, {">/dev/full", ""}, 1, "", ""},
+      {{"--version"}, {">/dev/full", ""}, 1, "", ""},
+      {{"--bogus"}, {"", "2>/dev/full"}, 2, "", ""},
 #endif
     };
     for (const Case& c : cases) {
@@ -480,6 +519,11 @@ TEST_F(Failure, HelpAndVersionTouchNoFile) {
         EXPECT_EQ(result.err, c.err);
         expect_every_file_kept("");
     }
+    // The lines of --version after the first are zolvane-patch's.
+    const auto patch_version = test::run_patch(tool.work, {"--version"});
+    ASSERT_EQ(patch_version.status, 0);
+    EXPECT_EQ(patch_version.out.substr(patch_version.out.find('\n')),
+              version.substr(version.find('\n')));
 }
 
 // An output that leads through a link to one of the run's own files is

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/good_run.hpp"
@@ -325,7 +326,8 @@ TEST(VerifyWhere, CellsInWordsAndJson) {
          "  zolvane2.p6: byte 18493 (0x483D)\n"
          "  zolvane.dsk: byte 22573 (0x582D), track 5, record 9, byte 45\n"
          "  zolvane.d88: byte 24685 (0x606D), track 5, record 9, byte 45\n"},
-        // The last cell: the payload's last byte, the end of track 5.
+        // The last cell: the payload's last byte, the end of track 5; so
+        // too with leading zeros.
         {{"--where", "25,23"},
          "cell 1023 (row 25, column 23)\n"
          "character: payload byte 20479 (0x4FFF)\n"
@@ -353,6 +355,19 @@ TEST(VerifyWhere, CellsInWordsAndJson) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
+    }
+    const std::pair<std::vector<std::string>, const char*> same_cells[] = {
+        {{"--where", "001023"}, "25,23"},
+        {{"--where", "0000000000000000000001023"}, "25,23"},
+        {{"--where", "00000,0"}, "0"},
+        {{"--where", "0001,05"}, "45"},
+    };
+    for (const auto& [args, cell] : same_cells) {
+        SCOPED_TRACE(args.back());
+        const auto result = test::run_verify(tool.work, args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, test::run_verify(tool.work, {"--where", cell}).out);
+        EXPECT_NE(result.out, "");
     }
 
     const auto json = test::run_verify(tool.work, {"--json", "--where", "25,23"});

@@ -79,6 +79,16 @@ TEST(VerifyScreen, CodesAndAttributesInHexadecimal) {
     EXPECT_EQ(line(attributes.out, 1), row_of("8F", 40));
     EXPECT_EQ(line(attributes.out, 21), row_of("00", 40));
     EXPECT_EQ(attributes.out.size(), 25 * (40 * 3) + 24 * 3);
+
+    // A view given twice, the second time shortened, is still the one view.
+    const auto twice = test::run_verify(tool.work, {"--screen", "--codes", "zolvane.d88", "--co"});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.out, codes.out);
+    EXPECT_EQ(twice.err, "");
+    const auto attributes_twice =
+        test::run_verify(tool.work, {"--attributes", "--screen", "--attributes"});
+    EXPECT_EQ(attributes_twice.status, 0);
+    EXPECT_EQ(attributes_twice.out, attributes.out);
 }
 
 // Codes at the edges of the character table, laid on row 0 by the patch

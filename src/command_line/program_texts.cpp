@@ -1,5 +1,6 @@
 #include "command_line/program_texts.hpp"
 
+#include "about/project_texts.hpp"
 #include "words/json_writer.hpp"
 
 namespace zolvane {
@@ -10,20 +11,11 @@ std::string usage_error_text(std::string_view program, std::string_view words) {
 }
 
 std::string help_ending(std::string_view program) {
-    return "\nFull documentation: man " + std::string(program) +
-           "\n"
-           "Report bugs to: " ZOLVANE_BUG_ADDRESS "\n";
+    return "\nFull documentation: man " + std::string(program) + "\n" + kReportBugsLine;
 }
 
 std::string version_text(std::string_view program) {
-    return std::string(program) +
-           " (zolvane-images) " ZOLVANE_VERSION
-           "\n"
-           "Copyright (C) " ZOLVANE_COPYRIGHT
-           "\n"
-           "License MIT: <https://opensource.org/licenses/MIT>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return std::string(program) + " (zolvane-images) " ZOLVANE_VERSION "\n" + kCopyrightLines;
 }
 
 }  // namespace zolvane

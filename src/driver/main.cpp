@@ -1,35 +1,32 @@
-// The tool reads no arguments but --help and --version: every file name and
-// size is fixed, and any other argument is ignored.
-#include <cstring>
+// The tool builds from fixed names and takes no argument but --help and
+// --version (driver/command_line.hpp); any other stops it before it opens
+// a file.
+#include <cstddef>
+#include <span>
 
 #include "driver/build_images.hpp"
+#include "driver/command_line.hpp"
 #include "driver/messages.hpp"
 #include "driver/run_files.hpp"
 #include "io/process_guard.hpp"
 
-namespace {
-
-enum class Asked { build, help, version };
-
-// The first argument that is exactly --help or --version, wherever it
-// stands, as in other command-line programs: a habit of the user's must
-// never start a build over an image being edited in the directory.
-Asked asked_for(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) return Asked::help;
-        if (std::strcmp(argv[i], "--version") == 0) return Asked::version;
-    }
-    return Asked::build;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     zolvane::guard_process();
-    const Asked asked = asked_for(argc, argv);
-    if (asked == Asked::build) return zolvane::build_images();
+    const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
+                                            static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+    const zolvane::ToolRequest request = zolvane::read_command_line(args);
+    if (request.asked == zolvane::Asked::build) return zolvane::build_images();
     // Its text no more goes into one of the run's files than a run's lines.
     zolvane::RunFiles files;
     zolvane::start_run(files);
-    return asked == Asked::help ? zolvane::print_usage() : zolvane::print_version(ZOLVANE_VERSION);
+    switch (request.asked) {
+        case zolvane::Asked::help:
+            return zolvane::print_usage();
+        case zolvane::Asked::version:
+            return zolvane::print_version(ZOLVANE_VERSION);
+        case zolvane::Asked::build:
+        case zolvane::Asked::usage_error:
+            break;
+    }
+    return zolvane::print_usage_error(request.fault, request.quoted);
 }

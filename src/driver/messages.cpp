@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "about/project_texts.hpp"
 #include "pipeline/record_lines.hpp"
 
 namespace zolvane {
@@ -25,11 +26,30 @@ void format_same_file(std::span<char> line, const char* name, const char* other)
     stop();
 }
 
-// Prints `text` on standard output and gives the exit status of a run that
-// had nothing else to do.
-int print_text(const char* text) {
-    const bool written = std::fputs(text, stdout) >= 0;
+// Prints `text` and `more` on standard output and gives the exit status of
+// a run that had nothing else to do.
+int print_text(const char* text, const char* more) {
+    const bool written = std::fputs(text, stdout) >= 0 && std::fputs(more, stdout) >= 0;
     return std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0 ? 0 : kExitFailure;
+}
+
+// `text` on `stream` on one line: the control characters escaped as the
+// companions escape them in a name; false where it could not be written.
+bool put_on_one_line(std::string_view text, std::FILE* stream) {
+    bool written = true;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            written = std::fputs("\\n", stream) >= 0 && written;
+        } else if (c == '\t') {
+            written = std::fputs("\\t", stream) >= 0 && written;
+        } else if (byte < 0x20) {
+            written = std::fprintf(stream, "\\u%04X", byte) > 0 && written;
+        } else {
+            written = std::fputc(byte, stream) != EOF && written;
+        }
+    }
+    return written;
 }
 
 }  // namespace
@@ -39,20 +59,49 @@ int print_usage() {
         "Usage: zolvane-images\n"
         "Builds the tape and disk images of Zolvane in the current directory: reads\n"
         "zolvane.bin, patch.bin and loader.bin there and writes zolvane2.p6,\n"
-        "zolvane.dsk and zolvane.d88 beside them. Any other argument is ignored.\n"
+        "zolvane.dsk and zolvane.d88 beside them. It takes no other argument.\n"
         "\n"
-        "  --help      this text; nothing is built\n"
-        "  --version   the version; nothing is built\n"
+        "  -h, --help  this text; nothing is built\n"
+        "  --version   the version, the copyright and the licence; nothing is built\n"
         "\n"
         "zolvane-verify checks the images; zolvane-patch shows the patch file and\n"
         "makes patch records from a changed image.\n"
-        "Exit status: 0 all three images written, 1 a failure.\n");
+        "Exit status: 0 all three images written, 1 a failure, 2 an argument it does\n"
+        "not take (nothing is built).\n"
+        "\n"
+        "Full documentation: man zolvane-images\n",
+        kReportBugsLine);
 }
 
 int print_version(const char* version) {
     std::array<char, kMessageLineSize> line{};
     std::snprintf(line.data(), line.size(), "zolvane-images %s\n", version);
-    return print_text(line.data());
+    return print_text(line.data(), kCopyrightLines);
+}
+
+int print_usage_error(ArgumentFault fault, std::string_view quoted) {
+    const char* before = "unrecognized option '";
+    const char* after = "'";
+    switch (fault) {
+        case ArgumentFault::unrecognized_option:
+            break;
+        case ArgumentFault::invalid_option:
+            before = "invalid option -- '";
+            break;
+        case ArgumentFault::value_not_allowed:
+            before = "option '";
+            after = "' doesn't allow an argument";
+            break;
+        case ArgumentFault::extra_operand:
+            before = "extra operand '";
+            break;
+    }
+    // The status is the usage error's whether or not its words got out.
+    const bool written = std::fprintf(stderr, "zolvane-images: %s", before) > 0 &&
+                         put_on_one_line(quoted, stderr) &&
+                         std::fprintf(stderr, "%s\nTry 'zolvane-images --help'.\n", after) > 0;
+    static_cast<void>(written);
+    return kExitUsage;
 }
 
 void report_output(const char* name) {

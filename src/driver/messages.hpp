@@ -4,16 +4,26 @@
 // closes whatever stream is still open, so nothing written so far is lost.
 #pragma once
 
+#include "driver/command_line.hpp"
+
 namespace zolvane {
 
 inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;  // as the companions' usage errors
 
-// zolvane-images --help: its usage, the files it reads and writes, and the
-// companion programs. zolvane-images --version: "zolvane-images VERSION".
-// Each gives the exit status: 0 once the text has reached standard output,
-// kExitFailure if it has not (a full device), with nothing said.
+// zolvane-images --help: its usage, the files it reads and writes, the
+// companion programs, and where to read more and report problems.
+// zolvane-images --version: "zolvane-images VERSION", the copyright and the
+// licence. Each gives the exit status: 0 once the text has reached standard
+// output, kExitFailure if it has not (a full device), with nothing said.
 int print_usage();
 int print_version(const char* version);
+
+// A command line the tool does not take, worded as the companions word
+// theirs, on standard error: "zolvane-images: unrecognized option '--x'"
+// and "Try 'zolvane-images --help'.", the quoted argument on one line, its
+// control characters escaped ("\n", "\u001B"). Gives kExitUsage.
+int print_usage_error(ArgumentFault fault, std::string_view quoted);
 
 // "output to NAME": an output has been written and closed. The line reaches
 // standard output at once.

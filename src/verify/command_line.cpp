@@ -40,12 +40,17 @@ constexpr std::array<OptionRow, 9> kOptions{{
 }};
 static_assert(valid_option_table(kOptions));
 
-// A number of decimal digits alone, none too many to hold.
+// A number of decimal digits alone: leading zeros are digits like any
+// (001023 is 1023), a sign, a space or anything else makes no number, and
+// a number of more digits than a cell's bound is too big whatever it is.
 std::optional<std::size_t> decimal(std::string_view text) {
-    if (text.empty() || text.size() > 6) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     std::size_t value = 0;
+    std::size_t significant = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
+        if (significant > 0 || c != '0') ++significant;
+        if (significant > 6) return std::nullopt;
         value = value * 10 + static_cast<std::size_t>(c - '0');
     }
     return value;
@@ -147,13 +152,16 @@ Command parse_command_line(std::span<const char* const> args) {
                 table = true;
                 break;
             case Option::codes:
-            case Option::attributes:
-                if (view_given && command.error.empty()) {
+            case Option::attributes: {
+                const ScreenView view =
+                    option == Option::codes ? ScreenView::codes : ScreenView::attributes;
+                // The same view twice is still one view.
+                if (view_given && command.view != view && command.error.empty()) {
                     command.error = "--codes and --attributes exclude each other";
                 }
                 view_given = true;
-                command.view = option == Option::codes ? ScreenView::codes : ScreenView::attributes;
-                break;
+                command.view = view;
+            } break;
         }
     }
     if (parsed.error) {
