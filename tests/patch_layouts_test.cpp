@@ -215,8 +215,8 @@ const std::vector<Layout>& layouts() {
          "zolvane.dsk", "edited",
          [](Bytes& image) {
              image = image + Bytes(163'840 - 24'576, 0xFF);
-             image.at(96 * 256) = 0;          // track 6, record 1
-             image.at(640 * 256 - 1) = 0x7F;  // track 39, record 16
+             image.at(24'576) = 0;      // track 6, record 1
+             image.at(163'839) = 0x7F;  // track 39, record 16
          },
          "not laid out as zolvane-images writes it: 163840 bytes, the whole disk, where it "
          "writes 24576; the payload is taken where a reader finds it\n"

@@ -218,8 +218,8 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
     const std::string reason = cannot_mount();
     if (!reason.empty()) GTEST_SKIP() << reason;
     struct Case {
-        Served served;
-        const char* err;
+        Served served{};
+        const char* err = "";
         const char* image = "edited.d88";
     };
     const Case cases[] = {
