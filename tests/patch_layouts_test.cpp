@@ -209,6 +209,20 @@ const std::vector<Layout>& layouts() {
          "writes 24576; the payload is taken where a reader finds it\n"
          "track 6, record 5 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
          "record can carry them\n"},
+        // The sectors beyond the raw image checked from the first to the last.
+        {"the whole disk raw, its first and last sectors beyond the raw image written",
+         "zolvane.dsk", "edited",
+         [](Bytes& image) {
+             image = image + Bytes(163'840 - 24'576, 0xFF);
+             image.at(24'576) = 0;      // track 6, record 1
+             image.at(163'839) = 0x7F;  // track 39, record 16
+         },
+         "not laid out as zolvane-images writes it: 163840 bytes, the whole disk, where it "
+         "writes 24576; the payload is taken where a reader finds it\n"
+         "track 6, record 1 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
+         "record can carry them\n"
+         "track 39, record 16 (beyond the raw image, filled with 0xFF): 1 byte differs; no patch "
+         "record can carry them\n"},
         {"two more tracks, the last sector cut by the file's end", "zolvane.d88", "edited.d88",
          [](Bytes& image) {
              two_more_tracks(image);
@@ -249,6 +263,11 @@ const std::vector<Layout>& layouts() {
          "not laid out as zolvane-images writes it: 20500 bytes, where it writes 20496; the "
          "payload is taken where a reader finds it\n"
          "after the image's end, from byte 20496: 4 bytes; no patch record can carry them\n"},
+        {"a tape one byte too long", "zolvane2.p6", "edited.p6",
+         [](Bytes& image) { image.push_back(0); },
+         "not laid out as zolvane-images writes it: 20497 bytes, where it writes 20496; the "
+         "payload is taken where a reader finds it\n"
+         "after the image's end, from byte 20496: 1 byte; no patch record can carry it\n"},
     };
     return all;
 }
@@ -536,6 +555,10 @@ TEST(PatchLayouts, TheSummaryNamesSectorsAndCellsByCharacterAndAttribute) {
         {"the first character",
          {0x4C00},
          "track 5, record 13; characters of 1 screen cell: cell 0 (row 0, column 0)"},
+        {"four ranges of cells",
+         {0x4800 + 1, 0x4800 + 3, 0x4800 + 5, 0x4800 + 7},
+         "track 5, record 9; attributes of 4 screen cells: cell 1 (row 0, column 1), cell 3 (row "
+         "0, column 3), cell 5 (row 0, column 5), cell 7 (row 0, column 7)"},
         {"five ranges of cells",
          {0x4800 + 1, 0x4800 + 3, 0x4800 + 5, 0x4800 + 7, 0x4800 + 9},
          "track 5, record 9; attributes of 5 screen cells: cell 1 (row 0, column 1), cell 3 (row "

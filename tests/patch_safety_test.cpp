@@ -185,6 +185,45 @@ TEST(PatchSafety, StandardStreamsOntoTheRunsFiles) {
     }
 }
 
+#if !defined(_WIN32)
+// show's FILE that it may write but not read: a stream onto it is refused
+// all the same, the file known by its name, with nothing written to it, in
+// words or in JSON.
+TEST(PatchSafety, StreamOntoShowsFileThatCannotBeRead) {
+    bool usable = true;
+    const std::string prefix = test::without_root_rights(usable);
+    if (!usable) GTEST_SKIP() << "root cannot give up its rights to every file here";
+    struct Case {
+        std::vector<std::string> args;
+        test::Streams streams;
+        const char* out;
+        const char* err;
+    };
+    const char* const out_refused =
+        "zolvane-patch: standard output is the same file as edits.bin; nothing is written to it\n";
+    const char* const err_refused =
+        "zolvane-patch: standard error is the same file as edits.bin; nothing is written to it\n";
+    const Case cases[] = {
+        {{"show", "--json", "edits.bin"}, {">>edits.bin", ""}, "", out_refused},
+        {{"show", "edits.bin"}, {">>edits.bin", ""}, "", out_refused},
+        {{"show", "--json", "edits.bin"}, {"", "2>>edits.bin"}, err_refused, ""},
+    };
+    test::ToolRun tool;
+    const Bytes patch = test::sample_input("patch.bin");
+    tool.put("edits.bin", patch);
+    fs::permissions(tool.work / "edits.bin", fs::perms::owner_write);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.streams.out + c.streams.err);
+        const auto shown = test::run_patch_with(tool.work, c.args, c.streams, prefix);
+        EXPECT_EQ(shown.status, 2);
+        EXPECT_EQ(shown.out, c.out);
+        EXPECT_EQ(shown.err, c.err);
+    }
+    fs::permissions(tool.work / "edits.bin", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(tool.get("edits.bin"), patch);
+}
+#endif
+
 // A stream onto a file that two of the run's names lead to is named by the
 // first of them: IMAGE before FILE of -o.
 TEST(PatchSafety, StreamOntoAFileOfTwoNamesOfTheRun) {

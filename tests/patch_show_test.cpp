@@ -94,6 +94,42 @@ TEST(PatchShow, EveryWarningAndEveryPlace) {
               "the tool ends there cleanly\n");
 }
 
+// Record 2 replaced by record 3 and, inside it, by record 4, the last to
+// write its bytes being 3, 4 and 3: each later record named once, in file
+// order, in the words and in the JSON, whose warnings give the offsets of
+// their records, not where the file starts.
+TEST(PatchShow, EachReplacingRecordNamedOnce) {
+    test::ToolRun tool;
+    tool.put("patch.bin", test::patch_record(0x2007, {9}) + test::patch_record(0x1007, {1, 2, 3}) +
+                              test::patch_record(0x1007, {4, 5, 6}) +
+                              test::patch_record(0x1008, {7}));
+    const auto shown = test::run_patch(tool.work, {"show"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(test::lines_starting(shown.out, "patch.bin: warning"),
+              "patch.bin: warning: record 2 at byte 5: every byte of it is replaced by later "
+              "records 3, 4\n"
+              "patch.bin: warning: record 3 at byte 12: 1 of its 3 bytes is replaced by later "
+              "record 4\n");
+    const nlohmann::json json =
+        test::parse_json(test::run_patch(tool.work, {"show", "--json"}).out);
+    const nlohmann::json& second = json.at("records").at(1);
+    EXPECT_EQ(second.at("replaced").get<std::int64_t>(), 3);
+    EXPECT_EQ(second.at("replaced_by"), nlohmann::json::parse("[3, 4]"));
+    EXPECT_EQ(json.at("records").at(2).at("replaced_by"), nlohmann::json::parse("[4]"));
+    const struct {
+        const char* kind;
+        std::int64_t record;
+        std::int64_t offset;
+    } warnings[] = {{"replaced", 2, 5}, {"partly replaced", 3, 12}};
+    ASSERT_EQ(json.at("warnings").size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const nlohmann::json& warning = json.at("warnings").at(i);
+        EXPECT_EQ(warning.at("kind").get<std::string>(), warnings[i].kind);
+        EXPECT_EQ(warning.at("record").get<std::int64_t>(), warnings[i].record);
+        EXPECT_EQ(warning.at("offset").get<std::int64_t>(), warnings[i].offset);
+    }
+}
+
 // The edges where one byte more or less changes what is said: a file cut
 // two bytes into a record of some length, a record of length 0 at the last
 // address, and one that takes the header's last two bytes.

@@ -236,6 +236,11 @@ TEST(PatchText, FaultsStopTheRun) {
          "zolvane-patch: screen.txt: error: the file ends after 25 lines, of " + lines_words},
         {"", text_of(twenty_seven),
          "zolvane-patch: screen.txt: error: line 27: past the end of " + lines_words},
+        {"", with(lines, 8, 4, "\xF0\x9F\x98\x80"),
+         "zolvane-patch: screen.txt: error: row 8, column 4: '\xF0\x9F\x98\x80' (U+1F600)" +
+             not_screen},
+        {"", "\xEF\xBB\xBF",
+         "zolvane-patch: screen.txt: error: the file ends after 0 lines, of " + lines_words},
         {"", with(lines, 5, 2, "\xFF"),
          "zolvane-patch: screen.txt: error: row 5, column 2: byte 0xFF starts no UTF-8 character; "
          "the file is read as UTF-8\n"},

@@ -212,13 +212,15 @@ TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
 
 // zolvane-patch make on a good run with an image edited where one input,
 // or the image, gives some bytes and then fails or ends: the failure is
-// told of the file that failed, and nothing is written.
+// told of the file that failed, and nothing is written. A tape with bytes
+// after its end is read to its end too.
 TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
     const std::string reason = cannot_mount();
     if (!reason.empty()) GTEST_SKIP() << reason;
     struct Case {
-        Served served;
-        const char* err;
+        Served served{};
+        const char* err = "";
+        const char* image = "edited.d88";
     };
     const Case cases[] = {
         {{"zolvane.bin", 50, "eio"}, "zolvane-patch: cannot read zolvane.bin\n"},
@@ -227,6 +229,7 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
         {{"edited.d88", 10'000, "eio"}, "zolvane-patch: cannot read edited.d88\n"},
         {{"edited.d88", 10'000, "end"},
          "zolvane-patch: edited.d88 is 10000 bytes, shorter than the 174768 of a D88 image\n"},
+        {{"edited.p6", 20'496, "eio"}, "zolvane-patch: cannot read edited.p6\n", "edited.p6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
@@ -236,10 +239,13 @@ TEST(ReadFailures, PatchMakeNamesTheFileItCannotRead) {
         Bytes d88 = tool.get("zolvane.d88");
         d88.at(688 + 32 * 272 + 16) ^= 0x01;
         tool.put("edited.d88", d88);
+        Bytes tape = tool.get("zolvane2.p6") + Bytes{'P', '6', 0, 0};
+        tape.at(16) ^= 0x01;
+        tool.put("edited.p6", tape);
         const Bytes patch = tool.get("patch.bin");
         const auto result =
             run_served(tool, c.served,
-                       test::program_command(ZOLVANE_PATCH_EXE) + " make -o patch.bin edited.d88");
+                       test::program_command(ZOLVANE_PATCH_EXE) + " make -o patch.bin " + c.image);
         if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, c.err);

@@ -221,6 +221,34 @@ TEST(ReadView, FaultsAsDataAndInWords) {
          "row 3, column 1: byte 0xED starts no UTF-8 character; the file is read as UTF-8"},
         {"cut short", characters, set(25, "\xEF\xBD"), ViewFault::not_utf8, 26, 0,
          "row 25, column 0: byte 0xEF starts no UTF-8 character; the file is read as UTF-8"},
+        {"an overlong 'A'", characters, set(3, "AB\xE0\x81\x81"), ViewFault::not_utf8, 4, 2,
+         "row 3, column 2: byte 0xE0 starts no UTF-8 character; the file is read as UTF-8"},
+        {"the last surrogate", characters, set(3, "\xED\xBF\xBF"), ViewFault::not_utf8, 4, 0,
+         "row 3, column 0: byte 0xED starts no UTF-8 character; the file is read as UTF-8"},
+        {"a broken pair", characters, set(3, "A\xC3\xC3"), ViewFault::not_utf8, 4, 1,
+         "row 3, column 1: byte 0xC3 starts no UTF-8 character; the file is read as UTF-8"},
+        // Well formed, past the screen's characters: each by its code point,
+        // in four hexadecimal digits or as many as it takes.
+        {"U+10000", characters, set(3, "\xF0\x90\x80\x80"), ViewFault::no_character, 4, 0,
+         "row 3, column 0: '\xF0\x90\x80\x80' (U+10000)" + no_character},
+        {"U+1F600", characters, set(3, "\xF0\x9F\x98\x80"), ViewFault::no_character, 4, 0,
+         "row 3, column 0: '\xF0\x9F\x98\x80' (U+1F600)" + no_character},
+        {"U+100000", characters, set(3, "\xF4\x80\x80\x80"), ViewFault::no_character, 4, 0,
+         "row 3, column 0: '\xF4\x80\x80\x80' (U+100000)" + no_character},
+        {"U+10FFFF", characters, set(3, "\xF4\x8F\xBF\xBF"), ViewFault::no_character, 4, 0,
+         "row 3, column 0: '\xF4\x8F\xBF\xBF' (U+10FFFF)" + no_character},
+        // Control characters, C0 and C1, by their code point alone; the
+        // no-break space after them as itself.
+        {"U+001F", characters, set(2, "a\x1F"), ViewFault::no_character, 3, 1,
+         "row 2, column 1: U+001F" + no_character},
+        {"delete", characters, set(2, "a\x7F"), ViewFault::no_character, 3, 1,
+         "row 2, column 1: U+007F" + no_character},
+        {"the first C1 control", characters, set(2, "a\xC2\x80"), ViewFault::no_character, 3, 1,
+         "row 2, column 1: U+0080" + no_character},
+        {"the last C1 control", characters, set(2, "a\xC2\x9F"), ViewFault::no_character, 3, 1,
+         "row 2, column 1: U+009F" + no_character},
+        {"no-break space", characters, set(2, "a\xC2\xA0"), ViewFault::no_character, 3, 1,
+         "row 2, column 1: '\xC2\xA0' (U+00A0)" + no_character},
         {"25 lines", characters, [](auto& lines) { lines.pop_back(); }, ViewFault::too_few_lines, 0,
          0, "the file ends after 25 lines, of " + lines_words},
         {"27 lines", characters, [](auto& lines) { lines.emplace_back(""); },
@@ -259,6 +287,12 @@ TEST(ReadView, FaultsAsDataAndInWords) {
         }
         EXPECT_EQ(read.error->column, c.column);
         EXPECT_EQ(view_error_words(*read.error), c.words);
+    }
+    // A byte order mark alone is no line.
+    for (const ScreenView view : kViews) {
+        const ViewRead read = read_text("\xEF\xBB\xBF", view, base);
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(view_error_words(*read.error), "the file ends after 0 lines, of " + lines_words);
     }
 }
 

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
 #include "support/good_run.hpp"
 #include "support/json.hpp"
 
@@ -29,27 +25,7 @@ constexpr const char* kUsage =
     "       zolvane-verify --screen [--codes | --attributes] [FILE]\n"
     "       zolvane-verify --screen --table\n";
 
-// A command line that starts a program without the rights by which root
-// reads and writes any file whatever its permissions (the tests run as root
-// in CI), so that permissions bind it as they bind a user; empty where the
-// tests do not run as root. Empty as well, with `usable` false, where root
-// cannot give these rights up.
-std::string without_root_rights(bool& usable) {
-    usable = true;
-#if defined(_WIN32)
-    return {};
-#else
-    if (geteuid() != 0) return {};
-    const std::string prefix = "setpriv --bounding-set -dac_override,-dac_read_search ";
-    // The probe: a file without read permission cannot be read so.
-    const test::ScratchDir probe;
-    const fs::path file = probe.path / "probe";
-    test::write_file(file, Bytes(1, 0));
-    fs::permissions(file, fs::perms::none);
-    usable = test::run_command(prefix + "cat '" + file.string() + "' >/dev/null 2>&1") != 0;
-    return usable ? prefix : std::string();
-#endif
-}
+using test::without_root_rights;
 
 // Every file in `dir`: its bytes and its modification time.
 std::map<std::string, std::pair<Bytes, fs::file_time_type>> snapshot(const fs::path& dir) {

@@ -18,11 +18,13 @@ std::string hex(std::uint32_t value, int digits) {
     return text;
 }
 
-// "'€' (U+20AC)"; a control character, which would upset the line it
-// stood in, by its code point alone.
+// "'€' (U+20AC)", "'😀' (U+1F600)": the code point in four hexadecimal
+// digits, or as many as it takes; a control character, which would upset
+// the line it stood in, by its code point alone.
 std::string character_words(char32_t character) {
     const auto point = static_cast<std::uint32_t>(character);
-    std::string code_point = "U+" + hex(point, point > 0xFFFF ? 6 : 4);
+    const int digits = point > 0xFFFFF ? 6 : point > 0xFFFF ? 5 : 4;
+    std::string code_point = "U+" + hex(point, digits);
     if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return code_point;
     std::string text = "'";
     append_utf8(text, character);

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -152,6 +153,23 @@ std::string as_written(const std::string& text) {
 
 }  // namespace
 
+std::string without_root_rights(bool& usable) {
+    usable = true;
+#if defined(_WIN32)
+    return {};
+#else
+    if (geteuid() != 0) return {};
+    const std::string prefix = "setpriv --bounding-set -dac_override,-dac_read_search ";
+    // The probe: a file without read permission cannot be read so.
+    const ScratchDir probe;
+    const std::filesystem::path file = probe.path / "probe";
+    write_file(file, Bytes(1, 0));
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    usable = run_command(prefix + "cat '" + file.string() + "' >/dev/null 2>&1") != 0;
+    return usable ? prefix : std::string();
+#endif
+}
+
 RunResult run_tool(const std::filesystem::path& work, const std::vector<std::string>& args,
                    const Streams& streams) {
     return run_in(ZOLVANE_IMAGES_EXE, work, args, {}, streams, unix_lines, unix_lines);
@@ -169,8 +187,8 @@ RunResult run_patch(const std::filesystem::path& work, const std::vector<std::st
 }
 
 RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
-                         const Streams& streams) {
-    return run_in(ZOLVANE_PATCH_EXE, work, args, {}, streams, unix_lines, unix_lines);
+                         const Streams& streams, const std::string& prefix) {
+    return run_in(ZOLVANE_PATCH_EXE, work, args, prefix, streams, unix_lines, unix_lines);
 }
 
 RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,

@@ -89,6 +89,13 @@ void expect_no_process_in(const std::filesystem::path& dir);
 RunResult run_verify(const std::filesystem::path& work, const std::vector<std::string>& args = {},
                      const std::string& prefix = {});
 
+// A command line that starts a program without the rights by which root
+// reads and writes any file whatever its permissions (the tests run as root
+// in CI), so that permissions bind it as they bind a user; empty where the
+// tests do not run as root. Empty as well, with `usable` false, where root
+// cannot give these rights up.
+std::string without_root_rights(bool& usable);
+
 // Runs zolvane-patch with `args` in `work`. `out` is the shell's
 // redirection of standard output (">>patch.bin"), or empty for the capture
 // file; standard error is always captured. Lines come in their "\n" form;
@@ -96,11 +103,11 @@ RunResult run_verify(const std::filesystem::path& work, const std::vector<std::s
 RunResult run_patch(const std::filesystem::path& work, const std::vector<std::string>& args,
                     const std::string& out = {}, bool binary = false);
 
-// zolvane-patch, or zolvane-verify behind `prefix` as run_verify() has it,
+// zolvane-patch or zolvane-verify, behind `prefix` as run_verify() has it,
 // with `args` in `work` and its standard streams sent as `streams` says, as
 // run_tool() sends them; zolvane-patch's lines in their "\n" form.
 RunResult run_patch_with(const std::filesystem::path& work, const std::vector<std::string>& args,
-                         const Streams& streams);
+                         const Streams& streams, const std::string& prefix = {});
 RunResult run_verify_with(const std::filesystem::path& work, const std::vector<std::string>& args,
                           const Streams& streams, const std::string& prefix = {});
 
