@@ -89,6 +89,9 @@ else()
   add_custom_target(documents ALL DEPENDS ${compressed_man_pages} ${ZOLVANE_DOC_DIR}/changelog.gz)
   install(TARGETS ${ZOLVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The JSON Schemas of the programs' output, where their man pages say.
+  file(GLOB schemas ${PROJECT_SOURCE_DIR}/doc/*.schema.json)
+  install(FILES ${schemas} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
   # The copyright file holds the licence, so no other copy goes beside it.
   install(FILES doc/copyright ${ZOLVANE_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Where bash-completion looks for a command's completion: one file
@@ -170,6 +173,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOLVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Said at the configure already, for those who make the package later
+# (package_config.cmake stops it then).
+foreach(tool "dpkg-shlibdeps;dpkg-dev" "file;file")
+  list(GET tool 0 program)
+  list(GET tool 1 package)
+  find_program(ZOLVANE_FOUND_${program} ${program} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
+  if(NOT ZOLVANE_FOUND_${program})
+    message(STATUS "No ${program} (Debian package ${package}): the programs build, "
+      "but the Debian package cannot be made until it is installed")
+  endif()
+endforeach()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

@@ -1,10 +1,34 @@
 # Read by CPack before it makes each package (CPACK_PROJECT_CONFIG_FILE).
 # Every package is the same bytes whoever makes it, wherever and whenever:
 # its times are SOURCE_DATE_EPOCH, which is the time of the commit packed
-# where the caller sets none (in a tree that is no checkout, the release
-# time of the version), and its times are written in UTC, which a zip would
+# where the caller sets none (in a tree unpacked from the source archive,
+# the commit's time that it holds; in any other tree that is no checkout,
+# the release time of the version), and its times are written in UTC, which a zip would
 # otherwise write in the packer's time zone. Then the source archive's own
 # step (source_archive.cmake).
+
+# The Debian package's Depends are dpkg-shlibdeps' findings, which it makes
+# with `file`: without either CPack would stop halfway or make a package
+# that depends on nothing. Each is asked for by its Debian package before
+# anything is packed.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(missing)
+  foreach(tool "dpkg-shlibdeps;dpkg-dev" "file;file")
+    list(GET tool 0 program)
+    list(GET tool 1 package)
+    find_program(ZOLVANE_FOUND_${program} ${program} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
+    if(NOT ZOLVANE_FOUND_${program})
+      list(APPEND missing "${program} (Debian package ${package})")
+      list(APPEND packages ${package})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing " and " missing)
+    list(JOIN packages " " packages)
+    message(FATAL_ERROR "The Debian package needs ${missing}, not found on the PATH: "
+      "install with `apt install ${packages}` and make the package again.")
+  endif()
+endif()
 
 # Sets `output_var` to TRUE where the source tree is a git checkout of its
 # own, not a tree inside another project's checkout, none of whose files
@@ -38,7 +62,17 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
       message(FATAL_ERROR "no time of the last commit in ${CPACK_ZOLVANE_SOURCE_DIR}: ${error}")
     endif()
   else()
-    set(epoch ${CPACK_ZOLVANE_RELEASE_EPOCH})
+    # The source archive's cmake/commit_time, which git archive wrote, or
+    # where the tree is neither, the release time of the version.
+    set(commit_time "")
+    if(EXISTS ${CPACK_ZOLVANE_SOURCE_DIR}/cmake/commit_time)
+      file(STRINGS ${CPACK_ZOLVANE_SOURCE_DIR}/cmake/commit_time commit_time LIMIT_COUNT 1)
+    endif()
+    if(commit_time MATCHES "^[0-9]+$")
+      set(epoch ${commit_time})
+    else()
+      set(epoch ${CPACK_ZOLVANE_RELEASE_EPOCH})
+    endif()
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()

@@ -1,7 +1,8 @@
 # Checks the Debian package that CPack made of this build: its control
 # fields; that it holds every program with its man page of this version and
-# its bash completion, the copyright file with the licence, and the
-# changelog, and nothing else; and that its programs, unpacked into a root of their own, do on the samples
+# its bash completion, the copyright file with the licence, the changelog
+# and the JSON Schemas where the man pages name them, and nothing else; and
+# that its programs, unpacked into a root of their own, do on the samples
 # what the build's own programs do.
 #
 # Run by ctest as `cmake -D... -P debian_package_test.cmake` with DEB (the
@@ -49,7 +50,10 @@ file(REMOVE_RECURSE ${root})
 run_checked(_ ${DPKG_DEB} -x ${DEB} ${root})
 set(expected
   usr/share/doc/zolvane-images/changelog.gz
-  usr/share/doc/zolvane-images/copyright)
+  usr/share/doc/zolvane-images/copyright
+  usr/share/zolvane-images/zolvane-patch-show.schema.json
+  usr/share/zolvane-images/zolvane-verify-where.schema.json
+  usr/share/zolvane-images/zolvane-verify.schema.json)
 foreach(program ${PROGRAMS})
   list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz
     usr/share/bash-completion/completions/${program})
@@ -68,6 +72,19 @@ foreach(program ${PROGRAMS})
       "version ${VERSION}: ${title}")
   endif()
 endforeach()
+# Each schema the man pages name is where they name it.
+set(named "")
+foreach(program ${PROGRAMS})
+  run_checked(man ${GZIP} -dc ${root}/usr/share/man/man1/${program}.1.gz)
+  string(REGEX MATCHALL "/usr/share/zolvane-images/[a-z-]+[.]schema[.]json" paths "${man}")
+  list(APPEND named ${paths})
+endforeach()
+list(REMOVE_DUPLICATES named)
+list(SORT named)
+list(TRANSFORM named REPLACE "^/" "")
+set(schemas ${expected})
+list(FILTER schemas INCLUDE REGEX "[.]schema[.]json$")
+expect_equal("the schemas the man pages name" "${named}" "${schemas}")
 run_checked(changelog ${GZIP} -dc ${root}/usr/share/doc/zolvane-images/changelog.gz)
 string(REGEX MATCH "^[^\n]*" heading "${changelog}")
 expect_equal("changelog heading" "${heading}" "zolvane-images (${VERSION}) unstable; urgency=medium")

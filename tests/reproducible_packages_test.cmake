@@ -8,6 +8,10 @@
 # linked are compared too: the zip holds them stripped, and stripping
 # writes the packages' time into their headers over the link's.
 #
+# A third build, from the source archive that the first made, unpacked
+# where no git checkout holds it, makes them from the commit's time that
+# the archive holds: the same bytes again.
+#
 # Run by ctest as `cmake -D... -P reproducible_packages_test.cmake` with
 # GIT, FAKETIME, SOURCE_DIR, WORK and FILES (the paths of the files
 # compared in a tree, from its root, joined with commas).
@@ -24,9 +28,12 @@ unset(ENV{SOURCE_DATE_EPOCH})
 # Clones the commit into `tree` and makes the packages there, under the
 # umask `umask`, in the time zone `zone`, with `clock` before the commands
 # (nothing, or faketime and its offset).
+# A `tree` that exists already is packed as it stands.
 function(make_packages tree umask zone clock)
-  run_checked(_ ${GIT} clone --quiet --no-checkout ${SOURCE_DIR} ${tree})
-  run_checked(_ ${GIT} -C ${tree} checkout --quiet --detach ${commit})
+  if(NOT EXISTS ${tree})
+    run_checked(_ ${GIT} clone --quiet --no-checkout ${SOURCE_DIR} ${tree})
+    run_checked(_ ${GIT} -C ${tree} checkout --quiet --detach ${commit})
+  endif()
   set(workflows "cmake --workflow --preset package && cmake --workflow --preset windows-package")
   execute_process(
     COMMAND sh -c "umask ${umask} && TZ=${zone} exec ${clock} sh -c '${workflows}'"
@@ -41,21 +48,31 @@ set(first ${WORK}/first)
 set(second ${WORK}/second/at/another/path)
 make_packages(${first} 022 UTC "")
 make_packages(${second} 077 Pacific/Kiritimati "${FAKETIME} -f +400d")
+# The source archive lies beside the Debian package.
+set(source_archive ${FILES})
+list(FILTER source_archive INCLUDE REGEX "[.]tar[.]gz$")
+set(unpacked ${WORK}/from-the-source-archive)
+file(MAKE_DIRECTORY ${unpacked})
+run_checked(_ ${CMAKE_COMMAND} -E tar xf ${first}/${source_archive} WORKING_DIRECTORY ${unpacked})
+file(GLOB third ${unpacked}/*)
+make_packages(${third} 022 UTC "")
 
-set(differ)
-foreach(path IN LISTS FILES)
-  foreach(tree ${first} ${second})
-    if(NOT EXISTS ${tree}/${path})
-      message(FATAL_ERROR "no ${path} was made in ${tree}")
+foreach(tree ${second} ${third})
+  set(differ)
+  foreach(path IN LISTS FILES)
+    foreach(made ${first} ${tree})
+      if(NOT EXISTS ${made}/${path})
+        message(FATAL_ERROR "no ${path} was made in ${made}")
+      endif()
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${path} ${tree}/${path}
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      list(APPEND differ ${path})
     endif()
   endforeach()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${path} ${second}/${path}
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(APPEND differ ${path})
+  if(differ)
+    list(JOIN differ ", " differ)
+    message(FATAL_ERROR "the builds in ${first} and ${tree} made different bytes of ${differ}")
   endif()
 endforeach()
-if(differ)
-  list(JOIN differ ", " differ)
-  message(FATAL_ERROR "the two builds made different bytes of ${differ}")
-endif()

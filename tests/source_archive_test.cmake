@@ -6,8 +6,9 @@
 # files of the commit checked out, as committed, with the modes git keeps.
 # CPack warns of nothing. Then a tree
 # configured inside the unpacked one, as `cmake -B b` makes it, which is no
-# checkout, makes the same archive again: its own files and the samples'
-# build tree are left out.
+# checkout, makes the same archive again, byte for byte, with the time of
+# the commit that git archive wrote into cmake/commit_time: its own files
+# and the samples' build tree are left out.
 #
 # Run by ctest as `cmake -D... -P source_archive_test.cmake` with CPACK,
 # CPACK_SOURCE_CONFIG, PACKAGE_FILE_NAME, SOURCE_DIR, GIT (empty where
@@ -123,8 +124,22 @@ endif()
 
 run_checked(_ ${CMAKE_COMMAND} -S ${tree} -B ${tree}/b)
 make_source_archive(${tree}/b/CPackSourceConfig.cmake ${WORK}/again)
-archive_files(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz archived_again)
+set(again ${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz)
+archive_files(${again} archived_again)
 expect_equal("the files of the archive made in the unpacked tree" "${archived_again}" "${archived}")
-# Outside a checkout, the release time.
-string(REGEX MATCH "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" clock "${RELEASE_TIME}")
-expect_entry_times(${WORK}/again/${PACKAGE_FILE_NAME}.tar.gz "${RELEASE_DATE} ${clock}")
+if(committed)
+  # Outside a checkout, the time of the commit that the archive holds in
+  # cmake/commit_time, as git archive wrote it: the same archive again.
+  run_checked(epoch ${GIT} log -1 --format=%ct HEAD WORKING_DIRECTORY ${SOURCE_DIR})
+  file(READ ${tree}/cmake/commit_time held)
+  expect_equal("the source archive's cmake/commit_time" "${held}" "${epoch}")
+  expect_entry_times(${again} "${commit_time}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${again} ${archive} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "the archive made in the unpacked tree is not the bytes of the one made in the checkout")
+  endif()
+else()
+  # Made in a tree that is neither, the release time.
+  string(REGEX MATCH "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" clock "${RELEASE_TIME}")
+  expect_entry_times(${again} "${RELEASE_DATE} ${clock}")
+endif()
