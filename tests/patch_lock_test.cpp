@@ -266,6 +266,31 @@ TEST(PatchLock, FailedAppendKeepsWhatAnotherAppendedMeanwhile) {
     EXPECT_EQ(tool.get("patch.bin"), patch + others);
 }
 
+// patch.bin removed while a run of -o new.bin waits for its lock: the run
+// reads no records of the file that no name leads to, and makes no new.bin.
+TEST(PatchLock, PatchFileRemovedWhileTheRunWaits) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path work = tool.work;
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(688 + 32 * 272 + 16) ^= 0x01;
+    tool.put("edited.d88", d88);
+    HeldLock lock(work / "patch.bin");
+    const fs::path err = tool.scratch.path / "err.txt";
+    const pid_t run = start_command("cd '" + work.string() + "' && exec " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make -o new.bin edited.d88 2>'" + err.string() + "'");
+    ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+    fs::remove(work / "patch.bin");
+    lock.release();
+    EXPECT_EQ(status_of(run), 2);
+    const Bytes said = test::read_file(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "zolvane-patch: cannot open patch.bin for reading: No such file or directory\n");
+    EXPECT_FALSE(tool.has("new.bin"));
+    EXPECT_FALSE(tool.has("patch.bin"));
+}
+
 // A good run with payload 0x1000 changed in "edited.d88", and the record
 // of another run, payload 0x2000 as it stands, after patch.bin's records
 // in "other.new".
@@ -342,6 +367,29 @@ TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
               "another run replaced after the shell opened it is; nothing is written: run it "
               "again\n");
     EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
+}
+
+// So too where patch.bin had a second name, which still leads to the file
+// standard output is: the name it was opened by leads elsewhere, and the
+// records go into neither file.
+TEST(PatchLock, AppendToAPatchFileOfTwoNamesReplacedBeforeTheRunStarted) {
+    const OtherRunsFile files;
+    const test::ToolRun& tool = files.tool;
+    const fs::path work = tool.work;
+    const fs::path second = tool.scratch.path / "second.bin";
+    fs::create_hard_link(work / "patch.bin", second);
+    const fs::path err = tool.scratch.path / "err.txt";
+    const pid_t run = start_command("cd '" + work.string() + "' && { mv other.new patch.bin && " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make edited.d88 2>'" + err.string() + "'; } >>patch.bin");
+    EXPECT_EQ(status_of(run), 2);
+    const Bytes said = test::read_file(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "zolvane-patch: standard output is a file that the name it was opened by no longer "
+              "leads to, as a patch.bin of two names that another run replaced after the shell "
+              "opened it is; nothing is written: run it again\n");
+    EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
+    EXPECT_EQ(test::read_file(second), files.patch);
 }
 
 // Two runs of -o patch.bin that wait for one lock: whichever goes first,

@@ -770,6 +770,63 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
 }
 #endif
 
+#if defined(ZOLVANE_FAULT_FS_EXE)
+// patch.bin on a file system that will not lock it (ENOLCK), or whose fsync
+// fails: the run says so, status 2, and patch.bin stays as it was, with no
+// file left beside it.
+TEST(PatchSafety, PatchFileOnAFileSystemThatFails) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
+        GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
+                        "build's byte order, under its emulator";
+    }
+    if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
+    }
+    struct Case {
+        const char* args;
+        const char* files;  // of the file system, after patch.bin's own source
+        const char* err;
+    };
+    const Case cases[] = {
+        {"make edited.d88 >>patch.bin", ":nolock",
+         "zolvane-patch: cannot lock patch.bin against other runs of zolvane-patch\n"},
+        {"make -o patch.bin edited.d88", ":nolock",
+         "zolvane-patch: cannot lock patch.bin against other runs of zolvane-patch\n"},
+        {"make -o patch.bin edited.d88", ":none '*:-:fsync'",
+         "zolvane-patch: cannot write patch.bin\n"},
+        {"make edited.d88 >>patch.bin", ":none '*:-:fsync'",
+         "zolvane-patch: cannot write patch.bin\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.files);
+        const EditedRun run;
+        const fs::path scratch = run.tool.scratch.path;
+        fs::create_directory(scratch / "fuse");
+        run.tool.put("../patch.src", run.patch);
+        fs::remove(run.tool.work / "patch.bin");
+        fs::create_symlink("../fuse/patch.bin", run.tool.work / "patch.bin");
+        const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + c.args +
+                                   " 2>../err.txt; echo $? >../status.txt;"
+                                   " cmp -s ../fuse/patch.bin ../patch.src; echo $? >../same.txt;"
+                                   " ls -A ../fuse >../names.txt";
+        const int status =
+            test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                              test::fs_server_command(ZOLVANE_FAULT_FS_EXE) +
+                              " ../fuse patch.bin:" + (scratch / "patch.src").string() + c.files +
+                              " -- sh -c '" + inside + "'");
+        if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+        const auto text = [&](const char* name) {
+            const Bytes bytes = test::read_file(scratch / name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ(text("status.txt"), "2\n");
+        EXPECT_EQ(text("err.txt"), c.err);
+        EXPECT_EQ(text("same.txt"), "0\n");
+        EXPECT_EQ(text("names.txt"), "patch.bin\n");
+    }
+}
+#endif
+
 #if defined(ZOLVANE_KILL_AFTER_WRITE_LIB)
 // Records appended go out in one write, so that a run killed after it
 // leaves them whole: 8,192 payload bytes changed make a record of 8,196

@@ -20,8 +20,8 @@
 // The file system serves flock() itself: every other lock is granted at
 // once, so that its files bind no two programs to take turns.
 // NAME "*" gives the fault of the files that COMMAND makes there, by any
-// name; without it no file can be made. A file can be removed, or renamed
-// over another, which it then is.
+// name; without it no file can be made. The directory lists its files. A
+// file can be removed, or renamed over another, which it then is.
 //
 // Runs COMMAND while it serves, unmounts, and ends with COMMAND's status.
 // Needs root, and a mount namespace of its own (unshare -m), so that the
@@ -185,6 +185,16 @@ int release_file(const char* /*path*/, fuse_file_info* info) {
     return 0;
 }
 
+// The names of the files, for a look at what a program left there.
+int read_directory(const char* /*path*/, void* buffer, fuse_fill_dir_t fill, off_t /*offset*/,
+                   fuse_file_info* /*info*/, fuse_readdir_flags /*flags*/) {
+    for (const char* name : {".", ".."}) fill(buffer, name, nullptr, 0, fuse_fill_dir_flags{});
+    for (const auto& [path, file] : files) {
+        fill(buffer, path.c_str() + 1, nullptr, 0, fuse_fill_dir_flags{});
+    }
+    return 0;
+}
+
 int remove_file(const char* path) {
     return files.erase(path) == 1 ? 0 : -ENOENT;
 }
@@ -287,6 +297,7 @@ int main(int argc, char** argv) {
     operations.release = release_file;
     operations.fsync = sync_file;
     operations.flock = lock_file;
+    operations.readdir = read_directory;
     operations.unlink = remove_file;
     operations.rename = rename_file;
     operations.chmod = change_mode;
