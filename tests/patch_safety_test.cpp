@@ -966,7 +966,8 @@ TEST(PatchSafety, NewFileOfAKilledRunIsRemovedLater) {
         run.tool.put(name.c_str(), {1, 2, 3});
         if (name != kept.front()) fs::last_write_time(work / name, a_while_ago);
     }
-    fs::create_symlink("patch.bin", work / (".zolvane-patch." + gone + ".3"));
+    // A link of that kind, to an old file: the link is no new file of a run.
+    fs::create_symlink(kept.at(1), work / (".zolvane-patch." + gone + ".3"));
     fs::last_write_time(work / stale, a_while_ago);
     for (const std::string& name : {old_and_gone, of_an_earlier_version}) {
         run.tool.put(name.c_str(), {1, 2, 3});
