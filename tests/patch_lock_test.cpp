@@ -155,23 +155,37 @@ bool until_waiting(const fs::path& path, int count) {
     return false;
 }
 
-enum class Meanwhile { appended, renamed_over };
+// What the test does with the lock held: append, or rename its file over
+// patch.bin, a file of one name or of two.
+enum class Meanwhile { appended, renamed_over, renamed_two_names_over };
 
+// patch.bin has a second name, first.bin, where `two_names` says: -o
+// refuses such a file, and >> appends to it in place; of one name, >>
+// writes it whole as -o does. A run of >> whose patch.bin another run
+// replaced while it waited writes the new one whole: standard output takes
+// nothing, and the file of first.bin stays as it was.
 TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
     struct Case {
         const char* what;
         const char* redirection;  // of standard output; none for -o patch.bin
         Meanwhile meanwhile;
+        bool two_names;
         int status;
         const char* err;
         bool gets_its_record;
     };
     const Case cases[] = {
-        {"-o patch.bin, another appends", nullptr, Meanwhile::appended, 0, nullptr, true},
-        {"-o patch.bin, another renames its file over", nullptr, Meanwhile::renamed_over, 0,
+        {"-o patch.bin, another appends", nullptr, Meanwhile::appended, false, 0, nullptr, true},
+        {"-o patch.bin, another renames its file over", nullptr, Meanwhile::renamed_over, true, 0,
          nullptr, true},
-        {">> patch.bin, another appends", ">>patch.bin", Meanwhile::appended, 0, nullptr, true},
-        {">> patch.bin, another renames its file over", ">>patch.bin", Meanwhile::renamed_over, 2,
+        {">> patch.bin, another appends", ">>patch.bin", Meanwhile::appended, false, 0, nullptr,
+         true},
+        {">> patch.bin of two names, another appends", ">>patch.bin", Meanwhile::appended, true, 0,
+         nullptr, true},
+        {">> patch.bin, another renames its file over", ">>patch.bin", Meanwhile::renamed_over,
+         true, 0, nullptr, true},
+        {">> patch.bin, another renames its file of two names over", ">>patch.bin",
+         Meanwhile::renamed_two_names_over, true, 2,
          "zolvane-patch: patch.bin was replaced while this run waited for it, and standard output "
          "is the file "
          "it replaced, which nobody reads; nothing is written: run it again\n",
@@ -190,7 +204,7 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
         // The other run's record: payload 0x2000 as it stands, so that what
         // the run makes is the same whether it read it or not.
         const Bytes others{1, 0, 0x07, 0x20, d88.at(688 + 48 * 272 + 16)};
-        fs::create_hard_link(work / "patch.bin", tool.scratch.path / "first.bin");
+        if (c.two_names) fs::create_hard_link(work / "patch.bin", tool.scratch.path / "first.bin");
 
         HeldLock lock(work / "patch.bin");
         const fs::path err = tool.scratch.path / "err.txt";
@@ -205,6 +219,9 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
                       static_cast<ssize_t>(others.size()));
         } else {
             tool.put("other.new", patch + others);
+            if (c.meanwhile == Meanwhile::renamed_two_names_over) {
+                fs::create_hard_link(work / "other.new", tool.scratch.path / "second.bin");
+            }
             fs::rename(work / "other.new", work / "patch.bin");
         }
         lock.release();
@@ -215,8 +232,10 @@ TEST(PatchLock, RunWaitsForTheLockAndReadsWhatTheOtherWrote) {
         }
         EXPECT_EQ(tool.get("patch.bin"),
                   c.gets_its_record ? patch + others + record : patch + others);
-        if (c.meanwhile == Meanwhile::renamed_over) {
+        if (c.meanwhile != Meanwhile::appended) {
             EXPECT_EQ(test::read_file(tool.scratch.path / "first.bin"), patch);
+        } else if (c.two_names) {
+            EXPECT_EQ(test::read_file(tool.scratch.path / "first.bin"), tool.get("patch.bin"));
         }
     }
 }
@@ -245,6 +264,31 @@ TEST(PatchLock, FailedAppendKeepsWhatAnotherAppendedMeanwhile) {
     lock.release();
     EXPECT_EQ(status_of(run), 2);
     EXPECT_EQ(tool.get("patch.bin"), patch + others);
+}
+
+// patch.bin removed while a run of -o new.bin waits for its lock: the run
+// reads no records of the file that no name leads to, and makes no new.bin.
+TEST(PatchLock, PatchFileRemovedWhileTheRunWaits) {
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path work = tool.work;
+    Bytes d88 = tool.get("zolvane.d88");
+    d88.at(688 + 32 * 272 + 16) ^= 0x01;
+    tool.put("edited.d88", d88);
+    HeldLock lock(work / "patch.bin");
+    const fs::path err = tool.scratch.path / "err.txt";
+    const pid_t run = start_command("cd '" + work.string() + "' && exec " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make -o new.bin edited.d88 2>'" + err.string() + "'");
+    ASSERT_TRUE(until_waiting(work / "patch.bin", 1));
+    fs::remove(work / "patch.bin");
+    lock.release();
+    EXPECT_EQ(status_of(run), 2);
+    const Bytes said = test::read_file(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "zolvane-patch: cannot open patch.bin for reading: No such file or directory\n");
+    EXPECT_FALSE(tool.has("new.bin"));
+    EXPECT_FALSE(tool.has("patch.bin"));
 }
 
 // A good run with payload 0x1000 changed in "edited.d88", and the record
@@ -323,6 +367,29 @@ TEST(PatchLock, AppendToAPatchFileReplacedBeforeTheRunStarted) {
               "another run replaced after the shell opened it is; nothing is written: run it "
               "again\n");
     EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
+}
+
+// So too where patch.bin had a second name, which still leads to the file
+// standard output is: the name it was opened by leads elsewhere, and the
+// records go into neither file.
+TEST(PatchLock, AppendToAPatchFileOfTwoNamesReplacedBeforeTheRunStarted) {
+    const OtherRunsFile files;
+    const test::ToolRun& tool = files.tool;
+    const fs::path work = tool.work;
+    const fs::path second = tool.scratch.path / "second.bin";
+    fs::create_hard_link(work / "patch.bin", second);
+    const fs::path err = tool.scratch.path / "err.txt";
+    const pid_t run = start_command("cd '" + work.string() + "' && { mv other.new patch.bin && " +
+                                    test::program_command(ZOLVANE_PATCH_EXE) +
+                                    " make edited.d88 2>'" + err.string() + "'; } >>patch.bin");
+    EXPECT_EQ(status_of(run), 2);
+    const Bytes said = test::read_file(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "zolvane-patch: standard output is a file that the name it was opened by no longer "
+              "leads to, as a patch.bin of two names that another run replaced after the shell "
+              "opened it is; nothing is written: run it again\n");
+    EXPECT_EQ(tool.get("patch.bin"), files.patch + files.others);
+    EXPECT_EQ(test::read_file(second), files.patch);
 }
 
 // Two runs of -o patch.bin that wait for one lock: whichever goes first,

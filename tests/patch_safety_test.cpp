@@ -3,6 +3,11 @@
 // with nothing written; -o FILE is replaced whole or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,12 +40,14 @@ namespace fs = std::filesystem;
 struct EditedRun {
     test::ToolRun tool;
     Bytes patch;
+    Bytes record;  // the one that make writes for the change
     EditedRun() {
         test::make_good_run(tool);
         Bytes d88 = tool.get("zolvane.d88");
         d88.at(688 + 32 * 272 + 16) ^= 0x01;  // track 2, record 1, data byte 0
         tool.put("edited.d88", d88);
         patch = tool.get("patch.bin");
+        record = {1, 0, 0x07, 0x10, d88.at(688 + 32 * 272 + 16)};  // payload 0x1000
     }
 };
 
@@ -92,11 +99,16 @@ TEST(PatchSafety, EmptyPatchFileAtItsEndIsTaken) {
     EXPECT_EQ(run.tool.get("patch.bin"), records);
 }
 #else
+// What the shell's > took cannot be given back: the refusal says so, and
+// how to get it back.
 TEST(PatchSafety, PatchFileEmptiedByTheShellIsRefused) {
     const EditedRun run;
     const auto made = test::run_patch(run.tool.work, {"make", "edited.d88"}, ">patch.bin");
     EXPECT_EQ(made.status, 2);
-    EXPECT_EQ(made.err, kEmptiedOrOpened);
+    EXPECT_EQ(made.err,
+              "zolvane-patch: patch.bin was emptied by the shell's `>` before zolvane-patch "
+              "started; restore it from your copy or version control, and use `>>` or `-o "
+              "patch.bin`\n");
     EXPECT_EQ(run.tool.get("patch.bin"), Bytes{});  // as the shell left it: nothing written
 }
 #endif
@@ -241,6 +253,7 @@ TEST(PatchSafety, StreamOntoAFileOfTwoNamesOfTheRun) {
 TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
     const EditedRun run;
     fs::create_hard_link(run.tool.work / "zolvane.bin", run.tool.work / "linked.bin");
+    fs::create_hard_link(run.tool.work / "edited.d88", run.tool.work / "image.d88");
     struct Case {
         const char* output;
         const char* input;
@@ -248,11 +261,15 @@ TEST(PatchSafety, OutputFileThatIsAnInputIsLeftAsItIs) {
     };
     const Case cases[] = {
         {"edited.d88", "edited.d88",
-         "zolvane-patch: edited.d88 is the same file as edited.d88; it is left as it is\n"},
+         "zolvane-patch: edited.d88 is an input of this run; it is left as it is\n"},
         {"linked.bin", "zolvane.bin",
          "zolvane-patch: linked.bin is the same file as zolvane.bin; it is left as it is\n"},
         {"loader.bin", "loader.bin",
-         "zolvane-patch: loader.bin is the same file as loader.bin; it is left as it is\n"},
+         "zolvane-patch: loader.bin is an input of this run; it is left as it is\n"},
+        {"./loader.bin", "loader.bin",
+         "zolvane-patch: ./loader.bin is the same file as loader.bin; it is left as it is\n"},
+        {"image.d88", "edited.d88",
+         "zolvane-patch: image.d88 is the same file as edited.d88; it is left as it is\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -792,10 +809,69 @@ TEST(PatchSafety, OutputFileWhoseCloseFails) {
 }
 #endif
 
+#if defined(ZOLVANE_FAULT_FS_EXE)
+// patch.bin on a file system that will not lock it (ENOLCK), or whose fsync
+// fails: the run says so, status 2, and patch.bin stays as it was, with no
+// file left beside it.
+TEST(PatchSafety, PatchFileOnAFileSystemThatFails) {
+    if (!test::fs_servers_speak_the_kernels_order()) {
+        GTEST_SKIP() << "the file system's server would speak to the host's kernel in this "
+                        "build's byte order, under its emulator";
+    }
+    if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and unshare -m (util-linux) for a mount namespace";
+    }
+    struct Case {
+        const char* args;
+        const char* files;  // of the file system, after patch.bin's own source
+        const char* err;
+    };
+    const Case cases[] = {
+        {"make edited.d88 >>patch.bin", ":nolock",
+         "zolvane-patch: cannot lock patch.bin against other runs of zolvane-patch\n"},
+        {"make -o patch.bin edited.d88", ":nolock",
+         "zolvane-patch: cannot lock patch.bin against other runs of zolvane-patch\n"},
+        {"make -o patch.bin edited.d88", ":none '*:-:fsync'",
+         "zolvane-patch: cannot write patch.bin\n"},
+        {"make edited.d88 >>patch.bin", ":none '*:-:fsync'",
+         "zolvane-patch: cannot write patch.bin\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.files);
+        const EditedRun run;
+        const fs::path scratch = run.tool.scratch.path;
+        fs::create_directory(scratch / "fuse");
+        run.tool.put("../patch.src", run.patch);
+        fs::remove(run.tool.work / "patch.bin");
+        fs::create_symlink("../fuse/patch.bin", run.tool.work / "patch.bin");
+        const std::string inside = test::program_command(ZOLVANE_PATCH_EXE) + " " + c.args +
+                                   " 2>../err.txt; echo $? >../status.txt;"
+                                   " cmp -s ../fuse/patch.bin ../patch.src; echo $? >../same.txt;"
+                                   " ls -A ../fuse >../names.txt";
+        const int status =
+            test::run_command("cd '" + run.tool.work.string() + "' && unshare -m " +
+                              test::fs_server_command(ZOLVANE_FAULT_FS_EXE) +
+                              " ../fuse patch.bin:" + (scratch / "patch.src").string() + c.files +
+                              " -- sh -c '" + inside + "'");
+        if (status == 77) GTEST_SKIP() << "cannot mount a FUSE file system";
+        const auto text = [&](const char* name) {
+            const Bytes bytes = test::read_file(scratch / name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ(text("status.txt"), "2\n");
+        EXPECT_EQ(text("err.txt"), c.err);
+        EXPECT_EQ(text("same.txt"), "0\n");
+        EXPECT_EQ(text("names.txt"), "patch.bin\n");
+    }
+}
+#endif
+
 #if defined(ZOLVANE_KILL_AFTER_WRITE_LIB)
 // Records appended go out in one write, so that a run killed after it
 // leaves them whole: 8,192 payload bytes changed make a record of 8,196
-// bytes, more than a stream's buffer holds.
+// bytes, more than a stream's buffer holds. Appended to patch.bin, they
+// are not written to standard output at all: the whole file is, as -o
+// patch.bin writes it.
 TEST(PatchSafety, RunKilledAfterItsFirstWriteLeavesWholeRecords) {
     const EditedRun run;
     Bytes many = run.tool.get("zolvane.d88");
@@ -806,10 +882,16 @@ TEST(PatchSafety, RunKilledAfterItsFirstWriteLeavesWholeRecords) {
         data.push_back(byte);
     }
     run.tool.put("many.d88", many);
-    const int status = test::run_command(patch_command(
-        run.tool.work, "make many.d88 >>patch.bin 2>/dev/null",
-        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" ZOLVANE_KILL_AFTER_WRITE_LIB "' "));
-    EXPECT_EQ(status, 128 + 9);  // killed
+    const std::string killed =
+        "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" ZOLVANE_KILL_AFTER_WRITE_LIB "' ";
+    run.tool.put("records.bin", {});
+    EXPECT_EQ(test::run_command(
+                  patch_command(run.tool.work, "make many.d88 >>records.bin 2>/dev/null", killed)),
+              128 + 9);  // killed
+    EXPECT_EQ(run.tool.get("records.bin"), test::patch_record(0x1007, data));
+    EXPECT_EQ(test::run_command(
+                  patch_command(run.tool.work, "make many.d88 >>patch.bin 2>/dev/null", killed)),
+              0);
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch + test::patch_record(0x1007, data));
 }
 #endif
@@ -830,6 +912,264 @@ TEST(PatchSafety, RunKilledBeforeItsRenameLeavesTheFileAsItWas) {
     EXPECT_EQ(run.tool.get("patch.bin"), run.patch + record);
 }
 #endif
+
+#if defined(ZOLVANE_SIGNAL_AFTER_CALL_LIB)
+// `args` run with a signal sent right after the call `call` (see
+// signal_after_call.cpp).
+int run_signalled(const fs::path& work, const std::string& args, const char* call, int signal,
+                  const std::string& environment = {}) {
+    return test::run_command(
+        patch_command(work, args + " 2>/dev/null",
+                      environment + "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" +
+                          ZOLVANE_SIGNAL_AFTER_CALL_LIB + "' ZOLVANE_SIGNAL_AFTER=" + call +
+                          " ZOLVANE_SIGNAL=" + std::to_string(signal) + " "));
+}
+
+// The new file of -o, and of >> patch.bin, which writes the whole file as
+// -o does, has no name while it is written, and a hidden one only for the
+// rename. A run killed, interrupted or ended meanwhile leaves the patch
+// file as it was and nothing beside it; a signal after the rename is too
+// late to end the run, which ends as it would have, with status 0.
+TEST(PatchSafety, SignalsWhileTheNewFileIsWritten) {
+    struct Case {
+        const char* args;
+        const char* call;
+        int signal;
+        int status;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"make -o patch.bin edited.d88", "fsync", SIGKILL, 128 + SIGKILL, false},
+        {"make edited.d88 >>patch.bin", "fsync", SIGKILL, 128 + SIGKILL, false},
+        {"make -o patch.bin edited.d88", "fsync", SIGHUP, 128 + SIGHUP, false},
+        {"make -o patch.bin edited.d88", "linkat", SIGINT, 128 + SIGINT, false},
+        {"make edited.d88 >>patch.bin", "linkat", SIGTERM, 128 + SIGTERM, false},
+        {"make -o patch.bin edited.d88", "rename", SIGINT, 0, true},
+        {"make -o patch.bin edited.d88", "rename", SIGTERM, 0, true},
+        {"make edited.d88 >>patch.bin", "rename", SIGHUP, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.call + " " + std::to_string(c.signal));
+        const EditedRun run;
+        const fs::path work = run.tool.work;
+        const std::vector<std::string> names = test::file_names(work);
+        EXPECT_EQ(run_signalled(work, c.args, c.call, c.signal), c.status);
+        EXPECT_EQ(run.tool.get("patch.bin"), c.replaced ? run.patch + run.record : run.patch);
+        EXPECT_EQ(test::file_names(work), names);
+    }
+}
+
+// Killed between the new file's naming and its rename, a run leaves it
+// under a hidden name that holds its process's number; a later run
+// removes it once it has stood a minute unchanged, and nothing else: not
+// one of a process that is there, nor one of another kind.
+TEST(PatchSafety, NewFileOfAKilledRunIsRemovedLater) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::vector<std::string> names = test::file_names(work);
+    EXPECT_EQ(run_signalled(work, "make -o patch.bin edited.d88", "linkat", SIGKILL), 128 + 9);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    std::vector<std::string> left = test::file_names(work);
+    std::erase_if(left, [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    });
+    ASSERT_EQ(left.size(), 1U);
+    const std::string stale = left.front();
+    EXPECT_EQ(stale.rfind(".zolvane-patch.", 0), 0U) << stale;
+
+    // A process that is gone: a child that has ended and been waited for.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int ended = 0;
+    ASSERT_EQ(waitpid(child, &ended, 0), child);
+    const auto hex = [](long number) {
+        std::array<char, 24> text{};
+        std::snprintf(text.data(), text.size(), "%lx", number);
+        return std::string(text.data());
+    };
+    const std::string gone = hex(child);
+    const std::string here = hex(getpid());
+    const std::string old_and_gone = ".zolvane-patch." + gone + ".1";
+    const std::string of_an_earlier_version = ".zolvane-patch." + gone + ".5a3c.0";
+    const std::vector<std::string> kept = {
+        ".zolvane-patch." + gone + ".2",      // changed a moment ago
+        ".zolvane-patch." + here + ".0",      // of a process that is there
+        ".zolvane-patch." + gone,             // of no such name
+        ".zolvane-patch." + gone + ".1.2.3",  // nor this
+        ".zolvane-patch." + gone + ".1x",     // nor this
+        ".zolvane-patch.1.0",                 // of process 1
+        "zolvane-patch." + gone + ".0",       // not hidden
+    };
+    const auto a_while_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const std::string& name : kept) {
+        run.tool.put(name.c_str(), {1, 2, 3});
+        if (name != kept.front()) fs::last_write_time(work / name, a_while_ago);
+    }
+    // A link of that kind, to an old file: the link is no new file of a run.
+    fs::create_symlink(kept.at(1), work / (".zolvane-patch." + gone + ".3"));
+    fs::last_write_time(work / stale, a_while_ago);
+    for (const std::string& name : {old_and_gone, of_an_earlier_version}) {
+        run.tool.put(name.c_str(), {1, 2, 3});
+        fs::last_write_time(work / name, a_while_ago);
+    }
+    // The killed run's file, left for a minute: its process is gone too.
+    const auto made = test::run_patch(work, {"make", "-o", "new.bin", "edited.d88"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> expected = names;
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    expected.push_back(".zolvane-patch." + gone + ".3");
+    expected.push_back("new.bin");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::file_names(work), expected);
+    for (const std::string& name : kept) EXPECT_EQ(run.tool.get(name.c_str()), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(fs::is_symlink(work / (".zolvane-patch." + gone + ".3")));
+}
+
+// A failing append that a termination signal interrupts is still cut back
+// before the signal ends the run: records.bin of 1,022 bytes under a
+// file-size limit of 1,024 takes part of the records and then no more.
+TEST(PatchSafety, SignalDuringAFailingAppendLeavesItCutBack) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    Bytes many = run.tool.get("zolvane.d88");
+    for (std::size_t p = 0x1000; p < 0x1800; ++p) {
+        many.at(test::payload_offset_in("zolvane.d88", p)) ^= 0xFF;
+    }
+    run.tool.put("many.d88", many);
+    const Bytes records = test::patch_record(7, Bytes(1018, 0));
+    run.tool.put("records.bin", records);
+    EXPECT_EQ(
+        run_signalled(work, "make many.d88 >>records.bin", "write", SIGTERM, "ulimit -f 2 && "),
+        128 + SIGTERM);
+    EXPECT_EQ(run.tool.get("records.bin"), records);
+}
+#endif
+
+// A leftover file at the name the new file would take first (a run's own
+// process number and attempt 0: the shell's $$, which the run's exec
+// keeps) sends it to the next name; the leftover stays as it was.
+TEST(PatchSafety, LeftoverAtTheNewFilesFirstNameIsPassedOver) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    const std::vector<std::string> names = test::file_names(work);
+    const int status = test::run_command(
+        "cd '" + work.string() +
+        "' && sh -c 'printf left >.zolvane-patch.$(printf %x $$).0 && "
+        "printf %x $$ >../pid.txt && exec " +
+        test::program_command(ZOLVANE_PATCH_EXE) + " make -o patch.bin edited.d88 2>/dev/null'");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + run.record);
+    const Bytes pid = test::read_file(run.tool.scratch.path / "pid.txt");
+    const std::string leftover = ".zolvane-patch." + std::string(pid.begin(), pid.end()) + ".0";
+    EXPECT_EQ(run.tool.get(leftover.c_str()), (Bytes{'l', 'e', 'f', 't'}));
+    std::vector<std::string> expected = names;
+    expected.push_back(leftover);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::file_names(work), expected);
+}
+
+// -o patch.bin with no differences leaves patch.bin untouched: the same
+// file, its bytes, its links and its time. >> patch.bin adds nothing
+// either.
+TEST(PatchSafety, NoDifferencesLeavePatchBinUntouched) {
+    for (const char* args : {"make -o patch.bin zolvane.d88", "make zolvane.d88 >>patch.bin"}) {
+        SCOPED_TRACE(args);
+        const EditedRun run;
+        const fs::path work = run.tool.work;
+        const auto a_while_ago = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+        fs::last_write_time(work / "patch.bin", a_while_ago);
+        struct stat before {};
+        ASSERT_EQ(stat((work / "patch.bin").c_str(), &before), 0);
+        EXPECT_EQ(test::run_command(patch_command(work, std::string(args) + " 2>/dev/null")), 0);
+        struct stat after {};
+        ASSERT_EQ(stat((work / "patch.bin").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(fs::last_write_time(work / "patch.bin"), a_while_ago);
+        EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    }
+}
+
+// >> patch.bin writes the whole file as -o patch.bin does: a new file in
+// patch.bin's place, with its permissions, and nothing on standard output.
+TEST(PatchSafety, AppendToPatchBinWritesTheWholeFileAnew) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    fs::permissions(work / "patch.bin", static_cast<fs::perms>(0640));
+    struct stat before {};
+    ASSERT_EQ(stat((work / "patch.bin").c_str(), &before), 0);
+    const auto made = test::run_patch(work, {"make", "edited.d88"}, ">>patch.bin");
+    EXPECT_EQ(made.status, 0) << made.err;
+    struct stat after {};
+    ASSERT_EQ(stat((work / "patch.bin").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640U);
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch + run.record);
+}
+
+// A patch.bin of two names is not written through one of them by -o, which
+// would part them: refused, both as they were. >> appends to it in place,
+// so that both names have the records.
+TEST(PatchSafety, PatchFileOfTwoNames) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    fs::create_hard_link(work / "patch.bin", work / "second.bin");
+    run.tool.put("copy.bin", run.patch);
+    fs::create_hard_link(work / "copy.bin", work / "copy-too.bin");
+    for (const char* output : {"patch.bin", "copy.bin"}) {
+        SCOPED_TRACE(output);
+        const auto made = test::run_patch(work, {"make", "-o", output, "edited.d88"});
+        EXPECT_EQ(made.status, 2);
+        EXPECT_EQ(made.err, "zolvane-patch: " + std::string(output) +
+                                " is one file of 2 names (hard links), which a new file renamed "
+                                "over it would part; it is left as it is: write to a file of one "
+                                "name, and copy it over\n");
+    }
+    EXPECT_EQ(run.tool.get("patch.bin"), run.patch);
+    EXPECT_EQ(run.tool.get("copy.bin"), run.patch);
+    const auto appended = test::run_patch(work, {"make", "edited.d88"}, ">>patch.bin");
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(run.tool.get("second.bin"), run.patch + run.record);
+    EXPECT_EQ(fs::hard_link_count(work / "patch.bin"), 2U);
+}
+
+// -o DIR/new.bin with DIR on another file system than the current
+// directory: the new file is made beside FILE, so the rename is one step.
+TEST(PatchSafety, OutputFileOnAnotherFileSystem) {
+    const EditedRun run;
+    const fs::path work = run.tool.work;
+    struct stat here {};
+    struct stat there {};
+    if (stat(work.c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+        here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "/dev/shm is no other file system that this user can write";
+    }
+    const fs::path elsewhere = fs::path("/dev/shm") / ("zolvane-" + std::to_string(getpid()));
+    fs::create_directory(elsewhere);
+    const auto made =
+        test::run_patch(work, {"make", "-o", (elsewhere / "new.bin").string(), "edited.d88"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(test::read_file(elsewhere / "new.bin"), run.patch + run.record);
+    EXPECT_EQ(test::file_names(elsewhere), std::vector<std::string>{"new.bin"});
+    fs::remove_all(elsewhere);
+}
+
+// show with standard output closed at the start would list the records
+// into nothing: status 2, as the manual says of an output that cannot be
+// written.
+TEST(PatchSafety, ShowWithStandardOutputClosed) {
+    const EditedRun run;
+    const fs::path err = run.tool.scratch.path / "err.txt";
+    for (const char* args : {"show", "show --json"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(test::run_command(patch_command(
+                      run.tool.work, std::string(args) + " >&- 2>'" + err.string() + "'")),
+                  2);
+        const Bytes said = test::read_file(err);
+        EXPECT_EQ(std::string(said.begin(), said.end()),
+                  "zolvane-patch: cannot write standard output\n");
+    }
+}
 
 #endif
 

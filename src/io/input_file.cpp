@@ -114,7 +114,7 @@ bool inspect(int fd, InputFile& input) {
                              static_cast<std::uint64_t>(status.st_dev),
                              static_cast<std::uint64_t>(status.st_ino),
                              static_cast<std::uint64_t>(status.st_rdev)),
-                  input.size > 0};
+                  input.size > 0, static_cast<std::uint64_t>(status.st_nlink)};
     return true;
 }
 

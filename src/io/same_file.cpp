@@ -26,6 +26,7 @@ bool inspect_handle(HANDLE handle, FileFacts& file) {
                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     file.holds_bytes = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                        (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
+    file.links = info.nNumberOfLinks;
     return true;
 }
 
@@ -84,11 +85,11 @@ FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number
 namespace {
 
 FileFacts open_file_of(const struct stat& found) {
-    return {file_id_of(static_cast<std::uint32_t>(found.st_mode),
-                       static_cast<std::uint64_t>(found.st_dev),
-                       static_cast<std::uint64_t>(found.st_ino),
-                       static_cast<std::uint64_t>(found.st_rdev)),
-            S_ISREG(found.st_mode) && found.st_size > 0};
+    return {
+        file_id_of(
+            static_cast<std::uint32_t>(found.st_mode), static_cast<std::uint64_t>(found.st_dev),
+            static_cast<std::uint64_t>(found.st_ino), static_cast<std::uint64_t>(found.st_rdev)),
+        S_ISREG(found.st_mode) && found.st_size > 0, static_cast<std::uint64_t>(found.st_nlink)};
 }
 
 }  // namespace

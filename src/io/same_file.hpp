@@ -36,6 +36,9 @@ struct FileFacts {
     // A file of a file system that holds bytes: opening it to write a new
     // file means cutting it to nothing first.
     bool holds_bytes = false;
+    // The names (hard links) that lead to it: a file renamed over one of
+    // them leaves the others with the file as it was.
+    std::uint64_t links = 1;
 };
 
 #if !defined(_WIN32)

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "io/ending_signals.hpp"
+
 namespace zolvane {
 
 namespace {
@@ -56,6 +58,10 @@ bool standard_output_unlinked() {
     return false;  // a file open there is never replaced
 }
 
+bool standard_output_name_leads_elsewhere() {
+    return false;  // nor renamed over
+}
+
 void set_binary_mode(std::FILE* stream) {
     _setmode(_fileno(stream), _O_BINARY);
 }
@@ -84,7 +90,7 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t siz
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <array>
 
 namespace zolvane {
 
@@ -108,18 +114,6 @@ void cut_back(std::int64_t size) {
     static_cast<void>(cut);
 }
 
-// Holds back the signals that end a run from outside (a Ctrl-C, a kill, a
-// closed terminal) while the records are written or cut back, so that
-// they end it with the records whole or gone; gives the mask to restore.
-sigset_t hold_ending_signals() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    return before;
-}
-
 }  // namespace
 
 bool standard_output_is_terminal() {
@@ -136,6 +130,26 @@ bool standard_output_unlinked() {
     return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 0;
 }
 
+bool standard_output_name_leads_elsewhere() {
+#if defined(__linux__)
+    // Linux keeps the name a descriptor was opened by, and marks it
+    // "(deleted)" once the name leads elsewhere: that name then leads to
+    // another file, or to none.
+    std::array<char, 4096> name{};
+    const ssize_t got = readlink("/proc/self/fd/1", name.data(), name.size() - 1);
+    if (got <= 0 || static_cast<std::size_t>(got) >= name.size() - 1 || name[0] != '/') {
+        return false;  // not told
+    }
+    struct stat open_file {};
+    if (fstat(STDOUT_FILENO, &open_file) != 0 || !S_ISREG(open_file.st_mode)) return false;
+    struct stat named {};
+    if (stat(name.data(), &named) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return named.st_dev != open_file.st_dev || named.st_ino != open_file.st_ino;
+#else
+    return false;  // the system keeps no name of an open file
+#endif
+}
+
 void set_binary_mode(std::FILE* /*stream*/) {}
 
 bool standard_output_closed() {
@@ -149,9 +163,11 @@ std::int64_t standard_output_size() {
 }
 
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::int64_t size_before) {
-    const sigset_t before = hold_ending_signals();
+    // Held while the records are written or cut back, so that those
+    // signals end the run with the records whole or gone.
+    HeldSignals held = hold_ending_signals();
     const bool written = written_or_cut_back(bytes, size_before);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    release_ending_signals(held);
     return written;
 }
 

@@ -22,6 +22,12 @@ bool standard_output_appends();
 // replaced is one.
 bool standard_output_unlinked();
 
+// Whether standard output is a regular file that the name it was opened by
+// no longer leads to, though another name (a second hard link) may: a
+// patch.bin of two names that another run replaced after the shell opened
+// it is one. Told on Linux, which keeps that name; false elsewhere.
+bool standard_output_name_leads_elsewhere();
+
 // Whether descriptor 1 was closed when the process started: checked before
 // the process guard puts /dev/null there, where records would be lost.
 bool standard_output_closed();

@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
         case PatchMode::version:
             return print_text(version_text(kProgramName));
         case PatchMode::show:
+            // Closed at the start, standard output would take the listing
+            // into /dev/null, which the guard opened there.
+            if (output_was_closed) {
+                say("cannot write standard output\n");
+                return kUsageError;
+            }
             return show_patch_file(command.file, command.json);
         case PatchMode::make:
             break;

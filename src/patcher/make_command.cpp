@@ -115,6 +115,13 @@ std::optional<std::string> standard_output_refusal(const Inputs& inputs, bool fr
             "not more records for it; nothing is written into it: use -o FILE");
     }
     if (same_file(out, inputs.patch.id) && !standard_output_appends()) {
+        // Opened with >, the file was cut before the run could see it:
+        // what the user needs is their records back.
+        if (standard_output_size() == 0) {
+            return std::string(
+                "patch.bin was emptied by the shell's `>` before zolvane-patch started; restore "
+                "it from your copy or version control, and use `>>` or `-o patch.bin`");
+        }
         return std::string(
             "standard output is patch.bin, which the shell emptied or opened before "
             "zolvane-patch started; nothing is written into it: append with >> patch.bin, or use "
@@ -161,6 +168,14 @@ bool stands_but_not_regular(const std::string& name) {
     return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
+// The refusal of a FILE of -o that `links` names lead to.
+std::string several_names_refusal(const std::string& output, std::uint64_t links) {
+    return printed(
+        "%s is one file of %llu names (hard links), which a new file renamed over it would "
+        "part; it is left as it is: write to a file of one name, and copy it over",
+        output.c_str(), static_cast<unsigned long long>(links));
+}
+
 // Why FILE of -o will not take the patch file, if it will not: it is one of
 // the inputs that are not the patch file, or no regular file at all (the
 // new file renamed over a device or a FIFO would put it out of the system's
@@ -175,22 +190,29 @@ std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::
     if (existing.outcome == InputOutcome::cannot_open) return std::nullopt;  // a new file
     std::fclose(existing.stream);                                            // read only
     for (const Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (same_file(existing.file.id, input->id)) {
-            return printed("%s is the same file as %s; it is left as it is", output.c_str(),
-                           input->name);
+        if (!same_file(existing.file.id, input->id)) continue;
+        if (output == input->name) {
+            return printed("%s is an input of this run; it is left as it is", output.c_str());
         }
+        return printed("%s is the same file as %s; it is left as it is", output.c_str(),
+                       input->name);
     }
+    // A new file renamed over one name of several would leave the others
+    // with the file as it was: what is written in place is not whole until
+    // it is, so such a file is not written at all.
+    if (existing.file.links > 1) return several_names_refusal(output, existing.file.links);
     return std::nullopt;
 }
 
-// The whole patch file into -o FILE: the first `kept` bytes of the present
-// one (none with --fresh), then `records`.
-bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t kept,
+// The whole patch file into `target` (FILE of -o, or patch.bin for
+// >> patch.bin): the first `kept` bytes of the present one (none with
+// --fresh), then `records`.
+bool write_patch_file(const std::string& target, bool fresh, Input& patch, std::uint64_t kept,
                       std::span<const std::uint8_t> records) {
     Replacement replacement;
-    if (!start_replacement(request.output, replacement)) return false;
+    if (!start_replacement(target, replacement)) return false;
     bool written = true;
-    if (!request.fresh) {
+    if (!fresh) {
         written = std::fseek(patch.file, 0, SEEK_SET) == 0 &&
                   copy_into_replacement(replacement, patch.file, kept);
     }
@@ -210,10 +232,18 @@ bool write_patch_file(const MakeRequest& request, Input& patch, std::uint64_t ke
 
 // Takes the lock of the patch file, where there is one (--fresh goes on
 // without it), before the first read of it; why the run cannot go on, if it
-// cannot. A run appending to patch.bin whose standard output is, once it
+// cannot. A run whose standard output is patch.bin opened to append writes
+// the whole file as -o patch.bin does (`whole`), a new file renamed over
+// it, so that a run killed half way leaves no part of a record: also where
+// another run replaced patch.bin while this one waited, as standard output
+// then takes nothing. Where the system replaces no open file (Windows), or
+// patch.bin has several names, which the rename would part, the records
+// are appended in place. A run appending whose standard output is, once it
 // has the lock, no longer the file that name gives, or no file any name
 // gives, would append to a file nobody reads.
-std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output) {
+std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_output, bool fresh,
+                                              bool& whole) {
+    whole = false;
     if (patch.file == nullptr) return std::nullopt;
     const bool appending = to_standard_output && standard_output_is(patch);
     int reason = 0;
@@ -229,6 +259,12 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
             }
             return printed("cannot open %s for reading", patch.name);
     }
+    FileFacts locked;
+    if (appending && !fresh && kOpenFileReplaceable && standard_output_appends() &&
+        inspect_descriptor(descriptor_of(patch.file), locked) && locked.links == 1) {
+        whole = true;
+        return std::nullopt;
+    }
     if (appending && !standard_output_is(patch)) {
         return printed(
             "%s was replaced while this run waited for it, and standard output is the file it "
@@ -239,6 +275,13 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
         return printed(
             "standard output is a file that no name leads to any more, as a %s that another run "
             "replaced after the shell opened it is; nothing is written: run it again",
+            patch.name);
+    }
+    if (to_standard_output && standard_output_name_leads_elsewhere()) {
+        return printed(
+            "standard output is a file that the name it was opened by no longer leads to, as a "
+            "%s of two names that another run replaced after the shell opened it is; nothing is "
+            "written: run it again",
             patch.name);
     }
     return std::nullopt;
@@ -256,16 +299,21 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
 // standard output from `output_size` on, or into -o FILE after the first
 // `kept` bytes of the present patch file; why they are not, if they are not.
 std::optional<std::string> write_records(const MakeRequest& request, Inputs& inputs,
-                                         std::uint64_t kept, std::int64_t output_size,
+                                         std::uint64_t kept, std::int64_t output_size, bool whole,
                                          const PayloadRecords& records) {
     const bool to_standard_output = request.output.empty();
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
     if (records.records == 0 && !written_without_records(request, inputs.patch)) {
         return std::nullopt;
     }
-    const bool written = to_standard_output
-                             ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
-                             : write_patch_file(request, inputs.patch, kept, bytes);
+    if (whole) {
+        if (write_patch_file(kPatchFileName, false, inputs.patch, kept, bytes)) return std::nullopt;
+        return printed("cannot write %s", kPatchFileName);
+    }
+    const bool written =
+        to_standard_output
+            ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
+            : write_patch_file(request.output, request.fresh, inputs.patch, kept, bytes);
     if (written) return std::nullopt;
     return printed("cannot write %s",
                    to_standard_output ? "standard output" : request.output.c_str());
@@ -314,8 +362,9 @@ int make_patch_records(const MakeRequest& request) {
     if (const std::optional<std::string> why = open_input(inputs.patch); why && !request.fresh) {
         return fail(*why);
     }
+    bool whole = false;  // patch.bin written whole for >> patch.bin
     if (const std::optional<std::string> refusal =
-            patch_lock_refusal(inputs.patch, to_standard_output)) {
+            patch_lock_refusal(inputs.patch, to_standard_output, request.fresh, whole)) {
         return fail(*refusal);
     }
     // Once open and locked, as the open files tell.
@@ -407,7 +456,7 @@ int make_patch_records(const MakeRequest& request) {
             "ends inside a record's first field at byte %llu, so records appended to it would "
             "be read from the wrong bytes",
             static_cast<unsigned long long>(kept));
-        if (standard_output_is(inputs.patch)) {
+        if (whole || standard_output_is(inputs.patch)) {
             return fail(
                 std::string(kPatchFileName) + " " + why +
                 "; nothing is written into it: use -o patch.bin, which leaves that end out");
@@ -421,7 +470,7 @@ int make_patch_records(const MakeRequest& request) {
     if (request.view) {
         make_screen_records(base_screen, text.screen, records);
         if (const std::optional<std::string> why =
-                write_records(request, inputs, kept, output_size, records)) {
+                write_records(request, inputs, kept, output_size, whole, records)) {
             return fail(*why);
         }
         return report_screen_made(shown.c_str(), base_screen, text.screen, records);
@@ -444,7 +493,7 @@ int make_patch_records(const MakeRequest& request) {
     }
 
     if (const std::optional<std::string> why =
-            write_records(request, inputs, kept, output_size, records)) {
+            write_records(request, inputs, kept, output_size, whole, records)) {
         return fail(*why);
     }
     return report_made(shown.c_str(), *kind, size, read, outside, {base, wanted, records});

@@ -12,10 +12,16 @@
 //           bytes, as a file that grows while it is read does;
 //   close   its writes succeed, and every close fails with EIO, as a
 //           network file system reports the errors of its write-back;
+//   fsync   its writes succeed, and every fsync fails with EIO, as a disk
+//           that cannot put them down does;
+//   nolock  every flock() of it fails with ENOLCK, as on a network file
+//           system without a lock service;
 //   none    nothing fails.
+// The file system serves flock() itself: every other lock is granted at
+// once, so that its files bind no two programs to take turns.
 // NAME "*" gives the fault of the files that COMMAND makes there, by any
-// name; without it no file can be made. A file can be removed, or renamed
-// over another, which it then is.
+// name; without it no file can be made. The directory lists its files. A
+// file can be removed, or renamed over another, which it then is.
 //
 // Runs COMMAND while it serves, unmounts, and ends with COMMAND's status.
 // Needs root, and a mount namespace of its own (unshare -m), so that the
@@ -47,7 +53,7 @@ namespace {
 
 constexpr int kCannotMount = 77;
 
-enum class Fault { none, eio, end, more, close };
+enum class Fault { none, eio, end, more, close, fsync, nolock };
 
 struct Rule {
     Fault fault = Fault::none;
@@ -166,8 +172,26 @@ int flush_file(const char* /*path*/, fuse_file_info* info) {
     return handles.at(info->fh)->rule.fault == Fault::close ? -EIO : 0;
 }
 
+int sync_file(const char* /*path*/, int /*data_only*/, fuse_file_info* info) {
+    return handles.at(info->fh)->rule.fault == Fault::fsync ? -EIO : 0;
+}
+
+int lock_file(const char* /*path*/, fuse_file_info* info, int /*operation*/) {
+    return handles.at(info->fh)->rule.fault == Fault::nolock ? -ENOLCK : 0;
+}
+
 int release_file(const char* /*path*/, fuse_file_info* info) {
     handles.at(info->fh) = nullptr;
+    return 0;
+}
+
+// The names of the files, for a look at what a program left there.
+int read_directory(const char* /*path*/, void* buffer, fuse_fill_dir_t fill, off_t /*offset*/,
+                   fuse_file_info* /*info*/, fuse_readdir_flags /*flags*/) {
+    for (const char* name : {".", ".."}) fill(buffer, name, nullptr, 0, fuse_fill_dir_flags{});
+    for (const auto& [path, file] : files) {
+        fill(buffer, path.c_str() + 1, nullptr, 0, fuse_fill_dir_flags{});
+    }
     return 0;
 }
 
@@ -200,6 +224,8 @@ int change_times(const char* /*path*/, const timespec /*times*/[2], fuse_file_in
 std::optional<Rule> rule_of(const std::string& given) {
     if (given == "none") return Rule{};
     if (given == "close") return Rule{Fault::close, 0};
+    if (given == "fsync") return Rule{Fault::fsync, 0};
+    if (given == "nolock") return Rule{Fault::nolock, 0};
     const std::size_t at = given.find('@');
     if (at == std::string::npos || at + 1 == given.size()) return std::nullopt;
     const std::string kind = given.substr(0, at);
@@ -252,9 +278,10 @@ int main(int argc, char** argv) {
         }
     }
     if (argc < 3 || arg + 1 >= argc) {
-        std::fprintf(stderr,
-                     "usage: fault-fs MOUNTPOINT NAME:SOURCE:FAULT ... -- COMMAND [ARG ...]\n"
-                     "  FAULT: eio@N, end@N, more@N, close or none; NAME * for files made\n");
+        std::fprintf(
+            stderr,
+            "usage: fault-fs MOUNTPOINT NAME:SOURCE:FAULT ... -- COMMAND [ARG ...]\n"
+            "  FAULT: eio@N, end@N, more@N, close, fsync, nolock or none; NAME * for files made\n");
         return 2;
     }
     const char* mountpoint = argv[1];
@@ -268,6 +295,9 @@ int main(int argc, char** argv) {
     operations.truncate = truncate_file;
     operations.flush = flush_file;
     operations.release = release_file;
+    operations.fsync = sync_file;
+    operations.flock = lock_file;
+    operations.readdir = read_directory;
     operations.unlink = remove_file;
     operations.rename = rename_file;
     operations.chmod = change_mode;
