@@ -182,7 +182,8 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
                 case Bad::directory:
                     fs::remove(path);
                     fs::create_directory(path);
-                    line = std::string(image.name) + ": error: a directory, not a file\n";
+                    line = "zolvane-verify: " + std::string(image.name) +
+                           ": a directory, not a file\n";
                     break;
                 case Bad::unreadable:
 #if defined(_WIN32)
@@ -190,8 +191,8 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
 #else
                     if (!usable) continue;
                     fs::permissions(path, fs::perms::none);
-                    line = std::string(image.name) +
-                           ": error: cannot open it for reading: Permission denied\n";
+                    line = "zolvane-verify: " + std::string(image.name) +
+                           ": cannot open it for reading: Permission denied\n";
                     break;
 #endif
             }
@@ -202,7 +203,16 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             }
             const auto result = test::run_verify(tool.work, {}, prefix);
             EXPECT_EQ(result.status, row.status);
-            EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+            // A finding on standard output; what cannot be read, on standard
+            // error alone.
+            if (row.status == 1) {
+                EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+                EXPECT_EQ(result.err, "");
+            } else {
+                EXPECT_EQ(result.err, line);
+                EXPECT_EQ(test::lines_starting(result.out, std::string(image.name) + ":"), "")
+                    << result.out;
+            }
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), row.status);
             const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
@@ -213,7 +223,10 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
                           size);
                 EXPECT_EQ(reported.at("structure").at("result").get<std::string>(), "failed");
             } else {
-                EXPECT_TRUE(reported.contains("error"));
+                // The JSON keeps the error in its object, in the same words.
+                EXPECT_EQ("zolvane-verify: " + std::string(image.name) + ": " +
+                              reported.at("error").get<std::string>() + "\n",
+                          line);
                 EXPECT_FALSE(reported.contains("structure"));
             }
 
@@ -233,8 +246,8 @@ TEST(VerifyFiles, InputThatCannotBeRead) {
     fs::create_directory(tool.work / "loader.bin");
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(test::lines_starting(result.out, "loader.bin"),
-              "loader.bin: error: a directory, not a file\n");
+    EXPECT_EQ(result.err, "zolvane-verify: loader.bin: a directory, not a file\n");
+    EXPECT_EQ(test::lines_starting(result.out, "loader.bin"), "");
     EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: "),
               "zolvane.d88: 174768 bytes\n"
               "zolvane.d88: structure: passed\n"
@@ -285,23 +298,28 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
     const std::vector<std::string> screen_d88 = {"--screen", "zolvane.d88"};
     const std::vector<std::string> screen_bin = {"--screen", "zolvane.bin"};
     const Case cases[] = {
-        {"zolvane.d88", Stand::fifo, check, "zolvane.d88: error: not a regular file\n"},
-        {"zolvane.d88", Stand::zero_device, check, "zolvane.d88: error: not a regular file\n"},
-        {"zolvane.d88", Stand::link_to_nothing, check, "zolvane.d88: error: a link to nothing\n"},
-        {"patch.bin", Stand::fifo, check, "patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::zero_device, check, "patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::link_to_nothing, check, "patch.bin: error: a link to nothing\n"},
-        {"zolvane.d88", Stand::fifo, screen_d88, "zolvane.d88: error: not a regular file\n"},
+        {"zolvane.d88", Stand::fifo, check, "zolvane-verify: zolvane.d88: not a regular file\n"},
+        {"zolvane.d88", Stand::zero_device, check,
+         "zolvane-verify: zolvane.d88: not a regular file\n"},
+        {"zolvane.d88", Stand::link_to_nothing, check,
+         "zolvane-verify: zolvane.d88: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, check, "zolvane-verify: patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, check, "zolvane-verify: patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::link_to_nothing, check,
+         "zolvane-verify: patch.bin: a link to nothing\n"},
+        {"zolvane.d88", Stand::fifo, screen_d88,
+         "zolvane-verify: zolvane.d88: not a regular file\n"},
         {"zolvane.d88", Stand::link_to_nothing, screen_d88,
-         "zolvane.d88: error: a link to nothing\n"},
-        {"patch.bin", Stand::fifo, screen_bin, "./patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::zero_device, screen_bin, "./patch.bin: error: not a regular file\n"},
+         "zolvane-verify: zolvane.d88: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, screen_bin, "zolvane-verify: ./patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, screen_bin,
+         "zolvane-verify: ./patch.bin: not a regular file\n"},
         {"patch.bin", Stand::link_to_nothing, screen_bin,
-         "./patch.bin: error: a link to nothing\n"},
+         "zolvane-verify: ./patch.bin: a link to nothing\n"},
         {"patch.bin", Stand::directory, screen_bin,
-         "./patch.bin: error: a directory, not a file\n"},
+         "zolvane-verify: ./patch.bin: a directory, not a file\n"},
         {"patch.bin", Stand::nothing, screen_bin,
-         "./patch.bin: error: cannot open it for reading: No such file or directory\n"},
+         "zolvane-verify: ./patch.bin: cannot open it for reading: No such file or directory\n"},
     };
     const std::string limit = "timeout 30 ";
     for (const Case& c : cases) {
@@ -311,17 +329,21 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
         make_stand_in(tool.work, c.name, c.stand);
         const auto result = test::run_verify(tool.work, c.args, limit);
         EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.line);
         if (c.args.empty()) {
-            EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ": error"), c.line);
-            const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, limit).out);
+            EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ":"), "");
+            const auto json_run = test::run_verify(tool.work, {"--json"}, limit);
+            EXPECT_EQ(json_run.err, c.line);
+            const Json json = test::parse_json(json_run.out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
             const Json& file = c.name[0] == 'p' ? json.at("inputs").at(1) : json.at("images").at(2);
             EXPECT_EQ(file.at("file").get<std::string>(), c.name);
             EXPECT_TRUE(file.at("present").get<bool>());
-            EXPECT_EQ(file.at("error").get<std::string>() + "\n",
-                      std::string(c.line).substr(std::string(c.line).find("error: ") + 7));
+            EXPECT_EQ("zolvane-verify: " + std::string(c.name) + ": " +
+                          file.at("error").get<std::string>() + "\n",
+                      c.line);
         } else {
-            EXPECT_EQ(result.out, c.line);
+            EXPECT_EQ(result.out, "");
         }
     }
 }
@@ -335,13 +357,15 @@ TEST(VerifyFiles, FileLongerThanItsSizeSaid) {
     test::make_good_run(tool);
     fs::remove(tool.work / "zolvane.dsk");
     fs::create_symlink("/proc/version", tool.work / "zolvane.dsk");
+    const std::string line = "zolvane-verify: zolvane.dsk: it became longer while it was read\n";
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: "),
-              "zolvane.dsk: error: it became longer while it was read\n");
+    EXPECT_EQ(result.err, line);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: "), "");
     const auto screen = test::run_verify(tool.work, {"--screen", "zolvane.dsk"});
     EXPECT_EQ(screen.status, 2);
-    EXPECT_EQ(screen.out, "zolvane.dsk: error: it became longer while it was read\n");
+    EXPECT_EQ(screen.err, line);
+    EXPECT_EQ(screen.out, "");
 }
 
 // Where zolvane-images would refuse the directory, an image being the same
@@ -404,11 +428,14 @@ TEST(VerifyFiles, DirectoryThatCannotBeSearched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         if (c.by_permission && !usable) continue;  // root searches any directory
+        const std::string line = "zolvane-verify: " + std::string(c.dir) + ": " + c.error + "\n";
         const auto result = test::run_verify(tool.scratch.path, {c.dir}, prefix);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, c.dir + std::string(": error: ") + c.error + "\n");
-        const Json json =
-            test::parse_json(test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix).out);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, line);
+        const auto json_run = test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix);
+        EXPECT_EQ(json_run.err, line);
+        const Json json = test::parse_json(json_run.out);
         EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
         EXPECT_EQ(json.at("error").get<std::string>(), c.error);
         EXPECT_FALSE(json.contains("images"));
@@ -422,22 +449,25 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     tool.put("zolvane.bin", Bytes(10, 0x0D));
     struct Case {
         std::vector<std::string> args;
-        const char* out;
+        const char* err;
     };
     const Case cases[] = {
-        {{}, ".: error: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
-        {{"nowhere"}, "nowhere: error: no such directory\n"},
-        {{"zolvane.bin"}, "zolvane.bin: error: not a directory\n"},
-        {{"--", "-x"}, "-x: error: no such directory\n"},
+        {{}, "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {{"nowhere"}, "zolvane-verify: nowhere: no such directory\n"},
+        {{"zolvane.bin"}, "zolvane-verify: zolvane.bin: not a directory\n"},
+        {{"--", "-x"}, "zolvane-verify: -x: no such directory\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.out);
+        SCOPED_TRACE(c.err);
         const auto result = test::run_verify(tool.work, c.args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
     }
-    const Json json = test::parse_json(test::run_verify(tool.work, {"--json", "nowhere"}).out);
+    // The JSON keeps the error, and standard error says it as well.
+    const auto json_run = test::run_verify(tool.work, {"--json", "nowhere"});
+    EXPECT_EQ(json_run.err, "zolvane-verify: nowhere: no such directory\n");
+    const Json json = test::parse_json(json_run.out);
     EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
     EXPECT_EQ(json.at("directory").get<std::string>(), "nowhere");
     EXPECT_EQ(json.at("error").get<std::string>(), "no such directory");
@@ -450,18 +480,21 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
 TEST(VerifyFiles, NamesInTheWordsAreOneLineOfUtf8) {
     test::ToolRun tool;
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"new\nline"}, "new\\nline: error: no such directory\n"},
-        {{"line\nend\tand\x01"}, "line\\nend\\tand\\u0001: error: no such directory\n"},
+        {{"new\nline"}, "new\\nline: no such directory\n"},
+        {{"line\nend\tand\x01"}, "line\\nend\\tand\\u0001: no such directory\n"},
         {{"bad \xFF, caf\xC3\xA9 \xC3"},
-         "bad \xEF\xBF\xBD, caf\xC3\xA9 \xEF\xBF\xBD: error: no such directory\n"},
-        {{"--screen", "two\nlines.p6"}, "two\\nlines.p6: error: no such file\n"},
-        {{"--screen", "bad\xFE.d88"}, "bad\xEF\xBF\xBD.d88: error: no such file\n"},
+         "bad \xEF\xBF\xBD, caf\xC3\xA9 \xEF\xBF\xBD: no such directory\n"},
+        {{"--screen", "two\nlines.p6"},
+         "two\\nlines.p6: cannot open it for reading: No such file or directory\n"},
+        {{"--screen", "bad\xFE.d88"},
+         "bad\xEF\xBF\xBD.d88: cannot open it for reading: No such file or directory\n"},
     };
-    for (const auto& [args, out] : cases) {
-        SCOPED_TRACE(out);
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(err);
         const auto result = test::run_verify(tool.work, args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "zolvane-verify: " + std::string(err));
     }
 }
 #endif
