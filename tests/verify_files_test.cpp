@@ -473,6 +473,115 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     EXPECT_EQ(json.at("error").get<std::string>(), "no such directory");
 }
 
+// What keeps the verifier from its work goes to standard error alone, in
+// every mode, as "zolvane-verify: FILE: reason", with status 2: standard
+// output holds the findings, the map or the screen, and nothing of it, and
+// the JSON keeps the error in its object. A missing image is a finding of
+// the checks (absent), but no screen to show. The modes that read no file
+// do not meet it.
+TEST(VerifyFiles, ErrorsGoToStandardErrorInEveryMode) {
+    bool usable = false;
+    const std::string prefix = without_root_rights(usable);
+    enum class Bad { missing, directory, unreadable };
+    struct BadCase {
+        Bad bad;
+        const char* reason;
+    };
+    const BadCase bads[] = {
+        {Bad::missing, "cannot open it for reading: No such file or directory"},
+        {Bad::directory, "a directory, not a file"},
+        {Bad::unreadable, "cannot open it for reading: Permission denied"},
+    };
+    enum class Kind { checks, map, json, screen, no_file };
+    struct ModeCase {
+        std::vector<std::string> args;
+        Kind kind;
+    };
+    const ModeCase modes[] = {
+        {{}, Kind::checks},
+        {{"--json"}, Kind::json},
+        {{"--map"}, Kind::map},
+        {{"--map", "--json"}, Kind::json},
+        {{"--screen", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--codes", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--attributes", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--table"}, Kind::no_file},
+        {{"--where", "1,5"}, Kind::no_file},
+        {{"--where", "1,5", "--json"}, Kind::no_file},
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path d88 = tool.work / "zolvane.d88";
+    const Bytes good = tool.get("zolvane.d88");
+    for (const BadCase& b : bads) {
+#if defined(_WIN32)
+        if (b.bad == Bad::unreadable) continue;  // no permission keeps Wine's root from a file
+#endif
+        if (b.bad == Bad::unreadable && !usable) continue;
+        fs::remove(d88);
+        if (b.bad == Bad::directory) fs::create_directory(d88);
+        if (b.bad == Bad::unreadable) {
+            test::write_file(d88, good);
+            fs::permissions(d88, fs::perms::none);
+        }
+        const std::string line = std::string("zolvane-verify: zolvane.d88: ") + b.reason + "\n";
+        for (const ModeCase& m : modes) {
+            std::string trace = line;
+            for (const std::string& arg : m.args) trace += " " + arg;
+            SCOPED_TRACE(trace);
+            const auto result = test::run_verify(tool.work, m.args, prefix);
+            const bool error =
+                m.kind == Kind::screen || (m.kind != Kind::no_file && b.bad != Bad::missing);
+            EXPECT_EQ(result.status, error ? 2 : 0);
+            EXPECT_EQ(result.err, error ? line : "");
+            switch (m.kind) {
+                case Kind::checks:
+                    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88:"),
+                              b.bad == Bad::missing ? "zolvane.d88: absent\n" : "");
+                    EXPECT_NE(result.out.find("zolvane.dsk: structure: passed\n"),
+                              std::string::npos)
+                        << result.out;
+                    break;
+                case Kind::map:  // the raw image's map, in the D88 image's stead
+                    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+                              "zolvane.dsk: tracks 0-39, records 1-16\n");
+                    break;
+                case Kind::json: {
+                    const Json json = test::parse_json(result.out);
+                    EXPECT_EQ(json.at("status").get<std::int64_t>(), error ? 2 : 0);
+                    const Json& image = json.at("images").at(2);
+                    EXPECT_EQ(image.at("present").get<bool>(), b.bad != Bad::missing);
+                    if (error) {
+                        EXPECT_EQ(image.at("error").get<std::string>(), b.reason);
+                    }
+                    break;
+                }
+                case Kind::screen:
+                    EXPECT_EQ(result.out, "");
+                    break;
+                case Kind::no_file:
+                    EXPECT_NE(result.out, "");
+                    break;
+            }
+        }
+        if (b.bad != Bad::missing) {
+            // Standard error that is one of the images is refused, and the
+            // error is not written onto it.
+            const Bytes dsk = tool.get("zolvane.dsk");
+            const auto refused =
+                test::run_verify_with(tool.work, {}, {"", "2>>zolvane.dsk"}, prefix);
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.out,
+                      "zolvane-verify: standard error is the same file as zolvane.dsk; nothing is "
+                      "written to it\n");
+            EXPECT_EQ(tool.get("zolvane.dsk"), dsk);
+        }
+        if (fs::is_directory(d88)) fs::remove(d88);
+        if (fs::exists(d88)) fs::permissions(d88, fs::perms::owner_all);
+        test::write_file(d88, good);
+    }
+}
+
 #if !defined(_WIN32)  // a line end or a byte beyond the code page in a Windows command line
 // A name of any bytes is shown as the JSON shows it, one line of UTF-8:
 // control characters escaped, U+FFFD for each byte that is not UTF-8, the

@@ -2,6 +2,7 @@
 // UTF-8 as JIS X 0201, or its codes or attributes in hexadecimal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/good_run.hpp"
@@ -167,6 +168,36 @@ TEST(VerifyScreen, FilesWithoutAScreen) {
     EXPECT_EQ(bad_patch.err,
               "zolvane-verify: patch.bin: patch record at byte 0 of patch.bin is cut short\n");
 }
+
+#if !defined(_WIN32)
+// The screen saved as text before a build, by bash's redirection as a user
+// types it: there is no tape image yet, so screen.txt gets nothing that
+// `zolvane-patch make screen.txt` would then take for the screen, the
+// terminal (standard error) gets why, and the status is 2. After the build
+// the same line saves the screen, and says nothing.
+TEST(VerifyScreen, SavedBeforeABuildTheTextFileGetsNothing) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const std::filesystem::path terminal = tool.scratch.path / "terminal.txt";
+    const std::string command = "cd \"" + tool.work.string() + "\" && bash -c '" +
+                                test::program_command(ZOLVANE_VERIFY_EXE) +
+                                " --screen > screen.txt' 2>\"" + terminal.string() + "\"";
+    const auto text = [](const test::Bytes& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+
+    EXPECT_EQ(test::run_command(command), 2);
+    EXPECT_EQ(text(tool.get("screen.txt")), "");
+    EXPECT_EQ(text(test::read_file(terminal)),
+              "zolvane-verify: zolvane2.p6: cannot open it for reading: No such file or "
+              "directory\n");
+
+    ASSERT_EQ(tool.run().status, 0);
+    EXPECT_EQ(test::run_command(command), 0);
+    EXPECT_EQ(text(tool.get("screen.txt")), sample_screen());
+    EXPECT_EQ(text(test::read_file(terminal)), "");
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane
