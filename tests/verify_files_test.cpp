@@ -575,6 +575,17 @@ TEST(VerifyFiles, ErrorsGoToStandardErrorInEveryMode) {
                       "zolvane-verify: standard error is the same file as zolvane.dsk; nothing is "
                       "written to it\n");
             EXPECT_EQ(tool.get("zolvane.dsk"), dsk);
+            // A file in another directory is named with it.
+#if defined(_WIN32)
+            const std::string in_dir = "zolvane-verify: work\\zolvane.d88: ";
+#else
+            const std::string in_dir = "zolvane-verify: work/zolvane.d88: ";
+#endif
+            for (const char* mode : {"--json", "--map"}) {
+                const auto elsewhere = test::run_verify(tool.scratch.path, {mode, "work"}, prefix);
+                EXPECT_EQ(elsewhere.status, 2);
+                EXPECT_EQ(elsewhere.err, in_dir + b.reason + "\n");
+            }
         }
         if (fs::is_directory(d88)) fs::remove(d88);
         if (fs::exists(d88)) fs::permissions(d88, fs::perms::owner_all);
