@@ -453,8 +453,7 @@ TEST(PatchSafety, AProgramImageThatIsADeviceIsTakenByTheToolAlone) {
 
     const auto checked = test::run_verify(work);
     EXPECT_EQ(checked.status, 2);
-    EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1),
-              "zolvane.bin: error: not a regular file\n");
+    EXPECT_EQ(checked.err, "zolvane-verify: zolvane.bin: not a regular file\n");
 
     const auto made = test::run_patch(work, {"make", "edited.d88"});
     EXPECT_EQ(made.status, 2);

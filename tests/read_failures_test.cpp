@@ -125,8 +125,8 @@ TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
 }
 
 // The verifier on a good run's directory where one file gives 10,000 bytes
-// (an input 50) and then fails, or ends: one error line, for that file,
-// and trouble.
+// (an input 50) and then fails, or ends: one error line, for that file, on
+// standard error, and trouble.
 TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
     const std::string reason = cannot_mount();
     if (!reason.empty()) GTEST_SKIP() << reason;
@@ -135,18 +135,18 @@ TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
         const char* line;
     };
     const Case cases[] = {
-        {{"zolvane2.p6", 10'000, "eio"}, "zolvane2.p6: error: cannot read it\n"},
+        {{"zolvane2.p6", 10'000, "eio"}, "zolvane-verify: zolvane2.p6: cannot read it\n"},
         {{"zolvane2.p6", 10'000, "end"},
-         "zolvane2.p6: error: it became shorter while it was read\n"},
-        {{"zolvane.dsk", 10'000, "eio"}, "zolvane.dsk: error: cannot read it\n"},
+         "zolvane-verify: zolvane2.p6: it became shorter while it was read\n"},
+        {{"zolvane.dsk", 10'000, "eio"}, "zolvane-verify: zolvane.dsk: cannot read it\n"},
         {{"zolvane.dsk", 10'000, "end"},
-         "zolvane.dsk: error: it became shorter while it was read\n"},
-        {{"zolvane.d88", 10'000, "eio"}, "zolvane.d88: error: cannot read it\n"},
+         "zolvane-verify: zolvane.dsk: it became shorter while it was read\n"},
+        {{"zolvane.d88", 10'000, "eio"}, "zolvane-verify: zolvane.d88: cannot read it\n"},
         {{"zolvane.d88", 174'767, "end"},
-         "zolvane.d88: error: it became shorter while it was read\n"},
-        {{"zolvane.bin", 50, "eio"}, "zolvane.bin: error: cannot read it\n"},
-        {{"patch.bin", 3, "eio"}, "patch.bin: error: cannot read it\n"},
-        {{"loader.bin", 50, "eio"}, "loader.bin: error: cannot read it\n"},
+         "zolvane-verify: zolvane.d88: it became shorter while it was read\n"},
+        {{"zolvane.bin", 50, "eio"}, "zolvane-verify: zolvane.bin: cannot read it\n"},
+        {{"patch.bin", 3, "eio"}, "zolvane-verify: patch.bin: cannot read it\n"},
+        {{"loader.bin", 50, "eio"}, "zolvane-verify: loader.bin: cannot read it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.served.name) + " gives " + std::to_string(c.served.limit) +
@@ -156,12 +156,8 @@ TEST(ReadFailures, VerifierNamesTheFileItCannotRead) {
         const auto result = run_served(tool, c.served, test::program_command(ZOLVANE_VERIFY_EXE));
         if (result.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << result.err;
         EXPECT_EQ(result.status, 2);
-        std::string errors;
-        for (const char* name : {"zolvane.bin", "patch.bin", "loader.bin", "zolvane2.p6",
-                                 "zolvane.dsk", "zolvane.d88"}) {
-            errors += test::lines_starting(result.out, std::string(name) + ": error");
-        }
-        EXPECT_EQ(errors, c.line) << result.out;
+        EXPECT_EQ(result.err, c.line) << result.out;
+        EXPECT_EQ(test::lines_starting(result.out, std::string(c.served.name) + ":"), "");
     }
 }
 
@@ -180,16 +176,14 @@ TEST(ReadFailures, VerifierSeesAnImageGrowWhileItIsRead) {
             test::make_good_run(tool);
             tool.put(name, tool.get(name) + Bytes{0x00});
             const std::string line =
-                std::string(name) + ": error: it became longer while it was read\n";
+                "zolvane-verify: " + std::string(name) + ": it became longer while it was read\n";
             const auto result = run_served(tool, {name, size, "more"},
                                            test::program_command(ZOLVANE_VERIFY_EXE) +
                                                (screen ? std::string(" --screen ") + name : ""));
             if (result.status == 77) GTEST_SKIP() << "cannot mount FUSE: " << result.err;
             EXPECT_EQ(result.status, 2);
-            EXPECT_EQ(screen ? result.out
-                             : test::lines_starting(result.out, std::string(name) + ": error"),
-                      line)
-                << result.out;
+            EXPECT_EQ(result.err, line) << result.out;
+            EXPECT_EQ(test::lines_starting(result.out, std::string(name) + ":"), "");
         }
     }
 }
@@ -206,8 +200,8 @@ TEST(ReadFailures, ScreenOfAProgramImageNamesItsUnreadablePatchFile) {
                    test::program_command(ZOLVANE_VERIFY_EXE) + " --screen zolvane.bin");
     if (screen.status == 77) GTEST_SKIP() << "cannot mount a FUSE file system: " << screen.err;
     EXPECT_EQ(screen.status, 2);
-    EXPECT_EQ(screen.out, "./patch.bin: error: cannot read it\n");
-    EXPECT_EQ(screen.err, "");
+    EXPECT_EQ(screen.out, "");
+    EXPECT_EQ(screen.err, "zolvane-verify: ./patch.bin: cannot read it\n");
 }
 
 // zolvane-patch make on a good run with an image edited where one input,

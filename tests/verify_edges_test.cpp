@@ -499,7 +499,9 @@ TEST(VerifyEdges, ScreenFiles) {
     tool.put("TAPE", tool.get("zolvane2.p6"));
     auto named_wrongly = test::run_verify(tool.work, {"--screen", "TAPE.D88"});
     EXPECT_EQ(named_wrongly.status, 2);
-    EXPECT_EQ(named_wrongly.out, "TAPE.D88: error: ends before the screen does (20496 bytes)\n");
+    EXPECT_EQ(named_wrongly.out, "");
+    EXPECT_EQ(named_wrongly.err,
+              "zolvane-verify: TAPE.D88: ends before the screen does (20496 bytes)\n");
     named_wrongly = test::run_verify(tool.work, {"--screen", "TAPE"});
     EXPECT_EQ(named_wrongly.status, 0);
     EXPECT_EQ(named_wrongly.out, screen);
@@ -509,17 +511,21 @@ TEST(VerifyEdges, ScreenFiles) {
     fs::remove(tool.work / "zolvane2.p6");
     auto result = test::run_verify(tool.work, {"--screen"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "zolvane2.p6: error: no such file\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "zolvane-verify: zolvane2.p6: cannot open it for reading: No such file or "
+              "directory\n");
 
     // Without patch.bin the program image makes no screen: patch.bin, not
     // zolvane.bin, is what is missing.
     fs::remove(tool.work / "patch.bin");
     result = test::run_verify(tool.work, {"--screen", "zolvane.bin"});
     EXPECT_EQ(result.status, 2);
-    const std::string named = result.out.substr(0, result.out.find(": error: "));
+    EXPECT_EQ(result.out, "");
+    const std::string named = result.err.substr(0, result.err.find(": cannot open it"));
     EXPECT_EQ(named.substr(named.size() - std::string("patch.bin").size()), "patch.bin")
-        << result.out;
-    EXPECT_EQ(result.out.find("zolvane.bin"), std::string::npos) << result.out;
+        << result.err;
+    EXPECT_EQ(result.err.find("zolvane.bin"), std::string::npos) << result.err;
 
     result = test::run_verify(tool.work, {"--screen", "zolvane.d88", "zolvane.dsk"});
     EXPECT_EQ(result.status, 2);

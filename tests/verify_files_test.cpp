@@ -158,7 +158,8 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
                 case Bad::directory:
                     fs::remove(path);
                     fs::create_directory(path);
-                    line = std::string(image.name) + ": error: a directory, not a file\n";
+                    line = "zolvane-verify: " + std::string(image.name) +
+                           ": a directory, not a file\n";
                     break;
                 case Bad::unreadable:
 #if defined(_WIN32)
@@ -166,8 +167,8 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
 #else
                     if (!usable) continue;
                     fs::permissions(path, fs::perms::none);
-                    line = std::string(image.name) +
-                           ": error: cannot open it for reading: Permission denied\n";
+                    line = "zolvane-verify: " + std::string(image.name) +
+                           ": cannot open it for reading: Permission denied\n";
                     break;
 #endif
             }
@@ -178,7 +179,16 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             }
             const auto result = test::run_verify(tool.work, {}, prefix);
             EXPECT_EQ(result.status, row.status);
-            EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+            // A finding on standard output; what cannot be read, on standard
+            // error alone.
+            if (row.status == 1) {
+                EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+                EXPECT_EQ(result.err, "");
+            } else {
+                EXPECT_EQ(result.err, line);
+                EXPECT_EQ(test::lines_starting(result.out, std::string(image.name) + ":"), "")
+                    << result.out;
+            }
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), row.status);
             const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
@@ -189,7 +199,10 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
                           size);
                 EXPECT_EQ(reported.at("structure").at("result").get<std::string>(), "failed");
             } else {
-                EXPECT_TRUE(reported.contains("error"));
+                // The JSON keeps the error in its object, in the same words.
+                EXPECT_EQ("zolvane-verify: " + std::string(image.name) + ": " +
+                              reported.at("error").get<std::string>() + "\n",
+                          line);
                 EXPECT_FALSE(reported.contains("structure"));
             }
 
@@ -209,8 +222,8 @@ TEST(VerifyFiles, InputThatCannotBeRead) {
     fs::create_directory(tool.work / "loader.bin");
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(test::lines_starting(result.out, "loader.bin"),
-              "loader.bin: error: a directory, not a file\n");
+    EXPECT_EQ(result.err, "zolvane-verify: loader.bin: a directory, not a file\n");
+    EXPECT_EQ(test::lines_starting(result.out, "loader.bin"), "");
     EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: "),
               "zolvane.d88: 174768 bytes\n"
               "zolvane.d88: structure: passed\n"
@@ -261,23 +274,28 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
     const std::vector<std::string> screen_d88 = {"--screen", "zolvane.d88"};
     const std::vector<std::string> screen_bin = {"--screen", "zolvane.bin"};
     const Case cases[] = {
-        {"zolvane.d88", Stand::fifo, check, "zolvane.d88: error: not a regular file\n"},
-        {"zolvane.d88", Stand::zero_device, check, "zolvane.d88: error: not a regular file\n"},
-        {"zolvane.d88", Stand::link_to_nothing, check, "zolvane.d88: error: a link to nothing\n"},
-        {"patch.bin", Stand::fifo, check, "patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::zero_device, check, "patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::link_to_nothing, check, "patch.bin: error: a link to nothing\n"},
-        {"zolvane.d88", Stand::fifo, screen_d88, "zolvane.d88: error: not a regular file\n"},
+        {"zolvane.d88", Stand::fifo, check, "zolvane-verify: zolvane.d88: not a regular file\n"},
+        {"zolvane.d88", Stand::zero_device, check,
+         "zolvane-verify: zolvane.d88: not a regular file\n"},
+        {"zolvane.d88", Stand::link_to_nothing, check,
+         "zolvane-verify: zolvane.d88: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, check, "zolvane-verify: patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, check, "zolvane-verify: patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::link_to_nothing, check,
+         "zolvane-verify: patch.bin: a link to nothing\n"},
+        {"zolvane.d88", Stand::fifo, screen_d88,
+         "zolvane-verify: zolvane.d88: not a regular file\n"},
         {"zolvane.d88", Stand::link_to_nothing, screen_d88,
-         "zolvane.d88: error: a link to nothing\n"},
-        {"patch.bin", Stand::fifo, screen_bin, "./patch.bin: error: not a regular file\n"},
-        {"patch.bin", Stand::zero_device, screen_bin, "./patch.bin: error: not a regular file\n"},
+         "zolvane-verify: zolvane.d88: a link to nothing\n"},
+        {"patch.bin", Stand::fifo, screen_bin, "zolvane-verify: ./patch.bin: not a regular file\n"},
+        {"patch.bin", Stand::zero_device, screen_bin,
+         "zolvane-verify: ./patch.bin: not a regular file\n"},
         {"patch.bin", Stand::link_to_nothing, screen_bin,
-         "./patch.bin: error: a link to nothing\n"},
+         "zolvane-verify: ./patch.bin: a link to nothing\n"},
         {"patch.bin", Stand::directory, screen_bin,
-         "./patch.bin: error: a directory, not a file\n"},
+         "zolvane-verify: ./patch.bin: a directory, not a file\n"},
         {"patch.bin", Stand::nothing, screen_bin,
-         "./patch.bin: error: cannot open it for reading: No such file or directory\n"},
+         "zolvane-verify: ./patch.bin: cannot open it for reading: No such file or directory\n"},
     };
     const std::string limit = "timeout 30 ";
     for (const Case& c : cases) {
@@ -287,17 +305,21 @@ TEST(VerifyFiles, NamesThatLeadToNoRegularFile) {
         make_stand_in(tool.work, c.name, c.stand);
         const auto result = test::run_verify(tool.work, c.args, limit);
         EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.line);
         if (c.args.empty()) {
-            EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ": error"), c.line);
-            const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, limit).out);
+            EXPECT_EQ(test::lines_starting(result.out, std::string(c.name) + ":"), "");
+            const auto json_run = test::run_verify(tool.work, {"--json"}, limit);
+            EXPECT_EQ(json_run.err, c.line);
+            const Json json = test::parse_json(json_run.out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
             const Json& file = c.name[0] == 'p' ? json.at("inputs").at(1) : json.at("images").at(2);
             EXPECT_EQ(file.at("file").get<std::string>(), c.name);
             EXPECT_TRUE(file.at("present").get<bool>());
-            EXPECT_EQ(file.at("error").get<std::string>() + "\n",
-                      std::string(c.line).substr(std::string(c.line).find("error: ") + 7));
+            EXPECT_EQ("zolvane-verify: " + std::string(c.name) + ": " +
+                          file.at("error").get<std::string>() + "\n",
+                      c.line);
         } else {
-            EXPECT_EQ(result.out, c.line);
+            EXPECT_EQ(result.out, "");
         }
     }
 }
@@ -311,13 +333,15 @@ TEST(VerifyFiles, FileLongerThanItsSizeSaid) {
     test::make_good_run(tool);
     fs::remove(tool.work / "zolvane.dsk");
     fs::create_symlink("/proc/version", tool.work / "zolvane.dsk");
+    const std::string line = "zolvane-verify: zolvane.dsk: it became longer while it was read\n";
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: "),
-              "zolvane.dsk: error: it became longer while it was read\n");
+    EXPECT_EQ(result.err, line);
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: "), "");
     const auto screen = test::run_verify(tool.work, {"--screen", "zolvane.dsk"});
     EXPECT_EQ(screen.status, 2);
-    EXPECT_EQ(screen.out, "zolvane.dsk: error: it became longer while it was read\n");
+    EXPECT_EQ(screen.err, line);
+    EXPECT_EQ(screen.out, "");
 }
 
 // Where zolvane-images would refuse the directory, an image being the same
@@ -380,11 +404,14 @@ TEST(VerifyFiles, DirectoryThatCannotBeSearched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         if (c.by_permission && !usable) continue;  // root searches any directory
+        const std::string line = "zolvane-verify: " + std::string(c.dir) + ": " + c.error + "\n";
         const auto result = test::run_verify(tool.scratch.path, {c.dir}, prefix);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, c.dir + std::string(": error: ") + c.error + "\n");
-        const Json json =
-            test::parse_json(test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix).out);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, line);
+        const auto json_run = test::run_verify(tool.scratch.path, {"--json", c.dir}, prefix);
+        EXPECT_EQ(json_run.err, line);
+        const Json json = test::parse_json(json_run.out);
         EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
         EXPECT_EQ(json.at("error").get<std::string>(), c.error);
         EXPECT_FALSE(json.contains("images"));
@@ -398,25 +425,148 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     tool.put("zolvane.bin", Bytes(10, 0x0D));
     struct Case {
         std::vector<std::string> args;
-        const char* out;
+        const char* err;
     };
     const Case cases[] = {
-        {{}, ".: error: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
-        {{"nowhere"}, "nowhere: error: no such directory\n"},
-        {{"zolvane.bin"}, "zolvane.bin: error: not a directory\n"},
-        {{"--", "-x"}, "-x: error: no such directory\n"},
+        {{}, "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {{"nowhere"}, "zolvane-verify: nowhere: no such directory\n"},
+        {{"zolvane.bin"}, "zolvane-verify: zolvane.bin: not a directory\n"},
+        {{"--", "-x"}, "zolvane-verify: -x: no such directory\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.out);
+        SCOPED_TRACE(c.err);
         const auto result = test::run_verify(tool.work, c.args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
     }
-    const Json json = test::parse_json(test::run_verify(tool.work, {"--json", "nowhere"}).out);
+    // The JSON keeps the error, and standard error says it as well.
+    const auto json_run = test::run_verify(tool.work, {"--json", "nowhere"});
+    EXPECT_EQ(json_run.err, "zolvane-verify: nowhere: no such directory\n");
+    const Json json = test::parse_json(json_run.out);
     EXPECT_EQ(json.at("status").get<std::int64_t>(), 2);
     EXPECT_EQ(json.at("directory").get<std::string>(), "nowhere");
     EXPECT_EQ(json.at("error").get<std::string>(), "no such directory");
+}
+
+// What keeps the verifier from its work goes to standard error alone, in
+// every mode, as "zolvane-verify: FILE: reason", with status 2: standard
+// output holds the findings, the map or the screen, and nothing of it, and
+// the JSON keeps the error in its object. A missing image is a finding of
+// the checks (absent), but no screen to show. The modes that read no file
+// do not meet it.
+TEST(VerifyFiles, ErrorsGoToStandardErrorInEveryMode) {
+    bool usable = false;
+    const std::string prefix = without_root_rights(usable);
+    enum class Bad { missing, directory, unreadable };
+    struct BadCase {
+        Bad bad;
+        const char* reason;
+    };
+    const BadCase bads[] = {
+        {Bad::missing, "cannot open it for reading: No such file or directory"},
+        {Bad::directory, "a directory, not a file"},
+        {Bad::unreadable, "cannot open it for reading: Permission denied"},
+    };
+    enum class Kind { checks, map, json, screen, no_file };
+    struct ModeCase {
+        std::vector<std::string> args;
+        Kind kind;
+    };
+    const ModeCase modes[] = {
+        {{}, Kind::checks},
+        {{"--json"}, Kind::json},
+        {{"--map"}, Kind::map},
+        {{"--map", "--json"}, Kind::json},
+        {{"--screen", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--codes", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--attributes", "zolvane.d88"}, Kind::screen},
+        {{"--screen", "--table"}, Kind::no_file},
+        {{"--where", "1,5"}, Kind::no_file},
+        {{"--where", "1,5", "--json"}, Kind::no_file},
+    };
+    test::ToolRun tool;
+    test::make_good_run(tool);
+    const fs::path d88 = tool.work / "zolvane.d88";
+    const Bytes good = tool.get("zolvane.d88");
+    for (const BadCase& b : bads) {
+#if defined(_WIN32)
+        if (b.bad == Bad::unreadable) continue;  // no permission keeps Wine's root from a file
+#endif
+        if (b.bad == Bad::unreadable && !usable) continue;
+        fs::remove(d88);
+        if (b.bad == Bad::directory) fs::create_directory(d88);
+        if (b.bad == Bad::unreadable) {
+            test::write_file(d88, good);
+            fs::permissions(d88, fs::perms::none);
+        }
+        const std::string line = std::string("zolvane-verify: zolvane.d88: ") + b.reason + "\n";
+        for (const ModeCase& m : modes) {
+            std::string trace = line;
+            for (const std::string& arg : m.args) trace += " " + arg;
+            SCOPED_TRACE(trace);
+            const auto result = test::run_verify(tool.work, m.args, prefix);
+            const bool error =
+                m.kind == Kind::screen || (m.kind != Kind::no_file && b.bad != Bad::missing);
+            EXPECT_EQ(result.status, error ? 2 : 0);
+            EXPECT_EQ(result.err, error ? line : "");
+            switch (m.kind) {
+                case Kind::checks:
+                    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88:"),
+                              b.bad == Bad::missing ? "zolvane.d88: absent\n" : "");
+                    EXPECT_NE(result.out.find("zolvane.dsk: structure: passed\n"),
+                              std::string::npos)
+                        << result.out;
+                    break;
+                case Kind::map:  // the raw image's map, in the D88 image's stead
+                    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+                              "zolvane.dsk: tracks 0-39, records 1-16\n");
+                    break;
+                case Kind::json: {
+                    const Json json = test::parse_json(result.out);
+                    EXPECT_EQ(json.at("status").get<std::int64_t>(), error ? 2 : 0);
+                    const Json& image = json.at("images").at(2);
+                    EXPECT_EQ(image.at("present").get<bool>(), b.bad != Bad::missing);
+                    if (error) {
+                        EXPECT_EQ(image.at("error").get<std::string>(), b.reason);
+                    }
+                    break;
+                }
+                case Kind::screen:
+                    EXPECT_EQ(result.out, "");
+                    break;
+                case Kind::no_file:
+                    EXPECT_NE(result.out, "");
+                    break;
+            }
+        }
+        if (b.bad != Bad::missing) {
+            // Standard error that is one of the images is refused, and the
+            // error is not written onto it.
+            const Bytes dsk = tool.get("zolvane.dsk");
+            const auto refused =
+                test::run_verify_with(tool.work, {}, {"", "2>>zolvane.dsk"}, prefix);
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.out,
+                      "zolvane-verify: standard error is the same file as zolvane.dsk; nothing is "
+                      "written to it\n");
+            EXPECT_EQ(tool.get("zolvane.dsk"), dsk);
+            // A file in another directory is named with it.
+#if defined(_WIN32)
+            const std::string in_dir = "zolvane-verify: work\\zolvane.d88: ";
+#else
+            const std::string in_dir = "zolvane-verify: work/zolvane.d88: ";
+#endif
+            for (const char* mode : {"--json", "--map"}) {
+                const auto elsewhere = test::run_verify(tool.scratch.path, {mode, "work"}, prefix);
+                EXPECT_EQ(elsewhere.status, 2);
+                EXPECT_EQ(elsewhere.err, in_dir + b.reason + "\n");
+            }
+        }
+        if (fs::is_directory(d88)) fs::remove(d88);
+        if (fs::exists(d88)) fs::permissions(d88, fs::perms::owner_all);
+        test::write_file(d88, good);
+    }
 }
 
 #if !defined(_WIN32)  // a line end or a byte beyond the code page in a Windows command line
@@ -426,18 +576,21 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
 TEST(VerifyFiles, NamesInTheWordsAreOneLineOfUtf8) {
     test::ToolRun tool;
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"new\nline"}, "new\\nline: error: no such directory\n"},
-        {{"line\nend\tand\x01"}, "line\\nend\\tand\\u0001: error: no such directory\n"},
+        {{"new\nline"}, "new\\nline: no such directory\n"},
+        {{"line\nend\tand\x01"}, "line\\nend\\tand\\u0001: no such directory\n"},
         {{"bad \xFF, caf\xC3\xA9 \xC3"},
-         "bad \xEF\xBF\xBD, caf\xC3\xA9 \xEF\xBF\xBD: error: no such directory\n"},
-        {{"--screen", "two\nlines.p6"}, "two\\nlines.p6: error: no such file\n"},
-        {{"--screen", "bad\xFE.d88"}, "bad\xEF\xBF\xBD.d88: error: no such file\n"},
+         "bad \xEF\xBF\xBD, caf\xC3\xA9 \xEF\xBF\xBD: no such directory\n"},
+        {{"--screen", "two\nlines.p6"},
+         "two\\nlines.p6: cannot open it for reading: No such file or directory\n"},
+        {{"--screen", "bad\xFE.d88"},
+         "bad\xEF\xBF\xBD.d88: cannot open it for reading: No such file or directory\n"},
     };
-    for (const auto& [args, out] : cases) {
-        SCOPED_TRACE(out);
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(err);
         const auto result = test::run_verify(tool.work, args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "zolvane-verify: " + std::string(err));
     }
 }
 #endif

@@ -281,18 +281,23 @@ TEST(VerifyMap, NothingToMap) {
     std::filesystem::remove(tool.work / "zolvane.dsk");
     const auto result = test::run_verify(tool.work, {"--map"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, ".: error: no zolvane.d88 or zolvane.dsk can be read to map\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zolvane-verify: .: no zolvane.d88 or zolvane.dsk can be read to map\n");
     const auto json = test::run_verify(tool.work, {"--map", "--json"});
     EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.err, result.err);
     const Json document = test::parse_json(json.out);
     EXPECT_EQ(document.at("status").get<std::int64_t>(), 2);
     EXPECT_TRUE(document.at("map").is_null());
 
     const auto elsewhere = test::run_verify(tool.scratch.path, {"--map", "work"});
-    EXPECT_EQ(elsewhere.out, "work: error: no zolvane.d88 or zolvane.dsk can be read to map\n");
+    EXPECT_EQ(elsewhere.out, "");
+    EXPECT_EQ(elsewhere.err,
+              "zolvane-verify: work: no zolvane.d88 or zolvane.dsk can be read to map\n");
     const auto nowhere = test::run_verify(tool.scratch.path, {"--map", "nowhere"});
     EXPECT_EQ(nowhere.status, 2);
-    EXPECT_EQ(nowhere.out, "nowhere: error: no such directory\n");
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_EQ(nowhere.err, "zolvane-verify: nowhere: no such directory\n");
 }
 
 // Offsets worked out by hand: the character of cell i at payload 0x4C00 + i,

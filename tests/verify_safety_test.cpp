@@ -73,14 +73,21 @@ TEST(VerifySafety, StandardOutputThatTakesNothing) {
             EXPECT_EQ(result.err, kCannotWrite);
         }
     }
-    // Nothing to check, and nowhere to say so; the version, likewise.
+    // The version, likewise. Nothing to check, or no screen to show, is said
+    // on standard error, which takes it: standard output is given nothing.
     test::ToolRun tool;
-    for (const char* args : {"", "--version", "--screen"}) {
+    const std::pair<const char*, const char*> runs_without_words[] = {
+        {"--version", kCannotWrite},
+        {"", "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {"--screen",
+         "zolvane-verify: zolvane2.p6: cannot open it for reading: No such file or directory\n"},
+    };
+    for (const auto& [args, err] : runs_without_words) {
         SCOPED_TRACE(args);
         const auto result =
             run_script(tool, std::string("verify ") + args + " >/dev/full; echo \"status $?\"");
         EXPECT_EQ(result.out, "status 2\n");
-        EXPECT_EQ(result.err, kCannotWrite);
+        EXPECT_EQ(result.err, err);
     }
 }
 
@@ -112,12 +119,11 @@ TEST(VerifySafety, FifoGivenAsAnImage) {
     fs::remove(tool.work / "zolvane.dsk");
     const auto result = run_script(tool, "mkfifo zolvane.dsk && verify");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk"),
-              "zolvane.dsk: error: not a regular file\n");
+    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk"), "");
     EXPECT_NE(result.out.find("zolvane.d88: agreement with zolvane2.p6: passed\n"),
               std::string::npos)
         << result.out;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "zolvane-verify: zolvane.dsk: not a regular file\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // UTF-8 as JIS X 0201, or its codes or attributes in hexadecimal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/good_run.hpp"
@@ -141,33 +142,72 @@ TEST(VerifyScreen, FilesWithoutAScreen) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* out;
+        const char* err;
     };
     tool.put("short.d88", test::slice(tool.get("zolvane.d88"), 0, 26'000));
     tool.put("other.txt", Bytes(100, 0x41));
     std::filesystem::create_directory(tool.work / "dir.p6");
     const Case cases[] = {
-        {{"--screen", "nothing.p6"}, 2, "nothing.p6: error: no such file\n"},
+        {{"--screen", "nothing.p6"},
+         2,
+         "zolvane-verify: nothing.p6: cannot open it for reading: No such file or directory\n"},
         {{"--screen", "short.d88"},
          2,
-         "short.d88: error: ends before the screen does (26000 bytes)\n"},
+         "zolvane-verify: short.d88: ends before the screen does (26000 bytes)\n"},
         {{"--screen", "other.txt"},
          2,
-         "other.txt: error: cannot tell which image it is: name it .p6, .dsk, .d88 or .bin\n"},
-        {{"--screen", "dir.p6"}, 2, "dir.p6: error: a directory, not a file\n"},
+         "zolvane-verify: other.txt: cannot tell which image it is: name it .p6, .dsk, .d88 or "
+         ".bin\n"},
+        {{"--screen", "dir.p6"}, 2, "zolvane-verify: dir.p6: a directory, not a file\n"},
     };
+    // No screen, so nothing on standard output, which may be the screen's
+    // text file: why not, on standard error.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.out);
+        SCOPED_TRACE(c.err);
         const auto result = test::run_verify(tool.work, c.args);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
     }
-    // A program image whose patch file is bad: the tool's message.
+    // A program image whose patch file is bad: the tool's message, which is
+    // no screen either.
     tool.put("patch.bin", {0x01, 0x00, 0x07});
     const auto bad_patch = test::run_verify(tool.work, {"--screen", "zolvane.bin"});
     EXPECT_EQ(bad_patch.status, 1);
-    EXPECT_EQ(bad_patch.out, "patch.bin: patch record at byte 0 of patch.bin is cut short\n");
+    EXPECT_EQ(bad_patch.out, "");
+    EXPECT_EQ(bad_patch.err,
+              "zolvane-verify: patch.bin: patch record at byte 0 of patch.bin is cut short\n");
 }
+
+#if !defined(_WIN32)
+// The screen saved as text before a build, by bash's redirection as a user
+// types it: there is no tape image yet, so screen.txt gets nothing that
+// `zolvane-patch make screen.txt` would then take for the screen, the
+// terminal (standard error) gets why, and the status is 2. After the build
+// the same line saves the screen, and says nothing.
+TEST(VerifyScreen, SavedBeforeABuildTheTextFileGetsNothing) {
+    test::ToolRun tool;
+    tool.put_samples();
+    const std::filesystem::path terminal = tool.scratch.path / "terminal.txt";
+    const std::string command = "cd \"" + tool.work.string() + "\" && bash -c '" +
+                                test::program_command(ZOLVANE_VERIFY_EXE) +
+                                " --screen > screen.txt' 2>\"" + terminal.string() + "\"";
+    const auto text = [](const test::Bytes& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+
+    EXPECT_EQ(test::run_command(command), 2);
+    EXPECT_EQ(text(tool.get("screen.txt")), "");
+    EXPECT_EQ(text(test::read_file(terminal)),
+              "zolvane-verify: zolvane2.p6: cannot open it for reading: No such file or "
+              "directory\n");
+
+    ASSERT_EQ(tool.run().status, 0);
+    EXPECT_EQ(test::run_command(command), 0);
+    EXPECT_EQ(text(tool.get("screen.txt")), sample_screen());
+    EXPECT_EQ(text(test::read_file(terminal)), "");
+}
+#endif
 
 }  // namespace
 }  // namespace zolvane

@@ -5,29 +5,16 @@
 
 #include "io/file_name.hpp"
 #include "io/input_file.hpp"
+#include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
 
 namespace zolvane {
 
 namespace {
 
-constexpr const char* kCannotOpen = "cannot open it for reading";
-
-// The words of a file that would not open, with the system's reason.
-std::string cannot_open(int reason) {
-    return std::string(kCannotOpen) + ": " + reason_words(reason);
-}
-
 bool watching = false;
 WatchedStreams streams;
 Takes taken = Takes::regular_files;
-
-// The file's path as the user would name it, in UTF-8.
-std::string path_words(const std::filesystem::path& dir, const char* name) {
-    if (dir == ".") return name;
-    const std::u8string path = (dir / path_of(name)).u8string();
-    return {path.begin(), path.end()};
-}
 
 // A device or a pipe may never end, or never give a byte.
 const char* problem_of_kind(bool directory) {
@@ -58,11 +45,17 @@ void tell_why_not_opened(const std::filesystem::path& path, int reason, FileRepo
     } else if (status.type() != fs::file_type::regular) {
         report.problem = problem_of_kind(false);
     } else {
-        report.problem = cannot_open(reason);
+        report.problem = cannot_open_words("it", reason);
     }
 }
 
 }  // namespace
+
+std::string path_words(const std::filesystem::path& dir, const char* name) {
+    if (dir == ".") return name;
+    const std::u8string path = (dir / path_of(name)).u8string();
+    return {path.begin(), path.end()};
+}
 
 CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
     CheckedFile file;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "checks/report.hpp"
 #include "io/input_file.hpp"
@@ -27,6 +28,10 @@ struct CheckedFile {
     FileId id;
     int reason = 0;  // why it did not open, if it did not: the C library's error number
 };
+
+// The path of `name` in `dir` as the user would name it, in UTF-8: the
+// name alone in the current directory ("."), else "DIR/NAME".
+std::string path_words(const std::filesystem::path& dir, const char* name);
 
 // Opens `name` in `dir` without waiting: a pipe or a device that would
 // block the open is let go as soon as it is seen not to be a regular file.

@@ -12,6 +12,7 @@
 
 #include "media/image_kind.hpp"
 #include "media/image_location.hpp"
+#include "words/diagnostic.hpp"
 #include "words/place_words.hpp"
 
 namespace zolvane {
@@ -99,8 +100,14 @@ inline constexpr int kStatusPassed = 0;
 inline constexpr int kStatusFailed = 1;
 inline constexpr int kStatusTrouble = 2;
 
-// 2 when something could not be read or checked at all, else 1 when a check
-// failed, else 0. Warnings do not count.
+// What kept the checks from their work, each an error about its file: the
+// directory in which nothing can be checked, or else each input and image
+// that cannot be read, in the report's order. Each file is named as the
+// user would name it (in DIR, "DIR/NAME"), and shown on one line.
+std::vector<Diagnostic> report_errors(const Report& report);
+
+// 2 when something could not be read or checked at all (report_errors()
+// gives it), else 1 when a check failed, else 0. Warnings do not count.
 int exit_status(const Report& report);
 
 // Counts a fault of `check` and fails it; lists the fault that `make` gives

@@ -28,6 +28,7 @@
 #include "pipeline/pipeline.hpp"
 #include "screen/read_view.hpp"
 #include "screen/view_error_words.hpp"
+#include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
@@ -74,8 +75,7 @@ std::optional<std::string> open_input(Input& input) {
         return printed("%s is not a regular file", input.name);
     }
     if (opened.outcome == InputOutcome::cannot_open) {
-        return printed("cannot open %s for reading: %s", input.name,
-                       reason_words(opened.reason).c_str());
+        return cannot_open_words(input.name, opened.reason);
     }
     input.file = opened.stream;
     input.id = opened.file.id;
@@ -254,8 +254,7 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
             return printed("cannot lock %s against other runs of zolvane-patch", patch.name);
         case PatchLock::cannot_open:
             if (reason != 0) {
-                return printed("cannot open %s for reading: %s", patch.name,
-                               reason_words(reason).c_str());
+                return cannot_open_words(patch.name, reason);
             }
             return printed("cannot open %s for reading", patch.name);
     }

@@ -16,6 +16,7 @@
 #include "patcher/inputs.hpp"
 #include "patcher/say.hpp"
 #include "pipeline/record_lines.hpp"
+#include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
@@ -410,9 +411,8 @@ int show_patch_file(const std::string& file, bool json) {
     const std::string shown = shown_name(file);
     if (in == nullptr) {
         const auto why = [&](const std::string& name) {
-            return input.outcome == InputOutcome::not_taken
-                       ? name + " is not a regular file"
-                       : "cannot open " + name + " for reading: " + reason_words(input.reason);
+            return input.outcome == InputOutcome::not_taken ? name + " is not a regular file"
+                                                            : cannot_open_words(name, input.reason);
         };
         say_diagnostic({shown, Severity::error, why(shown)});
         if (json) print_json_failure({file, Severity::error, why(file)});

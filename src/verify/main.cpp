@@ -1,6 +1,7 @@
 // zolvane-verify: checks the images that zolvane-images writes, and shows
 // the text screen they hold. It only reads: no file is created, changed or
-// removed. Everything goes to standard output, but a usage error.
+// removed. What it finds, or shows, goes to standard output; what kept it
+// from its work, and a usage error, to standard error.
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -53,17 +54,20 @@ constexpr const char* kHelp =
     "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
     "2 it could not do its work.\n";
 
+// `text` on standard output, then the lines of `errors` on standard error.
 // Nothing reaches a standard stream that is one of the files looked at, or
 // may be one: the refusal is said on the other stream where that one is
 // safe.
-int finish(const std::string& text, int status) {
+int finish(const std::string& text, int status, std::span<const Diagnostic> errors = {}) {
     if (const std::optional<StreamRefusal> refusal = stream_refusal(watched_streams())) {
         say_refusal(*refusal, "zolvane-verify: ");
         return kStatusTrouble;
     }
-    if (put_text(stdout, text)) return status;
-    put_text(stderr, "zolvane-verify: cannot write to standard output\n");
-    return kStatusTrouble;
+    const bool written = text.empty() || put_text(stdout, text);
+    std::string said = error_lines(errors);
+    if (!written) said += "zolvane-verify: cannot write to standard output\n";
+    if (!said.empty() && !put_text(stderr, said)) return kStatusTrouble;
+    return written ? status : kStatusTrouble;
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
             return finish(version_text(kProgram), kStatusPassed);
         case Mode::screen: {
             const ScreenShown shown = show_screen(command.operand, command.view);
-            return finish(shown.text, shown.status);
+            return finish(shown.text, shown.status, shown.errors);
         }
         case Mode::table:
             return finish(hex_editor_table(), kStatusPassed);
@@ -108,8 +112,9 @@ int main(int argc, char** argv) {
         std::optional<DiskMap> map;
         const Report report = check_directory(path_of(dir), dir, &map);
         return finish(command.json ? json_report(report, &map) : map_words(report, map),
-                      map_status(report, map));
+                      map_status(report, map), map_errors(report, map));
     }
     const Report report = check_directory(path_of(dir), dir);
-    return finish(command.json ? json_report(report) : words_report(report), exit_status(report));
+    return finish(command.json ? json_report(report) : words_report(report), exit_status(report),
+                  report_errors(report));
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "verify/words_report.hpp"
 #include "words/diagnostic.hpp"
 #include "words/printed.hpp"
 
@@ -60,13 +59,17 @@ int map_status(const Report& report, const std::optional<DiskMap>& map) {
     return exit_status(report);
 }
 
-std::string map_words(const Report& report, const std::optional<DiskMap>& map) {
-    if (!report.directory_problem.empty()) return words_report(report);
-    if (!map) {
-        return diagnostic_words({shown_name(report.directory), Severity::error,
-                                 "no " + disk_image_names() + " can be read to map"}) +
-               "\n";
+std::vector<Diagnostic> map_errors(const Report& report, const std::optional<DiskMap>& map) {
+    std::vector<Diagnostic> errors = report_errors(report);
+    if (report.directory_problem.empty() && !map) {
+        errors.push_back({shown_name(report.directory), Severity::error,
+                          "no " + disk_image_names() + " can be read to map"});
     }
+    return errors;
+}
+
+std::string map_words(const Report& report, const std::optional<DiskMap>& map) {
+    if (!map) return {};
     std::string text =
         printed("%s: tracks 0-%d, records %d-%d\n", image_format(map->kind).file_name, kTracks - 1,
                 kFirstRecord, kFirstRecord + kSectorsPerTrack - 1);

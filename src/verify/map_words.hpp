@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checks/disk_map.hpp"
 #include "checks/report.hpp"
+#include "words/diagnostic.hpp"
 #include "words/json_writer.hpp"
 
 namespace zolvane {
@@ -15,12 +17,15 @@ namespace zolvane {
 // disk image could be read to map.
 int map_status(const Report& report, const std::optional<DiskMap>& map);
 
+// What kept the map from its work: the checks' errors (report_errors()),
+// and where no disk image could be read to map, that, of the directory.
+std::vector<Diagnostic> map_errors(const Report& report, const std::optional<DiskMap>& map);
+
 // The map in words: a line naming the image, one line per track (its number,
 // then the marks of records 1-16: B the boot track, P the payload, . the fill,
 // X other data than the inputs make, H another header, ? no such sector),
 // a blank line and the key; where the sectors were not compared with the
-// inputs, a last line that says why. Where nothing could be checked, or no
-// disk image read, the one line of the error.
+// inputs, a last line that says why. Nothing where no disk image was read.
 std::string map_words(const Report& report, const std::optional<DiskMap>& map);
 
 // The member "map" of the JSON: the image's "file", whether it was

@@ -12,6 +12,7 @@
 #include "io/file_name.hpp"
 #include "io/file_names.hpp"
 #include "media/image_kind.hpp"
+#include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
@@ -33,13 +34,15 @@ bool names_program_image(const std::filesystem::path& path) {
 }
 
 ScreenShown trouble(const std::string& file, const std::string& why) {
-    return {kStatusTrouble, shown_name(file) + ": error: " + why + "\n"};
+    return {kStatusTrouble, {}, {{shown_name(file), Severity::error, why}}};
 }
 
 // The screen of `opened`, the file `name` in `dir`, whose name is `path`.
 ScreenShown show_opened(const std::string& name, const std::filesystem::path& dir,
                         CheckedFile& opened, const std::filesystem::path& path, ScreenView view) {
-    if (opened.report.state == FileState::absent) return trouble(name, "no such file");
+    if (opened.report.state == FileState::absent) {
+        return trouble(name, cannot_open_words("it", opened.reason));
+    }
     if (opened.report.state == FileState::unreadable) return trouble(name, opened.report.problem);
     const bool program = names_program_image(path);
     std::optional<ImageKind> kind = kind_by_ending(ending_of(path));
@@ -53,7 +56,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         CheckedFile patch = open_checked(dir, kPatchFileName);
         const std::string patch_name = system_name(dir / kPatchFileName);
         if (patch.report.state == FileState::absent) {
-            return trouble(patch_name, "cannot open it for reading: " + reason_words(patch.reason));
+            return trouble(patch_name, cannot_open_words("it", patch.reason));
         }
         if (patch.report.state == FileState::unreadable) {
             return trouble(patch_name, patch.report.problem);
@@ -63,11 +66,12 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         const PipelineResult made = make_program_image(provider_of(inputs), image);
         close_checked(patch);
         if (made.step == PipelineStep::made) {
-            return {kStatusPassed, screen_text(screen_of(image), view)};
+            return {kStatusPassed, screen_text(screen_of(image), view), {}};
         }
         if (!input_unreadable(made)) {
             return {kStatusFailed,
-                    std::string(file_name_of(made.input)) + ": " + bad_record_line(made) + "\n"};
+                    {},
+                    {{file_name_of(made.input), Severity::error, bad_record_line(made)}}};
         }
         // The program image under the name it was given.
         const char* file =
@@ -83,7 +87,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         return trouble(name, printed("ends before the screen does (%llu bytes)",
                                      static_cast<unsigned long long>(held.report.size)));
     }
-    return {kStatusPassed, screen_text(*screen, view)};
+    return {kStatusPassed, screen_text(*screen, view), {}};
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "checks/screen.hpp"
+#include "words/diagnostic.hpp"
 
 namespace zolvane {
 
 struct ScreenShown {
-    int status;        // 0 shown; 1 the patch file is bad; 2 it could not be shown
-    std::string text;  // the screen, or the line that says why not
+    int status;                      // 0 shown; 1 the patch file is bad; 2 it could not be shown
+    std::string text;                // the screen, for standard output; empty where it is not shown
+    std::vector<Diagnostic> errors;  // why not, for standard error: none where it is shown
 };
 
 // The screen held in `file` (by default "zolvane2.p6"), which is one of the

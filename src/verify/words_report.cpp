@@ -3,7 +3,6 @@
 #include "checks/places.hpp"
 #include "io/file_names.hpp"
 #include "words/diagnostic.hpp"
-#include "words/json_writer.hpp"
 #include "words/printed.hpp"
 
 namespace zolvane {
@@ -64,8 +63,7 @@ void image_lines(std::string& text, const ImageReport& image, const ImageFormat&
             line(text, name, "absent");
             return;
         case FileState::unreadable:
-            diagnostic_line(text, {name, Severity::error, image.file.problem});
-            return;
+            return;  // an error, said on standard error
         case FileState::held:
             break;
     }
@@ -101,20 +99,17 @@ void image_lines(std::string& text, const ImageReport& image, const ImageFormat&
 
 std::string words_report(const Report& report) {
     std::string text;
-    if (!report.directory_problem.empty()) {
-        diagnostic_line(text,
-                        {shown_name(report.directory), Severity::error, report.directory_problem});
-        return text;
-    }
-    for (const FileReport& input : report.inputs) {
-        if (input.state == FileState::unreadable) {
-            diagnostic_line(text, {input.name, Severity::error, input.problem});
-        }
-    }
+    if (!report.directory_problem.empty()) return text;
     if (!report.patch_failure.empty()) line(text, kPatchFileName, report.patch_failure);
     for (std::size_t i = 0; i < report.images.size(); ++i) {
         image_lines(text, report.images[i], kImageFormats[i]);
     }
+    return text;
+}
+
+std::string error_lines(std::span<const Diagnostic> errors) {
+    std::string text;
+    for (const Diagnostic& error : errors) line(text, "zolvane-verify: " + error.file, error.text);
     return text;
 }
 
