@@ -1,0 +1,25 @@
+// Which bytes of the program image a patch file's records write, and where
+// its records end: the patch file read to its end once, with the one reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "convert/patch_file.hpp"
+#include "layout/working_storage.hpp"
+
+namespace zolvane {
+
+struct PatchWrites {
+    // By image offset: whether a record writes the byte, whatever value.
+    std::array<bool, kProgramImageSize> written;
+    std::uint64_t end;  // where the reader stopped: patch_reading_offset()
+    PatchEnd ended;     // how the records ended
+};
+
+// Reads the records of `in`, a binary stream at the file's start, to their
+// end with `reader`, into `writes`. Some 20 KB: keep it in static storage.
+void read_patch_writes(PatchReader& reader, std::FILE* in, PatchWrites& writes);
+
+}  // namespace zolvane

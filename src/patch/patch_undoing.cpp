@@ -1,0 +1,31 @@
+#include "patch/patch_undoing.hpp"
+
+#include <cstring>
+
+namespace zolvane {
+
+PatchUndoing split_by_patch_writes(const Payload& base, const Payload& wanted,
+                                   const PatchWrites& writes, Payload& undone, Payload& other) {
+    PatchUndoing split;
+    undone = base;
+    other = base;
+    for (std::size_t p = 0; p < kPayloadSize; ++p) {
+        // A sector's worth at a time, most of which match.
+        if (p % kSectorSize == 0 &&
+            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
+            p += kSectorSize - 1;
+            continue;
+        }
+        if (base[p] == wanted[p]) continue;
+        if (writes.written[kImageHeaderSize + p]) {
+            undone[p] = wanted[p];
+            ++split.undone;
+        } else {
+            other[p] = wanted[p];
+            ++split.elsewhere;
+        }
+    }
+    return split;
+}
+
+}  // namespace zolvane
