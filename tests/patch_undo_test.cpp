@@ -64,13 +64,13 @@ TEST(PatchUndo, AdviceAfterARecordAddedByHandKeepsTheRecord) {
     EXPECT_EQ(verified.status, 1);
     EXPECT_EQ(verified.out.find(">> patch.bin"), std::string::npos) << verified.out;
     for (const char* image : kImages) {
-        const std::string name = image;
-        EXPECT_NE(verified.out.find(name + ": up to date: " + name +
-                                    " is older than patch.bin: run zolvane-images first; records "
-                                    "made from it by zolvane-patch make would undo what changed "
-                                    "in patch.bin since\n"),
-                  std::string::npos)
-            << verified.out;
+        std::string line = image;
+        line += ": up to date: ";
+        line += image;
+        line +=
+            " is older than patch.bin: run zolvane-images first; records made from it by "
+            "zolvane-patch make would undo what changed in patch.bin since\n";
+        EXPECT_NE(verified.out.find(line), std::string::npos) << verified.out;
     }
     // Nothing else to do: no edit of the user's to keep.
     EXPECT_EQ(verified.out.find("anew"), std::string::npos) << verified.out;

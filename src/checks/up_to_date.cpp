@@ -205,7 +205,7 @@ bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image
 
 void count_payload_differences(ImageKind kind, std::span<const std::uint8_t> image,
                                std::span<const std::uint8_t> made,
-                               std::span<const bool, kProgramImageSize> written,
+                               const std::bitset<kProgramImageSize>& written,
                                std::uint64_t& at_written, std::uint64_t& elsewhere) {
     at_written = 0;
     elsewhere = 0;

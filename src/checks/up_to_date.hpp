@@ -1,6 +1,7 @@
 // Whether an image file is the one its inputs make.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -31,7 +32,7 @@ bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image
 // (by image offset) marks the byte, else into `elsewhere`.
 void count_payload_differences(ImageKind kind, std::span<const std::uint8_t> image,
                                std::span<const std::uint8_t> made,
-                               std::span<const bool, kProgramImageSize> written,
+                               const std::bitset<kProgramImageSize>& written,
                                std::uint64_t& at_written, std::uint64_t& elsewhere);
 
 // "track 10, records 1-3; tracks 12-39", at most `listed` of them and a

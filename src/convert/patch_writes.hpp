@@ -2,7 +2,7 @@
 // its records end: the patch file read to its end once, with the one reader.
 #pragma once
 
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,13 +13,14 @@ namespace zolvane {
 
 struct PatchWrites {
     // By image offset: whether a record writes the byte, whatever value.
-    std::array<bool, kProgramImageSize> written;
+    // Bits, which a run clears in a few hundred words.
+    std::bitset<kProgramImageSize> written;
     std::uint64_t end;  // where the reader stopped: patch_reading_offset()
     PatchEnd ended;     // how the records ended
 };
 
 // Reads the records of `in`, a binary stream at the file's start, to their
-// end with `reader`, into `writes`. Some 20 KB: keep it in static storage.
+// end with `reader`, into `writes`.
 void read_patch_writes(PatchReader& reader, std::FILE* in, PatchWrites& writes);
 
 }  // namespace zolvane

@@ -16,6 +16,10 @@ struct PatchUndoing {
     std::size_t elsewhere = 0;  // the other differing payload bytes
 };
 
+// How many payload bytes of `wanted` differ from `base` where the patch
+// file writes: none, and there is nothing to split.
+std::size_t undone_bytes(const Payload& base, const Payload& wanted, const PatchWrites& writes);
+
 // Splits the differences of `wanted` from `base` by `writes`: into
 // `undone`, `base` with `wanted`'s bytes where the patch file writes; into
 // `other`, `base` with the rest of them.

@@ -319,13 +319,14 @@ std::string newer_inputs(const Inputs& inputs) {
 // refuses.
 std::optional<int> undoing_refused(const MakeRequest& request, const Inputs& inputs,
                                    const PatchWrites& writes, const MadePayload& payload) {
+    // Most runs stop at the first question.
+    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
+    const std::string newer = newer_inputs(inputs);
+    if (newer.empty()) return std::nullopt;
     static Payload undone;
     static Payload other;
     const PatchUndoing split =
         split_by_patch_writes(payload.base, payload.wanted, writes, undone, other);
-    if (split.undone == 0) return std::nullopt;
-    const std::string newer = newer_inputs(inputs);
-    if (newer.empty()) return std::nullopt;
     const std::string shown = shown_name(request.image);
     say("%s is older than %s: records made from it would undo those of %s at %s, in %s\n",
         shown.c_str(), newer.c_str(), kPatchFileName, counted(split.undone, "payload byte").c_str(),
