@@ -493,6 +493,9 @@ TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {
     tool.put("patch.bin", tool.get("patch.bin") + test::patch_record(0x4C07 + 45, {'X'}));
     const auto patched = std::filesystem::last_write_time(tool.work / "patch.bin");
     std::filesystem::last_write_time(tool.work / "zolvane.bin", patched - std::chrono::hours(1));
+    // patch.bin set too: a time read back may be rounded (to seconds on
+    // Windows), and the images must not be older.
+    std::filesystem::last_write_time(tool.work / "patch.bin", patched);
     for (const test::OutputFile& output : kOutputs) {
         std::filesystem::last_write_time(tool.work / output.name, patched);
     }
