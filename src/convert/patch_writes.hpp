@@ -15,8 +15,8 @@ struct PatchWrites {
     // By image offset: whether a record writes the byte, whatever value.
     // Bits, which a run clears in a few hundred words.
     std::bitset<kProgramImageSize> written;
-    std::uint64_t end;  // where the reader stopped: patch_reading_offset()
-    PatchEnd ended;     // how the records ended
+    std::uint64_t end = 0;               // where the reader stopped: patch_reading_offset()
+    PatchEnd ended = PatchEnd::reading;  // how the records ended
 };
 
 // Reads the records of `in`, a binary stream at the file's start, to their
