@@ -82,15 +82,15 @@ check 'zolvane-patch --version ' ''
 check 'zolvane-patch -h ' ''
 check 'zolvane-patch show -' '--json'
 check 'zolvane-patch show --json ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
-check 'zolvane-patch make -' '--attributes --codes --fresh --output -o'
+check 'zolvane-patch make -' '--attributes --codes --fresh --output --undo -o'
 check 'zolvane-patch make ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt sub'
 check 'zolvane-patch make --fresh game.' 'game.d88 game.dsk game.p6'
 check 'zolvane-patch make --codes ' 'notes.txt sub'
-check 'zolvane-patch make --attributes -' '--fresh --output -o'
+check 'zolvane-patch make --attributes -' '--fresh --output --undo -o'
 check 'zolvane-patch make --fresh --codes -o x.bin ' 'notes.txt sub'
 check 'zolvane-patch make -o ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
 check 'zolvane-patch make --output ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt patch.bin sub'
-check 'zolvane-patch make -o new.bin -' '--attributes --codes --fresh --output -o'
+check 'zolvane-patch make -o new.bin -' '--attributes --codes --fresh --output --undo -o'
 # A shortened option is the option it names; --output=FILE completes FILE.
 check 'zolvane-verify --scr -' '--attributes --codes --table'
 check 'zolvane-verify --scr --co -' ''
@@ -110,6 +110,7 @@ check 'zolvane-patch make --output=' 'GAME.D88 game.d88 game.dsk game.p6 notes.t
 check 'zolvane-patch make --output=n' 'notes.txt'
 check 'zolvane-patch make --o=g' 'game.d88 game.dsk game.p6'
 check 'zolvane-patch make --output=new.bin ' 'GAME.D88 game.d88 game.dsk game.p6 notes.txt sub'
+check 'zolvane-patch make --u' '--undo'
 
 if ((failures > 0)); then
   echo "$failures completions differ"

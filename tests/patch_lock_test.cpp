@@ -395,7 +395,9 @@ TEST(PatchLock, AppendToAPatchFileOfTwoNamesReplacedBeforeTheRunStarted) {
 // Two runs of -o patch.bin that wait for one lock: whichever goes first,
 // the second reads the file the first renamed over patch.bin, and the
 // records of both are there at the end, the second's undoing the change
-// of the first that its image has not.
+// of the first that its image has not. That undoing is asked for: an image
+// older than the patch file the first run renamed over patch.bin would be
+// refused without --undo.
 TEST(PatchLock, TwoRunsOfTheWholeFileKeepBothRecords) {
     test::ToolRun tool;
     test::make_good_run(tool);
@@ -421,7 +423,7 @@ TEST(PatchLock, TwoRunsOfTheWholeFileKeepBothRecords) {
     for (const char* image : {"x.d88", "y.d88"}) {
         runs[started] = start_command("cd '" + work.string() + "' && exec " +
                                       test::program_command(ZOLVANE_PATCH_EXE) +
-                                      " make -o patch.bin " + image + " 2>/dev/null");
+                                      " make --undo -o patch.bin " + image + " 2>/dev/null");
         ++started;
         ASSERT_TRUE(until_waiting(work / "patch.bin", started));
     }

@@ -4,7 +4,9 @@
 // differences; and the tape image's warnings.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "checks/check_directory.hpp"
@@ -480,36 +482,55 @@ TEST(Verify, DiskNameOfSixteenCharactersIsNoFault) {
 }
 
 // A patch file changed after the run: every image differs from what the
-// inputs now make in the one byte, named by its screen cell.
+// inputs now make in the one byte, named by its screen cell. The images
+// as old as patch.bin, as a clock of coarse grain may leave them: they
+// differ only where patch.bin writes, and the advice is to build first.
 TEST(Verify, PatchChangedAfterTheRunIsNamedByScreenCell) {
     test::ToolRun tool;
     test::make_good_run(tool);
     // The character of cell 45 (row 1, column 5: the E of SAMPLE) is at
     // image offset 0x4C07 + 45, payload offset 0x4C2D.
     tool.put("patch.bin", tool.get("patch.bin") + test::patch_record(0x4C07 + 45, {'X'}));
+    const auto patched = std::filesystem::last_write_time(tool.work / "patch.bin");
+    std::filesystem::last_write_time(tool.work / "zolvane.bin", patched - std::chrono::hours(1));
+    // patch.bin set too: a time read back may be rounded (to seconds on
+    // Windows), and the images must not be older.
+    std::filesystem::last_write_time(tool.work / "patch.bin", patched);
+    for (const test::OutputFile& output : kOutputs) {
+        std::filesystem::last_write_time(tool.work / output.name, patched);
+    }
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane2.p6: up to date"),
-              "zolvane2.p6: up to date: failed, differs from its inputs in 1 byte\n"
-              "zolvane2.p6: up to date: byte 19517 (payload 0x4C2D; screen cell 45, row 1, "
-              "column 5, code): 0x45, the inputs make 0x58\n"
-              "zolvane2.p6: up to date: zolvane-patch make zolvane2.p6 >> patch.bin turns the "
-              "payload differences into patch records\n");
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane.dsk: up to date"),
-              "zolvane.dsk: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
-              "track 5, record 13\n"
-              "zolvane.dsk: up to date: byte 23597 (track 5, record 13, byte 45; payload 0x4C2D; "
-              "screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
-              "zolvane.dsk: up to date: zolvane-patch make zolvane.dsk >> patch.bin turns the "
-              "payload differences into patch records\n");
+    EXPECT_EQ(
+        test::lines_starting(result.out, "zolvane2.p6: up to date"),
+        "zolvane2.p6: up to date: failed, differs from its inputs in 1 byte\n"
+        "zolvane2.p6: up to date: byte 19517 (payload 0x4C2D; screen cell 45, row 1, "
+        "column 5, code): 0x45, the inputs make 0x58\n"
+        "zolvane2.p6: up to date: zolvane2.p6 differs only at bytes that patch.bin writes, as "
+        "an image made before patch.bin changed does: run zolvane-images first, unless "
+        "you edited those bytes; records made from it by zolvane-patch make would undo "
+        "patch.bin's there\n");
+    EXPECT_EQ(
+        test::lines_starting(result.out, "zolvane.dsk: up to date"),
+        "zolvane.dsk: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
+        "track 5, record 13\n"
+        "zolvane.dsk: up to date: byte 23597 (track 5, record 13, byte 45; payload 0x4C2D; "
+        "screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
+        "zolvane.dsk: up to date: zolvane.dsk differs only at bytes that patch.bin writes, as "
+        "an image made before patch.bin changed does: run zolvane-images first, unless "
+        "you edited those bytes; records made from it by zolvane-patch make would undo "
+        "patch.bin's there\n");
     // Record 92 (track 5, record 13) at 688 + 272 * 92; its data 16 bytes in.
-    EXPECT_EQ(test::lines_starting(result.out, "zolvane.d88: up to date"),
-              "zolvane.d88: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
-              "track 5, record 13\n"
-              "zolvane.d88: up to date: byte 25773 (track 5, record 13, data byte 45; payload "
-              "0x4C2D; screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
-              "zolvane.d88: up to date: zolvane-patch make zolvane.d88 >> patch.bin turns the "
-              "payload differences into patch records\n");
+    EXPECT_EQ(
+        test::lines_starting(result.out, "zolvane.d88: up to date"),
+        "zolvane.d88: up to date: failed, differs from its inputs in 1 byte and 1 sector: "
+        "track 5, record 13\n"
+        "zolvane.d88: up to date: byte 25773 (track 5, record 13, data byte 45; payload "
+        "0x4C2D; screen cell 45, row 1, column 5, code): 0x45, the inputs make 0x58\n"
+        "zolvane.d88: up to date: zolvane.d88 differs only at bytes that patch.bin writes, as "
+        "an image made before patch.bin changed does: run zolvane-images first, unless "
+        "you edited those bytes; records made from it by zolvane-patch make would undo "
+        "patch.bin's there\n");
     // The images still agree with each other.
     EXPECT_NE(result.out.find("zolvane.d88: agreement with zolvane.dsk: passed\n"),
               std::string::npos);

@@ -15,7 +15,9 @@
 #include "checks/tape_checks.hpp"
 #include "checks/tool_words.hpp"
 #include "checks/up_to_date.hpp"
+#include "convert/patch_writes.hpp"
 #include "io/file_names.hpp"
+#include "io/file_time.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
 #include "words/printed.hpp"
@@ -260,6 +262,47 @@ void check_up_to_date(const HeldImages& held, const PipelineImages& made, const 
     }
 }
 
+// For each image whose payload differs as a reader finds it, what records
+// of the differences would undo: the differing bytes that the present patch
+// file writes (the patch file read once more for them, only then), and the
+// inputs the payload is made from that were written after the image was.
+// All of them still open.
+void judge_undoing(const std::array<CheckedFile, kImageKinds>& images,
+                   std::array<CheckedFile, 3>& inputs, const HeldImages& held,
+                   const PipelineImages& made, Report& report) {
+    static PatchReader reader;
+    static PatchWrites writes;
+    bool read = false;
+    CheckedFile& patch = inputs[1];
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        ImageReport& image = report.images[i];
+        if (!image.payload_differs_as_read) continue;
+        if (!read) {
+            if (patch.stream == nullptr) return;
+            if (std::fseek(patch.stream, 0, SEEK_SET) == 0) {
+                read_patch_writes(reader, patch.stream, writes);
+            }
+            if (std::ferror(patch.stream) != 0 || writes.ended == PatchEnd::read_error) {
+                report.inputs[1].state = FileState::unreadable;
+                report.inputs[1].problem = kInputUnreadable;
+                return;
+            }
+            read = true;
+        }
+        count_payload_differences(kImageFormats[i].kind, held[i].bytes,
+                                  image_of(made.images, kImageFormats[i].kind), writes.written,
+                                  image.patch_written_differences, image.other_payload_differences);
+        std::int64_t written = 0;
+        if (!last_written(images[i].stream, written)) continue;
+        for (std::size_t input = 0; input < 2; ++input) {  // zolvane.bin and patch.bin
+            std::int64_t input_written = 0;
+            if (last_written(inputs[input].stream, input_written) && input_written > written) {
+                image.newer_inputs.push_back(kInputNames[input]);
+            }
+        }
+    }
+}
+
 // Why nothing in `dir` can be checked, or nothing: it is no directory, or
 // it cannot be searched (a loop of links, no permission).
 std::string directory_problem(const std::filesystem::path& dir) {
@@ -358,13 +401,14 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
             warnings[i] = std::move(*found);
         }
     }
-    close_all();
     for (std::size_t i = 0; i < held.size(); ++i) {
         report.images[i].file = held[i].report;
         if (held[i].report.state != FileState::held) report.images[i].structure = skipped({});
     }
 
     check_up_to_date(held, made, why, clash, report);
+    judge_undoing(images, inputs, held, made, report);
+    close_all();
     check_each_image(held, std::move(warnings), report);
     for (std::size_t i = 0; i < held.size(); ++i) check_agreement(held, i, report);
     if (map != nullptr) {

@@ -22,7 +22,8 @@ namespace zolvane {
 // open_checked()); reads of an image no more than its size and one byte
 // past it, but for the tape's warnings, which read the whole file a block
 // at a time; reads the patch file to its end, through the tool's own
-// reader. Writes nothing.
+// reader, and once more where an image's payload differs, for the bytes
+// its records write. Writes nothing.
 // Where `map` is given, it gets the map of the D88 image, or of the raw
 // image where no D88 image is read, compared with what the inputs make
 // where the up-to-date check compared them; none where neither is read.

@@ -84,6 +84,13 @@ struct ImageReport {
     // Of the tool's size, its payload as a reader finds it differs from the
     // one the inputs make: records of zolvane-patch make would carry that.
     bool payload_differs_as_read = false;
+    // Where it does: the differing payload bytes as read that the present
+    // patch file writes, where records of them would undo its own, and the
+    // rest; and the inputs the payload is made from (zolvane.bin,
+    // patch.bin) that were written after the image was, by name.
+    std::uint64_t patch_written_differences = 0;
+    std::uint64_t other_payload_differences = 0;
+    std::vector<const char*> newer_inputs;
 };
 
 struct Report {

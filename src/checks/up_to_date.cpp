@@ -170,8 +170,13 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
     return check;
 }
 
-bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                             std::span<const std::uint8_t> made) {
+namespace {
+
+// Calls `differing` with the payload offset of each payload byte that
+// differs between `image` and `made`, as read, until it gives false.
+template <typename Differing>
+void each_payload_difference(ImageKind kind, std::span<const std::uint8_t> image,
+                             std::span<const std::uint8_t> made, Differing differing) {
     static SectorsAsRead read;
     static SectorsAsRead made_read;
     read_sectors(kind, image, read);
@@ -179,9 +184,35 @@ bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image
     for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {
         const auto held = payload_sector_as_read(image, read, s);
         const auto wanted = payload_sector_as_read(made, made_read, s);
-        if (held && wanted && !std::ranges::equal(*held, *wanted)) return true;
+        if (!held || !wanted || std::ranges::equal(*held, *wanted)) continue;
+        for (std::size_t b = 0; b < kSectorSize; ++b) {
+            if ((*held)[b] != (*wanted)[b] && !differing(s * kSectorSize + b)) return;
+        }
     }
-    return false;
+}
+
+}  // namespace
+
+bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image,
+                             std::span<const std::uint8_t> made) {
+    bool differs = false;
+    each_payload_difference(kind, image, made, [&](std::size_t /*p*/) {
+        differs = true;
+        return false;
+    });
+    return differs;
+}
+
+void count_payload_differences(ImageKind kind, std::span<const std::uint8_t> image,
+                               std::span<const std::uint8_t> made,
+                               const std::bitset<kProgramImageSize>& written,
+                               std::uint64_t& at_written, std::uint64_t& elsewhere) {
+    at_written = 0;
+    elsewhere = 0;
+    each_payload_difference(kind, image, made, [&](std::size_t p) {
+        ++(written[kImageHeaderSize + p] ? at_written : elsewhere);
+        return true;
+    });
 }
 
 }  // namespace zolvane

@@ -1,10 +1,12 @@
 // Whether an image file is the one its inputs make.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 
 #include "checks/report.hpp"
+#include "layout/working_storage.hpp"
 #include "media/image_kind.hpp"
 
 namespace zolvane {
@@ -24,6 +26,14 @@ Check compare_with_made(ImageKind kind, std::span<const std::uint8_t> held, std:
 // sector found once: what zolvane-patch make turns into records.
 bool payload_differs_as_read(ImageKind kind, std::span<const std::uint8_t> image,
                              std::span<const std::uint8_t> made);
+
+// The payload bytes of `image` and `made` as payload_differs_as_read()
+// compares them that differ, counted into `at_written` where `written`
+// (by image offset) marks the byte, else into `elsewhere`.
+void count_payload_differences(ImageKind kind, std::span<const std::uint8_t> image,
+                               std::span<const std::uint8_t> made,
+                               const std::bitset<kProgramImageSize>& written,
+                               std::uint64_t& at_written, std::uint64_t& elsewhere);
 
 // "track 10, records 1-3; tracks 12-39", at most `listed` of them and a
 // count of the rest.

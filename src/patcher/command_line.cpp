@@ -19,6 +19,7 @@ constexpr std::size_t kFresh = 2;  // make's; then -o
 constexpr std::size_t kOutput = 3;
 constexpr std::size_t kCodes = 4;
 constexpr std::size_t kAttributes = 5;
+constexpr std::size_t kUndo = 6;
 
 constexpr std::array<OptionRow, 2> kBeforeCommand{{
     {"help", 'h', false},
@@ -29,24 +30,23 @@ constexpr std::array<OptionRow, 3> kShowOptions{{
     {"version", '\0', false},
     {"json", '\0', false},
 }};
-constexpr std::array<OptionRow, 6> kMakeOptions{{
+constexpr std::array<OptionRow, 7> kMakeOptions{{
     {"help", 'h', false},
     {"version", '\0', false},
     {"fresh", '\0', false},
     {"output", 'o', true},
     {"codes", '\0', false},
     {"attributes", '\0', false},
+    {"undo", '\0', false},
 }};
 static_assert(valid_option_table(kBeforeCommand));
 static_assert(valid_option_table(kShowOptions));
 static_assert(valid_option_table(kMakeOptions));
-static_assert(kShowOptions[kHelp].long_name == "help" &&
-              kMakeOptions[kVersion].long_name == "version" &&
-              kShowOptions[kJson].long_name == "json" &&
-              kMakeOptions[kFresh].long_name == "fresh" &&
-              kMakeOptions[kOutput].long_name == "output" &&
-              kMakeOptions[kCodes].long_name == "codes" &&
-              kMakeOptions[kAttributes].long_name == "attributes");
+static_assert(
+    kShowOptions[kHelp].long_name == "help" && kMakeOptions[kVersion].long_name == "version" &&
+    kShowOptions[kJson].long_name == "json" && kMakeOptions[kFresh].long_name == "fresh" &&
+    kMakeOptions[kOutput].long_name == "output" && kMakeOptions[kCodes].long_name == "codes" &&
+    kMakeOptions[kAttributes].long_name == "attributes" && kMakeOptions[kUndo].long_name == "undo");
 
 // --help or --version, the first of them among `parsed`'s options, into
 // `command`; false where there is neither.
@@ -82,6 +82,8 @@ void take_make(const ParsedArguments& parsed, PatchCommand& command) {
     for (const FoundOption& found : parsed.options) {
         if (found.row == kFresh) {
             command.make.fresh = true;
+        } else if (found.row == kUndo) {
+            command.make.undo = true;
         } else if (found.row == kCodes || found.row == kAttributes) {
             const ScreenView view =
                 found.row == kCodes ? ScreenView::codes : ScreenView::attributes;

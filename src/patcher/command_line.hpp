@@ -1,7 +1,7 @@
 // zolvane-patch's command line:
 //   zolvane-patch [show [--json] [FILE]]
-//   zolvane-patch make [--fresh] [-o FILE] IMAGE
-//   zolvane-patch make [--fresh] [-o FILE] [--codes | --attributes] TEXT
+//   zolvane-patch make [--fresh] [--undo] [-o FILE] IMAGE
+//   zolvane-patch make [--fresh] [--undo] [-o FILE] [--codes | --attributes] TEXT
 //   zolvane-patch -h | --help | --version
 // Before the command only --help and --version; after it the command's
 // options, anywhere among its operands, and --help and --version too.

@@ -20,8 +20,8 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kHelp =
     "Usage: zolvane-patch [show [--json] [FILE]]\n"
-    "       zolvane-patch make [--fresh] [-o FILE] IMAGE\n"
-    "       zolvane-patch make [--fresh] [-o FILE] [--codes | --attributes] TEXT\n"
+    "       zolvane-patch make [--fresh] [--undo] [-o FILE] IMAGE\n"
+    "       zolvane-patch make [--fresh] [--undo] [-o FILE] [--codes | --attributes] TEXT\n"
     "\n"
     "show lists the records of the patch file FILE (by default patch.bin):\n"
     "what each changes, what changes nothing, what later records replace.\n"
@@ -35,6 +35,9 @@ constexpr const char* kHelp =
     "                     into FILE, replaced only once it is complete\n"
     "  --fresh            without the present records: the patch that alone\n"
     "                     makes IMAGE\n"
+    "  --undo             records even where they undo patch.bin's own: an\n"
+    "                     IMAGE older than zolvane.bin or patch.bin that differs\n"
+    "                     at bytes patch.bin writes is refused without it\n"
     "TEXT, a file ending in .txt, is the screen as zolvane-verify --screen\n"
     "prints it, edited; the records make that screen:\n"
     "  --codes            TEXT is the view of --screen --codes\n"

@@ -9,7 +9,9 @@
 #include <span>
 
 #include "convert/patch_file.hpp"
+#include "convert/patch_writes.hpp"
 #include "io/file_names.hpp"
+#include "io/file_time.hpp"
 #include "io/input_file.hpp"
 #include "io/replace_file.hpp"
 #include "io/same_file.hpp"
@@ -18,6 +20,7 @@
 #include "media/image_kind.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
+#include "patch/patch_undoing.hpp"
 #include "patch/payload_records.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
@@ -336,6 +339,65 @@ std::optional<std::string> stopped_words(const PipelineResult& result) {
     return bad_record_line(result);
 }
 
+// Whether the records may undo the present patch file's: where they are
+// made over its records, and --undo does not say that undoing is meant.
+bool undoes_patch(const MakeRequest& request, const Inputs& inputs, const PayloadRecords& records) {
+    return !request.fresh && !request.undo && records.records > 0 && inputs.patch.file != nullptr;
+}
+
+// The inputs that the payload is made from and that were written after
+// IMAGE or TEXT was, in their order: "zolvane.bin and patch.bin"; empty
+// for none, or where the system tells no times.
+std::string newer_inputs(const Inputs& inputs) {
+    std::int64_t image = 0;
+    if (!last_written(inputs.image.file, image)) return {};
+    std::string names;
+    for (const Input* input : {&inputs.program, &inputs.patch}) {
+        std::int64_t written = 0;
+        if (!last_written(input->file, written) || written <= image) continue;
+        names += (names.empty() ? "" : " and ") + std::string(input->name);
+    }
+    return names;
+}
+
+// Refuses records that would undo the present patch file's: made from an
+// image (or a screen printed from images) older than an input the payload
+// is made from, at bytes that the patch file writes. Its status, if it
+// refuses.
+std::optional<int> undoing_refused(const MakeRequest& request, const Inputs& inputs,
+                                   const PatchWrites& writes, const MadePayload& payload) {
+    // Most runs stop at the first question.
+    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
+    const std::string newer = newer_inputs(inputs);
+    if (newer.empty()) return std::nullopt;
+    static Payload undone;
+    static Payload other;
+    const PatchUndoing split =
+        split_by_patch_writes(payload.base, payload.wanted, writes, undone, other);
+    const std::string shown = shown_name(request.image);
+    say("%s is older than %s: records made from it would undo those of %s at %s, in %s\n",
+        shown.c_str(), newer.c_str(), kPatchFileName, counted(split.undone, "payload byte").c_str(),
+        changed_words(payload.base, undone).c_str());
+    if (split.elsewhere > 0) {
+        say("%s also differs at %s that %s does not write, in %s\n", shown.c_str(),
+            counted(split.elsewhere, "payload byte").c_str(), kPatchFileName,
+            changed_words(payload.base, other).c_str());
+    }
+    const char* then = nullptr;
+    if (request.view) {
+        then = split.elsewhere > 0 ? ", print the screen again and make the other changes again "
+                                     "in it"
+                                   : " and print the screen again";
+    } else {
+        then =
+            split.elsewhere > 0 ? " and make the other changes again in the image it writes" : "";
+    }
+    say("run zolvane-images first%s, or give --undo if undoing them is meant; nothing is "
+        "written\n",
+        then);
+    return kNothingMade;
+}
+
 }  // namespace
 
 int make_patch_records(const MakeRequest& request) {
@@ -430,25 +492,23 @@ int make_patch_records(const MakeRequest& request) {
     // Where the tool stops reading the present patch file: at its end, or
     // before a last record cut inside its first field, after which records
     // appended would be read from the wrong bytes. -o leaves that end out.
+    // Read once more with the tool's own reader, for where the records end
+    // and which bytes they write, which the records made must not undo.
     std::uint64_t kept = 0;
     bool ends_in_a_record = false;
+    static PatchWrites writes;
     if (!request.fresh) {
-        // Only where the records end is wanted: read past them with the
-        // tool's own reader, and learn nothing of what they write.
         static PatchReader reader;
         if (std::fseek(inputs.patch.file, 0, SEEK_SET) != 0) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
-        start_patch_reading(reader, inputs.patch.file);
-        PatchRecord record{};
-        while (next_patch_record(reader, record)) {
-        }
-        if (reader.ended == PatchEnd::read_error) {
+        read_patch_writes(reader, inputs.patch.file, writes);
+        if (writes.ended == PatchEnd::read_error) {
             return fail(printed("cannot read %s", kPatchFileName));
         }
-        kept = patch_reading_offset(reader);
+        kept = writes.end;
         ends_in_a_record =
-            reader.ended == PatchEnd::in_length || reader.ended == PatchEnd::after_zero_length;
+            writes.ended == PatchEnd::in_length || writes.ended == PatchEnd::after_zero_length;
     }
     if (ends_in_a_record && to_standard_output) {
         const std::string why = printed(
@@ -468,6 +528,16 @@ int make_patch_records(const MakeRequest& request) {
     const std::string shown = shown_name(request.image);
     if (request.view) {
         make_screen_records(base_screen, text.screen, records);
+        if (undoes_patch(request, inputs, records)) {
+            static Payload from;
+            static Payload to;
+            screen_payload(base_screen, from);
+            screen_payload(text.screen, to);
+            if (const std::optional<int> status =
+                    undoing_refused(request, inputs, writes, {from, to, records})) {
+                return *status;
+            }
+        }
         if (const std::optional<std::string> why =
                 write_records(request, inputs, kept, output_size, whole, records)) {
             return fail(*why);
@@ -485,6 +555,12 @@ int make_patch_records(const MakeRequest& request) {
     take_payload(*kind, made_image, base);
     take_payload_as_read(image, read, base, wanted);
     make_payload_records(base, wanted, records);
+    if (undoes_patch(request, inputs, records)) {
+        if (const std::optional<int> status =
+                undoing_refused(request, inputs, writes, {base, wanted, records})) {
+            return *status;
+        }
+    }
     if (read.as_written) {
         find_outside_differences(*kind, image, made_image, outside);
     } else {

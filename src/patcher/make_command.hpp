@@ -16,12 +16,15 @@ struct MakeRequest {
     std::optional<ScreenView> view;  // TEXT's view: a name ending in .txt
     std::string output;              // -o FILE; empty for standard output
     bool fresh = false;              // the records alone, from the screen with no patch
+    bool undo = false;               // --undo: records that undo the patch file's are meant
     bool output_was_closed = false;  // descriptor 1, before the guard opened /dev/null on it
 };
 
 // Exit status as diff has it: 0 the records reproduce IMAGE whole, 1 they
 // were made but differences outside the payload remain, 2 nothing could be
-// made and nothing was written.
+// made and nothing was written. Records that would undo the present patch
+// file's are refused (2), unless `undo`: from an IMAGE or TEXT older than
+// zolvane.bin or patch.bin, at bytes that a record of patch.bin writes.
 int make_patch_records(const MakeRequest& request);
 
 }  // namespace zolvane

@@ -56,6 +56,44 @@ bool payload_can_be_patched(const ImageReport& image) {
     return image.up_to_date.result == Result::failed && image.payload_differs_as_read;
 }
 
+// What to do with the payload differences: turn them into patch records;
+// or, where records would undo what the inputs now make (the image is
+// older than one of them, or differs only where the patch file writes, as
+// one made before the patch file changed does), make the images first.
+void advice_lines(std::string& text, const std::string& name, const ImageReport& image) {
+    const std::string prefix = name + ": up to date";
+    if (!image.newer_inputs.empty()) {
+        std::string newer;
+        for (const char* input : image.newer_inputs) {
+            newer += (newer.empty() ? "" : " and ") + std::string(input);
+        }
+        line(text, prefix,
+             name + " is older than " + newer +
+                 ": run zolvane-images first; records made from it by zolvane-patch make would "
+                 "undo what changed in " +
+                 newer + " since");
+        if (image.other_payload_differences > 0) {
+            line(text, prefix,
+                 "zolvane-images writes " + name +
+                     " anew: if it holds an edit of yours, keep a copy and make the edit again "
+                     "in the new image");
+        }
+        return;
+    }
+    if (image.patch_written_differences > 0 && image.other_payload_differences == 0) {
+        line(text, prefix,
+             std::string(name) + " differs only at bytes that " + kPatchFileName +
+                 " writes, as an image made before " + kPatchFileName +
+                 " changed does: run zolvane-images first, unless you edited those bytes; "
+                 "records made from it by zolvane-patch make would undo " +
+                 kPatchFileName + "'s there");
+        return;
+    }
+    line(text, prefix,
+         "zolvane-patch make " + name +
+             " >> patch.bin turns the payload differences into patch records");
+}
+
 void image_lines(std::string& text, const ImageReport& image, const ImageFormat& format) {
     const std::string name = image.file.name;
     switch (image.file.state) {
@@ -88,11 +126,7 @@ void image_lines(std::string& text, const ImageReport& image, const ImageFormat&
     }
     if (image.fill) check_lines(text, name + ": fill", *image.fill, nullptr);
     check_lines(text, name + ": up to date", image.up_to_date, "more differing byte");
-    if (payload_can_be_patched(image)) {
-        line(text, name + ": up to date",
-             "zolvane-patch make " + name +
-                 " >> patch.bin turns the payload differences into patch records");
-    }
+    if (payload_can_be_patched(image)) advice_lines(text, name, image);
 }
 
 }  // namespace
