@@ -1,22 +1,10 @@
 #include "command_line/options.hpp"
 
+#include "about/option_letter.hpp"
+
 namespace zolvane {
 
 namespace {
-
-// The letter at the start of `cluster`, with the bytes that continue it
-// where it is a character of more than one byte in UTF-8, so that a word
-// quotes the character rather than its first byte.
-std::string letter_at(std::string_view cluster) {
-    std::size_t length = 1;
-    if (static_cast<unsigned char>(cluster[0]) >= 0xC0) {
-        while (length < cluster.size() && length < 4 &&
-               (static_cast<unsigned char>(cluster[length]) & 0xC0) == 0x80) {
-            ++length;
-        }
-    }
-    return std::string(cluster.substr(0, length));
-}
 
 // The walk's state: the arguments, the next one, and what it found.
 struct Walk {
@@ -87,7 +75,7 @@ void walk_short(Walk& walk, std::string_view arg) {
         std::size_t row = 0;
         while (row < walk.table.size() && walk.table[row].short_name != arg[at]) ++row;
         if (row == walk.table.size()) {
-            fail(walk, UsageFault::invalid_option, letter_at(arg.substr(at)));
+            fail(walk, UsageFault::invalid_option, std::string(option_letter_at(arg.substr(at))));
             return;
         }
         FoundOption found{row, {}};

@@ -1,5 +1,6 @@
 #include "driver/command_line.hpp"
 
+#include "about/option_letter.hpp"
 #include "io/help_switch.hpp"
 
 namespace zolvane {
@@ -8,19 +9,6 @@ namespace {
 
 constexpr std::string_view kHelpName = "--help";
 constexpr std::string_view kVersionName = "--version";
-
-// The letter at the start of `cluster`, with the bytes that continue it
-// where it is a character of more than one byte in UTF-8.
-std::string_view letter_at(std::string_view cluster) {
-    std::size_t length = 1;
-    if (static_cast<unsigned char>(cluster[0]) >= 0xC0) {
-        while (length < cluster.size() && length < 4 &&
-               (static_cast<unsigned char>(cluster[length]) & 0xC0) == 0x80) {
-            ++length;
-        }
-    }
-    return cluster.substr(0, length);
-}
 
 ToolRequest fault(ArgumentFault what, std::string_view quoted) {
     return {Asked::usage_error, what, quoted};
@@ -59,7 +47,7 @@ ToolRequest read_command_line(std::span<const char* const> args) {
         } else if (arg[1] == 'h') {  // -h, or -h with letters after it, which it wins over
             return {Asked::help, {}, {}};
         } else {
-            return fault(ArgumentFault::invalid_option, letter_at(arg.substr(1)));
+            return fault(ArgumentFault::invalid_option, option_letter_at(arg.substr(1)));
         }
     }
     if (have_operand) return fault(ArgumentFault::extra_operand, operand);
