@@ -9,8 +9,10 @@
 # writes the packages' time into their headers over the link's.
 #
 # A third build, from the source archive that the first made, unpacked
-# where no git checkout holds it, makes them from the commit's time that
-# the archive holds: the same bytes again.
+# where no git checkout holds it, makes the Debian package and the source
+# archive from the commit's time that the archive holds: the same bytes
+# again. It leaves the zip out: the zip takes its time from the same
+# place as they do, and a second Windows build would prove nothing more.
 #
 # Run by ctest as `cmake -D... -P reproducible_packages_test.cmake` with
 # GIT, FAKETIME, SOURCE_DIR, WORK and FILES (the paths of the files
@@ -27,14 +29,20 @@ unset(ENV{SOURCE_DATE_EPOCH})
 
 # Clones the commit into `tree` and makes the packages there, under the
 # umask `umask`, in the time zone `zone`, with `clock` before the commands
-# (nothing, or faketime and its offset).
+# (nothing, or faketime and its offset), by the workflows named after them
+# (all when none is).
 # A `tree` that exists already is packed as it stands.
 function(make_packages tree umask zone clock)
+  set(workflows package windows-package)
+  if(ARGN)
+    set(workflows ${ARGN})
+  endif()
+  list(TRANSFORM workflows PREPEND "cmake --workflow --preset ")
+  list(JOIN workflows " && " workflows)
   if(NOT EXISTS ${tree})
     run_checked(_ ${GIT} clone --quiet --no-checkout ${SOURCE_DIR} ${tree})
     run_checked(_ ${GIT} -C ${tree} checkout --quiet --detach ${commit})
   endif()
-  set(workflows "cmake --workflow --preset package && cmake --workflow --preset windows-package")
   execute_process(
     COMMAND sh -c "umask ${umask} && TZ=${zone} exec ${clock} sh -c '${workflows}'"
     WORKING_DIRECTORY ${tree}
@@ -55,11 +63,15 @@ set(unpacked ${WORK}/from-the-source-archive)
 file(MAKE_DIRECTORY ${unpacked})
 run_checked(_ ${CMAKE_COMMAND} -E tar xf ${first}/${source_archive} WORKING_DIRECTORY ${unpacked})
 file(GLOB third ${unpacked}/*)
-make_packages(${third} 022 UTC "")
+make_packages(${third} 022 UTC "" package)
+set(second_files ${FILES})
+set(third_files ${FILES})
+list(FILTER third_files INCLUDE REGEX "^build/sample/")
 
-foreach(tree ${second} ${third})
+foreach(build second third)
+  set(tree ${${build}})
   set(differ)
-  foreach(path IN LISTS FILES)
+  foreach(path IN LISTS ${build}_files)
     foreach(made ${first} ${tree})
       if(NOT EXISTS ${made}/${path})
         message(FATAL_ERROR "no ${path} was made in ${made}")
