@@ -30,7 +30,7 @@
 #include "checks/screen.hpp"
 #include "checks/tape_checks.hpp"
 #include "checks/up_to_date.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/raw_disk.hpp"
 
 namespace {

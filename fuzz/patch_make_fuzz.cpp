@@ -26,7 +26,7 @@
 #include "convert/patch_file.hpp"
 #include "layout/byte_order.hpp"
 #include "media/d88_format.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/image_set.hpp"
 #include "media/sectors_read.hpp"
 #include "patch/outside_payload.hpp"

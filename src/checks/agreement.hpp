@@ -11,7 +11,7 @@
 #include <span>
 
 #include "checks/report.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

@@ -19,7 +19,7 @@
 #include "io/file_names.hpp"
 #include "io/file_time.hpp"
 #include "io/same_file.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "words/printed.hpp"
 
 namespace zolvane {

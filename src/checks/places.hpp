@@ -6,7 +6,7 @@
 #include <string>
 
 #include "checks/report.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/image_location.hpp"
 #include "words/diagnostic.hpp"
 #include "words/place_words.hpp"

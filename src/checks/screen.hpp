@@ -9,7 +9,7 @@
 #include <string>
 
 #include "layout/working_storage.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "screen/screen_view.hpp"
 
 namespace zolvane {

@@ -7,7 +7,7 @@
 
 #include "checks/report.hpp"
 #include "layout/working_storage.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

@@ -13,7 +13,7 @@
 
 #include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/image_location.hpp"
 #include "media/raw_format.hpp"
 

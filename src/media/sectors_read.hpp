@@ -10,7 +10,7 @@
 #include <span>
 
 #include "layout/disk_geometry.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

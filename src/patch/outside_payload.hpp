@@ -11,7 +11,7 @@
 #include <span>
 
 #include "media/field_table.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/image_places.hpp"
 #include "media/sectors_read.hpp"
 

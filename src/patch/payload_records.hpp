@@ -9,7 +9,7 @@
 
 #include "convert/patch_file.hpp"
 #include "layout/working_storage.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/sectors_read.hpp"
 
 namespace zolvane {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

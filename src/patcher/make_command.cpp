@@ -17,7 +17,7 @@
 #include "io/same_file.hpp"
 #include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_undoing.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "layout/disk_geometry.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "media/sectors_read.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/payload_records.hpp"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 

@@ -11,7 +11,7 @@
 #include "checks/report.hpp"
 #include "io/file_name.hpp"
 #include "io/file_names.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
 #include "words/printed.hpp"

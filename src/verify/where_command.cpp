@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "screen/cell_places.hpp"
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"

@@ -1,4 +1,4 @@
-// The image formats, each one record: its file's name, ending and words,
+// The registry of image formats, each one record: its file's name, ending and words,
 // its size and the other sizes it is known by, the fixed fields its file
 // starts with, where its payload sectors lie and what any offset holds, and
 // the image of it in a set made in memory. One registry of them for every
