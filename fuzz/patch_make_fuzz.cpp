@@ -72,18 +72,6 @@ const std::array<std::uint8_t, kProgramImageSize>& program_bytes() {
     return bytes;
 }
 
-std::span<std::uint8_t> image_of(ImageSet& images, ImageKind kind) {
-    switch (kind) {
-        case ImageKind::tape:
-            return images.tape;
-        case ImageKind::raw:
-            return images.raw;
-        case ImageKind::d88:
-            break;
-    }
-    return images.d88;
-}
-
 void check_show(std::span<const std::uint8_t> patch) {
     static ProgramImage image;
     std::FILE* in = stream_of(patch);
@@ -146,7 +134,7 @@ void check_show(std::span<const std::uint8_t> patch) {
 // NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    const auto kind = static_cast<ImageKind>(data[0] % 3);
+    const auto kind = static_cast<ImageKind>(data[0] % kImageKinds);
     const std::size_t patch_size =
         std::min<std::size_t>(data[1] | std::size_t{data[2]} << 8, size - 3);
     const std::span<const std::uint8_t> patch(data + 3, patch_size);
@@ -156,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::array<std::uint8_t, 100> loader{1, 2, 3};
     static PipelineImages made;
     OpenedInputs inputs = {stream_of(program_bytes()), stream_of(patch), stream_of(loader)};
-    const PipelineResult result = make_images(provider_of(inputs), made);
+    const PipelineResult result = make_images(inputs, made);
     std::fclose(inputs.program);
     std::fclose(inputs.patch);
     std::fclose(inputs.loader);
@@ -227,11 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (read.as_written && outside.places == 0) {
         static ImageSet again;
-        OpenedInputs loader_only = {nullptr, nullptr, stream_of(loader)};
-        check(make_image_set(provider_of(loader_only), made.program, again).step ==
-                  PipelineStep::made,
-              "the images cannot be made");
-        std::fclose(loader_only.loader);
+        compose_image(kind, {payload_of(made.program), &made.boot_track}, again);
         std::span<std::uint8_t> remade = image_of(again, kind);
         if (kind == ImageKind::d88 && image[kD88WriteProtectOffset] == kD88WriteProtected) {
             remade[kD88WriteProtectOffset] = kD88WriteProtected;

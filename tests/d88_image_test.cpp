@@ -16,7 +16,8 @@
 #include <unistd.h>
 #endif
 
-#include "driver/d88_output.hpp"
+#include "driver/read_back_output.hpp"
+#include "media/image_formats.hpp"
 #include "support/files.hpp"
 
 namespace zolvane {
@@ -176,7 +177,7 @@ void write_d88_image(const std::string& raw_name, const Bytes& written, std::FIL
     std::copy_n(written.begin(), raw.size(), raw.begin());
     static D88Image made;
     compose_d88_image(raw, made);
-    write_d88_output(out, raw_name.c_str(), raw, made);
+    write_read_back_output(out, image_format(ImageKind::d88), raw_name.c_str(), raw, made);
 }
 
 TEST(D88Image, RawImageReadBackAsWrittenGivesTheWholeDisk) {

@@ -1,11 +1,12 @@
-// The one pipeline every program makes its images with: the finished
-// program image from "zolvane.bin" and "patch.bin", and the three images
-// from it and the loader; the step, file and record that stop it, and the
-// order in which it asks for its inputs and hands them back.
+// The steps every program makes its images with: the finished program
+// image from "zolvane.bin" and "patch.bin", where the records ended, and
+// each image of the registry from it and the loader, made alone where it is
+// the one asked for; the step, file and record that stop them.
 #include "pipeline/pipeline.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -29,44 +30,6 @@ std::FILE* unreadable_stream() {
 }
 #endif
 
-// A provider of three given streams (null: it gives `absent` for that
-// input) that writes down every call, and what the tape image holds when
-// the loader is asked for.
-struct Recording {
-    std::FILE* streams[3];
-    ProvidedInput::Kind absent = ProvidedInput::Kind::not_opened;
-    const PipelineImages* made = nullptr;
-    std::string calls;
-    bool tape_made_first = false;
-};
-
-const char* word_of(PipelineInput input) {
-    constexpr const char* kWords[] = {"program", "patch", "loader"};
-    return kWords[static_cast<int>(input)];
-}
-
-ProvidedInput open_recorded(void* context, PipelineInput input) {
-    Recording& recording = *static_cast<Recording*>(context);
-    recording.calls += std::string("open ") + word_of(input) + ";";
-    if (input == PipelineInput::loader && recording.made != nullptr) {
-        const auto& tape = recording.made->images.tape;
-        recording.tape_made_first = tape[0] == 0xD3 && tape[9] == 0xD3 && tape[10] == 'M' &&
-                                    tape[13] == 'N' && tape[15] == 0 && tape[16] == 0 &&
-                                    tape[17] == 1 && tape[18'016] == 18'000 % 251;
-    }
-    std::FILE* stream = recording.streams[static_cast<int>(input)];
-    if (stream == nullptr) return {recording.absent, nullptr};
-    return {ProvidedInput::Kind::stream, stream};
-}
-
-void done_recorded(void* context, PipelineInput input, std::FILE* /*stream*/) {
-    static_cast<Recording*>(context)->calls += std::string("done ") + word_of(input) + ";";
-}
-
-InputProvider provider_of(Recording& recording) {
-    return {&recording, open_recorded, done_recorded};
-}
-
 struct ProgramCase {
     const char* label;
     bool program_readable;
@@ -75,7 +38,7 @@ struct ProgramCase {
     PipelineStep step;
     PipelineInput input;
     long long record_offset;
-    const char* calls;  // the patch file is asked for only once the program is read
+    RecordsEnd end;  // where the records ended, and how
 };
 
 TEST(Pipeline, FinishedProgramOutcomes) {
@@ -85,10 +48,30 @@ TEST(Pipeline, FinishedProgramOutcomes) {
     const Bytes over_screen = test::patch_record(kScreenStart, {0xAA});
     const Bytes good = test::patch_record(0, {0x11, 0x22});
     const ProgramCase cases[] = {
-        {"patched after the screen is finished", true, good + over_screen, true, PipelineStep::made,
-         PipelineInput::program, 0, "open program;done program;open patch;done patch;"},
-        {"a program image that cannot be read", false, good, true, PipelineStep::reading,
-         PipelineInput::program, 0, "open program;done program;"},
+        {"patched after the screen is finished",
+         true,
+         good + over_screen,
+         true,
+         PipelineStep::made,
+         PipelineInput::program,
+         0,
+         {11, PatchEnd::clean}},
+        {"ending inside a record's length",
+         true,
+         good + over_screen + Bytes{1},
+         true,
+         PipelineStep::made,
+         PipelineInput::program,
+         0,
+         {11, PatchEnd::in_length}},
+        {"a program image that cannot be read",
+         false,
+         good,
+         true,
+         PipelineStep::reading,
+         PipelineInput::program,
+         0,
+         {}},
         {"a patch file that cannot be read",
          true,
          {},
@@ -96,35 +79,48 @@ TEST(Pipeline, FinishedProgramOutcomes) {
          PipelineStep::reading,
          PipelineInput::patch,
          0,
-         "open program;done program;open patch;done patch;"},
-        {"a record beyond the image", true, good + test::patch_record(20'486, {1, 2}), true,
-         PipelineStep::record_does_not_fit, PipelineInput::patch, 6,
-         "open program;done program;open patch;done patch;"},
-        {"a record cut short", true, good + Bytes{2, 0, 0, 0, 1}, true,
-         PipelineStep::record_cut_short, PipelineInput::patch, 6,
-         "open program;done program;open patch;done patch;"},
+         {0, PatchEnd::read_error}},
+        {"a record beyond the image",
+         true,
+         good + test::patch_record(20'486, {1, 2}),
+         true,
+         PipelineStep::record_does_not_fit,
+         PipelineInput::patch,
+         6,
+         {6, PatchEnd::does_not_fit}},
+        {"a record cut short",
+         true,
+         good + Bytes{2, 0, 0, 0, 1},
+         true,
+         PipelineStep::record_cut_short,
+         PipelineInput::patch,
+         6,
+         {6, PatchEnd::cut_short}},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.label);
         static ProgramImage image;
+        static PatchWrites writes;
         image.fill(0x5A);
-        Recording recording{};
+        writes.written.set(7);  // none of the records writes it
+        RecordsEnd end;
         const PipelineResult finished = test::read_from(Bytes{7, 6, 5}, [&](std::FILE* program) {
             std::FILE* in = c.program_readable ? program : unreadable_stream();
+            const PipelineResult read = read_program(in, image);
+            if (in != program) std::fclose(in);
+            if (read.step != PipelineStep::made) return read;
             return test::read_from(c.patch, [&](std::FILE* patch) {
                 std::FILE* patch_in = c.patch_readable ? patch : unreadable_stream();
-                recording.streams[0] = in;
-                recording.streams[1] = patch_in;
-                const PipelineResult made = make_program_image(provider_of(recording), image);
+                const PipelineResult laid = lay_patch(patch_in, image, end, &writes);
                 if (patch_in != patch) std::fclose(patch_in);
-                if (in != program) std::fclose(in);
-                return made;
+                return laid;
             });
         });
         EXPECT_EQ(finished.step, c.step);
         EXPECT_EQ(finished.input, c.input);
         EXPECT_EQ(finished.record_offset, c.record_offset);
-        EXPECT_EQ(recording.calls, c.calls);
+        EXPECT_EQ(end.offset, c.end.offset);
+        EXPECT_EQ(end.ended, c.end.ended);
         if (c.step != PipelineStep::made) continue;
         // The file's three bytes and zeros behind them, the first patch record
         // over them, the screen finished and then the second record over it.
@@ -134,20 +130,22 @@ TEST(Pipeline, FinishedProgramOutcomes) {
         EXPECT_EQ(image[3], 0);
         EXPECT_EQ(image[kScreenStart], 0xAA);
         EXPECT_EQ(image[kScreenStart + 1], 0x0F);
+        // The bytes the records write, and no other.
+        EXPECT_EQ(writes.written.count(), 3u);
+        EXPECT_TRUE(writes.written[0] && writes.written[1] && writes.written[kScreenStart]);
     }
 #endif
 }
 
 // The same, from streams opened before: a null patch is no patch at all,
-// the screen finished with nothing laid over it; a null program is not
-// opened.
+// the screen finished with nothing laid over it.
 TEST(Pipeline, FinishedProgramFromStreamsOpenedBefore) {
     static ProgramImage image;
     const PipelineResult finished = test::read_from(Bytes{}, [&](std::FILE* program) {
         return test::read_from(test::patch_record(1, {0x33}) + Bytes{0xFF, 0xFF, 0, 0},
                                [&](std::FILE* patch) {
-                                   OpenedInputs opened = {program, patch, nullptr};
-                                   return make_program_image(provider_of(opened), image);
+                                   const OpenedInputs opened = {program, patch, nullptr};
+                                   return make_program_image(opened, image);
                                });
     });
     EXPECT_EQ(finished.step, PipelineStep::record_does_not_fit);
@@ -157,18 +155,13 @@ TEST(Pipeline, FinishedProgramFromStreamsOpenedBefore) {
 
     image.fill(0x5A);
     const PipelineResult unpatched = test::read_from(Bytes{9}, [&](std::FILE* program) {
-        OpenedInputs opened = {program, nullptr, nullptr};
-        return make_program_image(provider_of(opened), image);
+        const OpenedInputs opened = {program, nullptr, nullptr};
+        return make_program_image(opened, image);
     });
     EXPECT_EQ(unpatched.step, PipelineStep::made);
     EXPECT_EQ(image[0], 9);
     EXPECT_EQ(image[1], 0);
     EXPECT_EQ(image[kScreenStart], 0x0F);
-
-    OpenedInputs none = {nullptr, nullptr, nullptr};
-    const PipelineResult unopened = make_program_image(provider_of(none), image);
-    EXPECT_EQ(unopened.step, PipelineStep::opening);
-    EXPECT_EQ(unopened.input, PipelineInput::program);
 }
 
 // A program file whose payload byte p is p % 251, and a loader of 300
@@ -181,77 +174,98 @@ Bytes patterned_program() {
     return program;
 }
 
-// Every image from the three inputs, each asked for once the one before it
-// is handed back, and the loader only once the tape image is made.
-TEST(Pipeline, ImagesMadeWithTheLoaderAskedForAfterTheTape) {
+// Every image from the three inputs, each in its room of the set.
+TEST(Pipeline, EveryImageMade) {
     static PipelineImages made;
     made = {};
-    Recording recording{};
-    recording.made = &made;
     const PipelineResult result = test::read_from(patterned_program(), [&](std::FILE* program) {
         return test::read_from(test::patch_record(9, {0x77}), [&](std::FILE* patch) {
             return test::read_from(test::counting_bytes(300, 0x40), [&](std::FILE* loader) {
-                recording.streams[0] = program;
-                recording.streams[1] = patch;
-                recording.streams[2] = loader;
-                return make_images(provider_of(recording), made);
+                return make_images({program, patch, loader}, made);
             });
         });
     });
     ASSERT_EQ(result.step, PipelineStep::made);
-    EXPECT_EQ(recording.calls,
-              "open program;done program;open patch;done patch;open loader;done loader;");
-    EXPECT_TRUE(recording.tape_made_first);
-    const ImageSet& images = made.images;
     // The patch record over payload byte 2.
     EXPECT_EQ(made.program[9], 0x77);
-    EXPECT_EQ(images.tape[18], 0x77);
+    const auto tape = image_of(made.images, ImageKind::tape);
+    EXPECT_EQ(tape[0], 0xD3);
+    EXPECT_EQ(tape[17], 1);
+    EXPECT_EQ(tape[18], 0x77);
+    EXPECT_EQ(tape[18'016], 18'000 % 251);
     // The boot track: the loader's first 256 bytes, then 0xFF.
-    EXPECT_EQ(images.boot_track[0], 0x40);
-    EXPECT_EQ(images.boot_track[255], 0x3F);
-    EXPECT_EQ(images.boot_track[256], 0xFF);
-    EXPECT_EQ(images.boot_track[4'095], 0xFF);
+    EXPECT_EQ(made.boot_track[0], 0x40);
+    EXPECT_EQ(made.boot_track[255], 0x3F);
+    EXPECT_EQ(made.boot_track[256], 0xFF);
+    EXPECT_EQ(made.boot_track[4'095], 0xFF);
     // The raw image: the boot track, then the payload.
-    EXPECT_EQ(images.raw[0], 0x40);
-    EXPECT_EQ(images.raw[4'095], 0xFF);
-    EXPECT_EQ(images.raw[4'097], 1);
-    EXPECT_EQ(images.raw[4'098], 0x77);
-    EXPECT_EQ(images.raw[4'096 + 18'000], 18'000 % 251);
-    // The D88 image made from the raw image: its size in the header, record
-    // 0's data the loader, record 16's the payload, record 96's 0xFF.
-    EXPECT_EQ(images.d88[28], 0xB0);
-    EXPECT_EQ(images.d88[29], 0xAA);
-    EXPECT_EQ(images.d88[30], 0x02);
-    EXPECT_EQ(images.d88[688 + 16], 0x40);
-    EXPECT_EQ(images.d88[688 + 16 * 272 + 16 + 1], 1);
-    EXPECT_EQ(images.d88[688 + 16 * 272 + 16 + 2], 0x77);
-    EXPECT_EQ(images.d88[688 + 96 * 272 + 16], 0xFF);
-    EXPECT_EQ(images.d88[174'767], 0xFF);
+    const auto raw = image_of(made.images, ImageKind::raw);
+    EXPECT_EQ(raw[0], 0x40);
+    EXPECT_EQ(raw[4'095], 0xFF);
+    EXPECT_EQ(raw[4'097], 1);
+    EXPECT_EQ(raw[4'098], 0x77);
+    EXPECT_EQ(raw[4'096 + 18'000], 18'000 % 251);
+    // The D88 image of the same disk: its size in the header, record 0's
+    // data the loader, record 16's the payload, record 96's 0xFF.
+    const auto d88 = image_of(made.images, ImageKind::d88);
+    EXPECT_EQ(d88[28], 0xB0);
+    EXPECT_EQ(d88[29], 0xAA);
+    EXPECT_EQ(d88[30], 0x02);
+    EXPECT_EQ(d88[688 + 16], 0x40);
+    EXPECT_EQ(d88[688 + 16 * 272 + 16 + 1], 1);
+    EXPECT_EQ(d88[688 + 16 * 272 + 16 + 2], 0x77);
+    EXPECT_EQ(d88[688 + 96 * 272 + 16], 0xFF);
+    EXPECT_EQ(d88[174'767], 0xFF);
 }
 
-// A loader that cannot be opened or read stops the pipeline at it, with
-// the tape image alone made.
-TEST(Pipeline, ImagesOfALoaderThatCannotBeHad) {
+// An image asked for alone is made alone, the same bytes as among all of
+// them; one that holds no boot track is made without the loader.
+TEST(Pipeline, AnImageMadeAloneIsTheSameAndTouchesNoOther) {
+    static PipelineImages all;
+    static ProgramImage program;
+    static BootTrack boot_track;
+    static ImageSet alone;
+    const PipelineResult result = test::read_from(patterned_program(), [&](std::FILE* in) {
+        return test::read_from(test::counting_bytes(300, 0x40), [&](std::FILE* loader) {
+            return make_images({in, nullptr, loader}, all);
+        });
+    });
+    ASSERT_EQ(result.step, PipelineStep::made);
+    for (const ImageFormat& format : kImageFormats) {
+        SCOPED_TRACE(format.file_name);
+        alone.bytes.fill(0xA5);
+        program = all.program;
+        boot_track = all.boot_track;
+        compose_image(format.kind,
+                      {payload_of(program), format.from_boot_track ? &boot_track : nullptr}, alone);
+        for (const ImageFormat& other : kImageFormats) {
+            const auto bytes = image_of(alone, other.kind);
+            if (other.kind == format.kind) {
+                EXPECT_TRUE(std::ranges::equal(bytes, image_of(all.images, format.kind)));
+            } else {
+                EXPECT_EQ(std::ranges::count(bytes, 0xA5), static_cast<long>(bytes.size()))
+                    << other.file_name << " was made too";
+            }
+        }
+    }
+}
+
+// A loader that cannot be read stops the steps at it, with no image made.
+TEST(Pipeline, ImagesOfALoaderThatCannotBeRead) {
 #if defined(_WIN32)
     GTEST_SKIP() << "needs a stream that opens and cannot be read";
 #else
     static PipelineImages made;
-    for (const bool opens : {false, true}) {
-        SCOPED_TRACE(opens ? "unreadable" : "not opened");
-        made = {};
-        std::FILE* loader = opens ? unreadable_stream() : nullptr;
-        const PipelineResult result = test::read_from(patterned_program(), [&](std::FILE* in) {
-            OpenedInputs opened = {in, nullptr, loader};
-            return make_images(provider_of(opened), made);
-        });
-        if (loader != nullptr) std::fclose(loader);
-        EXPECT_EQ(result.step, opens ? PipelineStep::reading : PipelineStep::opening);
-        EXPECT_EQ(result.input, PipelineInput::loader);
-        EXPECT_EQ(made.images.tape[0], 0xD3);
-        EXPECT_EQ(made.images.tape[17], 1);
-        EXPECT_EQ(made.images.raw[0], 0);
-        EXPECT_EQ(made.images.d88[28], 0);
-    }
+    made = {};
+    std::FILE* loader = unreadable_stream();
+    const PipelineResult result = test::read_from(patterned_program(), [&](std::FILE* in) {
+        return make_images({in, nullptr, loader}, made);
+    });
+    std::fclose(loader);
+    EXPECT_EQ(result.step, PipelineStep::reading);
+    EXPECT_EQ(result.input, PipelineInput::loader);
+    EXPECT_EQ(std::ranges::count(made.images.bytes, 0),
+              static_cast<long>(made.images.bytes.size()));
 #endif
 }
 

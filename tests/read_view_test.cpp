@@ -35,7 +35,7 @@ FinishedScreen sample_screen() {
     }
     static ProgramImage image{};
     OpenedInputs opened = {program.file, patch.file, nullptr};
-    EXPECT_EQ(make_program_image(provider_of(opened), image).step, PipelineStep::made);
+    EXPECT_EQ(make_program_image(opened, image).step, PipelineStep::made);
     return screen_of(image);
 }
 

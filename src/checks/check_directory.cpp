@@ -186,7 +186,7 @@ std::string make_from_inputs(const std::array<CheckedFile, 3>& inputs, Report& r
 
     if (why.empty()) {
         OpenedInputs opened = {inputs[0].stream, inputs[1].stream, inputs[2].stream};
-        const PipelineResult result = make_images(provider_of(opened), made);
+        const PipelineResult result = make_images(opened, made);
         if (input_unreadable(result)) {
             const char* file = file_name_of(result.input);
             for (FileReport& input : report.inputs) {

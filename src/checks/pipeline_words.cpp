@@ -3,7 +3,7 @@
 namespace zolvane {
 
 bool input_unreadable(const PipelineResult& result) {
-    return result.step == PipelineStep::opening || result.step == PipelineStep::reading;
+    return result.step == PipelineStep::reading;
 }
 
 }  // namespace zolvane

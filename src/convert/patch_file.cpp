@@ -99,15 +99,20 @@ bool next_patch_record(PatchReader& reader, PatchRecord& record) {
     return true;
 }
 
-PatchResult apply_patch_records(std::FILE* in, ProgramImage& image) {
+PatchResult apply_patch_records(std::FILE* in, ProgramImage& image,
+                                std::bitset<kProgramImageSize>* written) {
     static PatchReader reader;
     start_patch_reading(reader, in);
     PatchRecord record{};
     while (next_patch_record(reader, record)) {
-        if (record.length != 0)
-            std::memcpy(image.data() + record.address, record.data.data(), record.length);
+        if (record.length == 0) continue;
+        std::memcpy(image.data() + record.address, record.data.data(), record.length);
+        if (written != nullptr) {
+            for (unsigned k = 0; k < record.length; ++k) written->set(record.address + k);
+        }
     }
-    return {outcome_of(reader.ended), static_cast<long long>(patch_reading_offset(reader))};
+    const std::uint64_t end = patch_reading_offset(reader);
+    return {outcome_of(reader.ended), static_cast<long long>(end), end, reader.ended};
 }
 
 }  // namespace zolvane

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -84,11 +85,15 @@ enum class PatchOutcome {
 struct PatchResult {
     PatchOutcome outcome;
     long long record_offset;  // where the bad record starts in the file
+    std::uint64_t end;        // where the records ended: patch_reading_offset()
+    PatchEnd ended;           // how they ended
 };
 
 // Lays the records read from `in` over `image` until the end of the file or
-// the first bad record, as next_patch_record() ends them. No byte outside
-// `image` is ever written.
-PatchResult apply_patch_records(std::FILE* in, ProgramImage& image);
+// the first bad record, as next_patch_record() ends them, and, with
+// `written`, sets there the bit of every byte a record writes (the bits of
+// other bytes left as they are). No byte outside `image` is ever written.
+PatchResult apply_patch_records(std::FILE* in, ProgramImage& image,
+                                std::bitset<kProgramImageSize>* written = nullptr);
 
 }  // namespace zolvane

@@ -1,39 +1,29 @@
 #include "driver/build_images.hpp"
 
-#include <array>
 #include <cstdio>
 #include <span>
 
-#include "driver/d88_output.hpp"
 #include "driver/messages.hpp"
+#include "driver/read_back_output.hpp"
+#include "driver/run_files.hpp"
 #include "driver/run_opens.hpp"
-#include "io/file_names.hpp"
 #include "layout/working_storage.hpp"
+#include "media/image_formats.hpp"
 #include "media/image_set.hpp"
+#include "media/image_sources.hpp"
 #include "pipeline/pipeline.hpp"
 
 namespace zolvane {
 
 namespace {
 
-// The files that each output must never be written onto: the inputs, and
-// the outputs written before it; and the outputs written before the loader
-// is read, should it be opened only then.
-constexpr Role kTapeKeeps[] = {Role::program, Role::patch, Role::loader};
-constexpr Role kRawDiskKeeps[] = {Role::program, Role::patch, Role::loader, Role::tape};
-constexpr Role kD88Keeps[] = {Role::program, Role::patch, Role::loader, Role::tape, Role::raw_disk};
-constexpr Role kWrittenBeforeLoader[] = {Role::tape};
-
-// Fails with the line of the step that stopped the pipeline. The tool's
-// provider fails its own opens, so every input the pipeline asks for is
-// there.
+// Fails with the line of the step that stopped. Each input the tool reads
+// it has opened itself, failing there if it could not.
 void fail_stopped(const PipelineResult& result) {
     const char* name = file_name_of(result.input);
     switch (result.step) {
         case PipelineStep::made:
             return;
-        case PipelineStep::opening:
-            fail_open_for_reading(name);
         case PipelineStep::reading:
             fail_read(name);
         case PipelineStep::record_does_not_fit:
@@ -43,48 +33,21 @@ void fail_stopped(const PipelineResult& result) {
     }
 }
 
-// Creates the output of `role` unless it is one of the `kept` files, lets
-// `write` fill it, closes it and reports it, so that each output is complete
-// before the next one is opened.
-template <typename Writer>
-void write_output(RunFiles& files, Role role, std::span<const Role> kept, Writer write) {
-    std::FILE* out = open_output(files, role, kept);
-    write(out);
+// Creates the output of `format`, never onto the inputs or the outputs
+// written before it, writes its image into it, closes it and reports it,
+// so that each output is complete before the next one is opened.
+void write_output(RunFiles& files, const ImageFormat& format, const ImageSet& images) {
+    const Role role = output_role(format.kind);
+    std::FILE* out = open_output(files, role, roles_before(role));
+    if (format.written_from) {
+        write_read_back_output(out, format, name_of(output_role(*format.written_from)),
+                               image_of(images, *format.written_from),
+                               image_of(images, format.kind));
+    } else {
+        write_block(out, image_of(images, format.kind));
+    }
     close_output(out, name_of(role));
     report_output(name_of(role));
-}
-
-// The tool's inputs, each opened in its place in the run and identity-checked.
-struct ToolInputs {
-    RunFiles* files;
-    const ImageSet* images;  // the tape image, written before the loader is read
-};
-
-// "zolvane.bin" is read and closed before "patch.bin" is opened, and the
-// patch file closed before a bad record is told. The loader is read once
-// the tape image is written, but opened before it, so that the tape image
-// is never written onto it. Should it not open then, it is opened after
-// the tape image, and must not be it.
-ProvidedInput open_tool_input(void* context, PipelineInput input) {
-    ToolInputs& inputs = *static_cast<ToolInputs*>(context);
-    RunFiles& files = *inputs.files;
-    switch (input) {
-        case PipelineInput::program:
-            return {ProvidedInput::Kind::stream, open_input(files, Role::program)};
-        case PipelineInput::patch:
-            return {ProvidedInput::Kind::stream, open_input(files, Role::patch)};
-        case PipelineInput::loader:
-            break;
-    }
-    std::FILE* loader = open_input_early(files, Role::loader);
-    write_output(files, Role::tape, kTapeKeeps,
-                 [&](std::FILE* out) { write_block(out, inputs.images->tape); });
-    if (loader == nullptr) loader = open_input(files, Role::loader, kWrittenBeforeLoader);
-    return {ProvidedInput::Kind::stream, loader};
-}
-
-void close_tool_input(void* /*context*/, PipelineInput /*input*/, std::FILE* stream) {
-    close_input(stream);
 }
 
 }  // namespace
@@ -94,18 +57,44 @@ int build_images() {
     RunFiles files;
     start_run(files);
 
-    // The images live in static storage, so that the run needs little
-    // stack.
-    static PipelineImages made;
-    ToolInputs inputs = {&files, &made.images};
-    fail_stopped(make_images({&inputs, open_tool_input, close_tool_input}, made));
-    const ImageSet& images = made.images;
+    // In static storage, so that the run needs little stack.
+    static ProgramImage program;
+    static BootTrack boot_track;
+    static ImageSet images;
 
-    write_output(files, Role::raw_disk, kRawDiskKeeps,
-                 [&](std::FILE* out) { write_block(out, images.raw); });
-    write_output(files, Role::d88, kD88Keeps, [&](std::FILE* out) {
-        write_d88_output(out, kRawDiskFileName, images.raw, images.d88);
-    });
+    // "zolvane.bin" is read and closed before "patch.bin" is opened, and the
+    // patch file closed before a bad record is told.
+    std::FILE* in = open_input(files, Role::program);
+    const PipelineResult read = read_program(in, program);
+    close_input(in);
+    fail_stopped(read);
+    in = open_input(files, Role::patch);
+    RecordsEnd records_end;
+    const PipelineResult laid = lay_patch(in, program, records_end);
+    close_input(in);
+    fail_stopped(laid);
+
+    // The loader is read only once the images that need no boot track are
+    // written, but opened before them, so that none is written onto it.
+    // Should it not open then, it is opened after them, and must not be one
+    // of them.
+    std::FILE* loader = open_input_early(files, Role::loader);
+    ImageSources sources = {payload_of(program)};
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.from_boot_track && sources.boot_track == nullptr) {
+            if (loader == nullptr) {
+                loader = open_input(files, Role::loader, outputs_before(output_role(format.kind)));
+            }
+            const PipelineResult loaded = read_boot_track(loader, boot_track);
+            close_input(loader);
+            loader = nullptr;
+            fail_stopped(loaded);
+            sources.boot_track = &boot_track;
+        }
+        compose_image(format.kind, sources, images);
+        write_output(files, format, images);
+    }
+    if (loader != nullptr) close_input(loader);
     return 0;
 }
 

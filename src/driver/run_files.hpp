@@ -10,29 +10,33 @@
 
 #include "io/file_names.hpp"
 #include "io/same_file.hpp"
+#include "media/image_formats.hpp"
 
 namespace zolvane {
 
-// What a file is to the run; each role has one fixed name.
-enum class Role : std::uint8_t { program, patch, loader, tape, raw_disk, d88 };
-
-// Every role, in the order the run takes its files: the inputs, then the
-// outputs as they are written.
-inline constexpr Role kRoles[] = {Role::program, Role::patch,    Role::loader,
-                                  Role::tape,    Role::raw_disk, Role::d88};
-inline constexpr std::size_t kRoleCount = std::size(kRoles);
+// What a file is to the run; each role has one fixed name. The inputs are
+// named here; the outputs follow them, one for each format of the
+// registry, in its order, which is the order the run writes them in.
+enum class Role : std::uint8_t { program, patch, loader };
+inline constexpr std::size_t kInputRoles = 3;
+inline constexpr std::size_t kRoleCount = kInputRoles + kImageKinds;
 
 constexpr std::size_t index_of(Role role) {
     return static_cast<std::size_t>(role);
 }
 
-constexpr bool roles_in_order() {
-    for (std::size_t i = 0; i < kRoleCount; ++i) {
-        if (index_of(kRoles[i]) != i) return false;
-    }
-    return true;
+// The role of the output of format `kind`.
+constexpr Role output_role(ImageKind kind) {
+    return static_cast<Role>(kInputRoles + static_cast<std::size_t>(kind));
 }
-static_assert(roles_in_order(), "kRoles lists the roles in the enumeration's order");
+
+// Every role, in the order the run takes its files: the inputs, then the
+// outputs as they are written.
+inline constexpr std::array<Role, kRoleCount> kRoles = [] {
+    std::array<Role, kRoleCount> roles{};
+    for (std::size_t i = 0; i < kRoleCount; ++i) roles[i] = static_cast<Role>(i);
+    return roles;
+}();
 
 // The name of the file of `role`; a value beyond the roles has none.
 constexpr const char* name_of(Role role) {
@@ -43,18 +47,22 @@ constexpr const char* name_of(Role role) {
             return kPatchFileName;
         case Role::loader:
             return kLoaderFileName;
-        case Role::tape:
-            return kTapeFileName;
-        case Role::raw_disk:
-            return kRawDiskFileName;
-        case Role::d88:
-            return kD88FileName;
     }
-    return nullptr;
+    const std::size_t output = index_of(role) - kInputRoles;
+    return output < kImageKinds ? kImageFormats[output].file_name : nullptr;
 }
-// A role added to the enumeration has a name (the switch above must name it)
-// and so must be in kRoles too.
-static_assert(name_of(static_cast<Role>(kRoleCount)) == nullptr, "kRoles lists every role");
+static_assert(name_of(static_cast<Role>(kRoleCount)) == nullptr);
+
+// The roles that the file of `role` must never be: those the run takes
+// before it (for an output, the inputs and the outputs written before it).
+constexpr std::span<const Role> roles_before(Role role) {
+    return std::span(kRoles).first(index_of(role));
+}
+
+// The outputs written before the output of `role`.
+constexpr std::span<const Role> outputs_before(Role role) {
+    return std::span(kRoles).subspan(kInputRoles, index_of(role) - kInputRoles);
+}
 
 // What one run knows of its files: each none until the run opens it. Each
 // run starts from a fresh one, since the next may be in another directory,

@@ -4,6 +4,7 @@
 
 #include "media/field_table.hpp"
 #include "media/image_places.hpp"
+#include "media/raw_disk.hpp"
 
 namespace zolvane {
 
@@ -87,6 +88,14 @@ void compose_d88_image(std::span<const std::uint8_t> sectors,
         }
         advance_sector(position);
     }
+}
+
+void compose_d88_disk(BootTrackView boot_track, PayloadView payload,
+                      std::span<std::uint8_t, kD88ImageSize> image) {
+    // In static storage, as the images are.
+    static RawDisk raw;
+    compose_raw_disk(boot_track, payload, raw);
+    compose_d88_image(raw, image);
 }
 
 }  // namespace zolvane

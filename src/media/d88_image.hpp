@@ -8,6 +8,7 @@
 #include <span>
 
 #include "layout/disk_geometry.hpp"
+#include "layout/working_storage.hpp"
 #include "media/d88_format.hpp"
 
 namespace zolvane {
@@ -29,5 +30,10 @@ void put_sector_header(std::span<std::uint8_t, kD88SectorHeaderSize> dest,
 // otherwise: a short last block is dropped, and blocks beyond the disk's 640 are not used.
 void compose_d88_image(std::span<const std::uint8_t> sectors,
                        std::span<std::uint8_t, kD88ImageSize> image);
+
+// The whole image of the disk made from `boot_track` and `payload`: that of
+// the raw image they make.
+void compose_d88_disk(BootTrackView boot_track, PayloadView payload,
+                      std::span<std::uint8_t, kD88ImageSize> image);
 
 }  // namespace zolvane

@@ -18,11 +18,14 @@
 #include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
 #include "media/d88_format.hpp"
+#include "media/d88_image.hpp"
 #include "media/field_table.hpp"
 #include "media/image_location.hpp"
-#include "media/image_set.hpp"
+#include "media/image_sources.hpp"
+#include "media/raw_disk.hpp"
 #include "media/raw_format.hpp"
 #include "media/tape_format.hpp"
+#include "media/tape_image.hpp"
 
 namespace zolvane {
 
@@ -61,7 +64,21 @@ struct ImageFormat {
     // The images it is checked against, sector by sector, in the order
     // tried: the first one there of its size is compared.
     std::span<const ImageKind> agrees_with = {};
-    std::span<const std::uint8_t> (*image_in)(const ImageSet& images) = nullptr;
+    // How it is made in memory: from the payload and, where
+    // `from_boot_track`, the boot track too.
+    bool from_boot_track = false;
+    void (*compose)(const ImageSources& sources, std::span<std::uint8_t> image) = nullptr;
+    // How the tool writes it: the image as made; or, where `written_from`
+    // names a format written before it, made again from that image's file
+    // as the tool wrote it, read back, so that it holds what that file
+    // holds: by `compose_from_sectors`, from the disk's sectors in disk
+    // order. Where the file did not come back whole, what is written is
+    // the first `sectors_end(blocks)` bytes, which hold the sectors that
+    // did.
+    std::optional<ImageKind> written_from = std::nullopt;
+    void (*compose_from_sectors)(std::span<const std::uint8_t> sectors,
+                                 std::span<std::uint8_t> image) = nullptr;
+    std::size_t (*sectors_end)(std::size_t blocks) = nullptr;
 };
 
 inline constexpr std::array<OtherSize, 1> kRawOtherSizes = {{{kDiskDataSize, "the whole disk"}}};
@@ -80,9 +97,10 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
      .sectors = {kPayloadFirstSector, kRawDiskSectors},
      .sector_data_offset = tape_sector_data_offset,
      .locate = tape_locate,
-     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
-         return images.tape;
-     }},
+     .compose =
+         [](const ImageSources& sources, std::span<std::uint8_t> image) {
+             compose_tape_image(sources.payload, image.first<kTapeImageSize>());
+         }},
     {.kind = ImageKind::raw,
      .file_name = kRawDiskFileName,
      .ending = ".dsk",
@@ -94,9 +112,11 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
      .sector_data_offset = raw_sector_data_offset,
      .locate = raw_locate,
      .agrees_with = kRawAgreesWith,
-     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
-         return images.raw;
-     }},
+     .from_boot_track = true,
+     .compose =
+         [](const ImageSources& sources, std::span<std::uint8_t> image) {
+             compose_raw_disk(*sources.boot_track, sources.payload, image.first<kRawDiskSize>());
+         }},
     {.kind = ImageKind::d88,
      .file_name = kD88FileName,
      .ending = ".d88",
@@ -110,9 +130,17 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
      .locate = d88_locate,
      .sector_headers = true,
      .agrees_with = kD88AgreesWith,
-     .image_in = [](const ImageSet& images) -> std::span<const std::uint8_t> {
-         return images.d88;
-     }},
+     .from_boot_track = true,
+     .compose =
+         [](const ImageSources& sources, std::span<std::uint8_t> image) {
+             compose_d88_disk(*sources.boot_track, sources.payload, image.first<kD88ImageSize>());
+         },
+     .written_from = ImageKind::raw,
+     .compose_from_sectors =
+         [](std::span<const std::uint8_t> sectors, std::span<std::uint8_t> image) {
+             compose_d88_image(sectors, image.first<kD88ImageSize>());
+         },
+     .sectors_end = d88_record_offset},
 }};
 
 inline constexpr std::size_t kImageKinds = kImageFormats.size();
@@ -122,16 +150,22 @@ constexpr const ImageFormat& image_format(ImageKind kind) {
 }
 
 // For the compile-time checks: the records stand at their kinds' indices,
-// each with its layout and its image in the set, with endings of their own, each holds a run of the
-// disk's sectors that includes the payload's, the payload's last byte lies where its sector's data
-// puts it, the last sector's data ends the file, and each image is compared only with one before
-// it.
+// each with its layout and its composer, one made again from a file read back only from one written
+// before it, with endings of their own, each holds a run of the disk's sectors that includes the
+// payload's, the payload's last byte lies where its sector's data puts it, the last sector's data
+// ends the file, and each image is compared only with one before it.
 constexpr bool formats_consistent() {
     for (std::size_t i = 0; i < kImageKinds; ++i) {
         const ImageFormat& format = kImageFormats[i];
         if (static_cast<std::size_t>(format.kind) != i || format.ending[0] != '.' ||
             format.sector_data_offset == nullptr || format.locate == nullptr ||
-            format.image_in == nullptr) {
+            format.compose == nullptr) {
+            return false;
+        }
+        // An image made again from one written before it, read back.
+        if (format.written_from &&
+            (static_cast<std::size_t>(*format.written_from) >= i ||
+             format.compose_from_sectors == nullptr || format.sectors_end == nullptr)) {
             return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -157,11 +191,6 @@ constexpr bool formats_consistent() {
 static_assert(formats_consistent());
 static_assert(kImageFormats[0].size == 20'496 && kImageFormats[1].size == 24'576 &&
               kImageFormats[2].size == 174'768);
-
-// The image of `kind` in `images`.
-constexpr std::span<const std::uint8_t> image_of(const ImageSet& images, ImageKind kind) {
-    return image_format(kind).image_in(images);
-}
 
 // Whether an image of `format` holds its bytes in the disk's sectors, so
 // that its differences can be told by sector (the tape's payload lies in

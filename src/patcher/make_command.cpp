@@ -328,8 +328,6 @@ std::optional<std::string> stopped_words(const PipelineResult& result) {
     switch (result.step) {
         case PipelineStep::made:
             return std::nullopt;
-        case PipelineStep::opening:
-            return printed("cannot open %s for reading", name);
         case PipelineStep::reading:
             return printed("cannot read %s", name);
         case PipelineStep::record_does_not_fit:
@@ -471,7 +469,7 @@ int make_patch_records(const MakeRequest& request) {
     OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
                            inputs.loader.file};
     if (const std::optional<std::string> why =
-            stopped_words(make_images(provider_of(opened), made))) {
+            stopped_words(make_images(opened, made))) {
         return fail(*why);
     }
 

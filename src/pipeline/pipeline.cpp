@@ -2,13 +2,9 @@
 
 #include <array>
 
-#include "convert/patch_file.hpp"
 #include "convert/program_image.hpp"
 #include "io/file_names.hpp"
 #include "media/boot_track.hpp"
-#include "media/d88_image.hpp"
-#include "media/raw_disk.hpp"
-#include "media/tape_image.hpp"
 #include "pipeline/record_lines.hpp"
 
 namespace zolvane {
@@ -38,27 +34,6 @@ PipelineResult patched(const PatchResult& laid) {
     return kMade;
 }
 
-ProvidedInput give_opened(void* context, PipelineInput input) {
-    const OpenedInputs& opened = *static_cast<const OpenedInputs*>(context);
-    std::FILE* stream = nullptr;
-    switch (input) {
-        case PipelineInput::program:
-            stream = opened.program;
-            break;
-        case PipelineInput::patch:
-            if (opened.patch == nullptr) return {ProvidedInput::Kind::none, nullptr};
-            stream = opened.patch;
-            break;
-        case PipelineInput::loader:
-            stream = opened.loader;
-            break;
-    }
-    if (stream == nullptr) return {ProvidedInput::Kind::not_opened, nullptr};
-    return {ProvidedInput::Kind::stream, stream};
-}
-
-void keep_opened(void* /*context*/, PipelineInput /*input*/, std::FILE* /*stream*/) {}
-
 }  // namespace
 
 const char* file_name_of(PipelineInput input) {
@@ -73,50 +48,51 @@ const char* file_name_of(PipelineInput input) {
     return kLoaderFileName;
 }
 
-InputProvider provider_of(OpenedInputs& opened) {
-    return {&opened, give_opened, keep_opened};
-}
-
-PipelineResult make_program_image(const InputProvider& inputs, ProgramImage& image) {
-    const ProvidedInput program = inputs.open(inputs.context, PipelineInput::program);
-    if (program.kind != ProvidedInput::Kind::stream) {
-        return stopped(PipelineStep::opening, PipelineInput::program);
+PipelineResult read_program(std::FILE* program, ProgramImage& image) {
+    if (!load_program_image(program, image)) {
+        return stopped(PipelineStep::reading, PipelineInput::program);
     }
-    const bool loaded = load_program_image(program.stream, image);
-    inputs.done(inputs.context, PipelineInput::program, program.stream);
-    if (!loaded) return stopped(PipelineStep::reading, PipelineInput::program);
     finish_text_screen(image);
-
-    const ProvidedInput patch = inputs.open(inputs.context, PipelineInput::patch);
-    if (patch.kind == ProvidedInput::Kind::none) return kMade;
-    if (patch.kind == ProvidedInput::Kind::not_opened) {
-        return stopped(PipelineStep::opening, PipelineInput::patch);
-    }
-    const PatchResult laid = apply_patch_records(patch.stream, image);
-    inputs.done(inputs.context, PipelineInput::patch, patch.stream);
-    return patched(laid);
-}
-
-PipelineResult make_image_set(const InputProvider& inputs, const ProgramImage& program,
-                              ImageSet& images) {
-    const PayloadView payload = payload_of(program);
-    compose_tape_image(payload, images.tape);
-    const ProvidedInput loader = inputs.open(inputs.context, PipelineInput::loader);
-    if (loader.kind != ProvidedInput::Kind::stream) {
-        return stopped(PipelineStep::opening, PipelineInput::loader);
-    }
-    const bool loaded = load_boot_track(loader.stream, images.boot_track);
-    inputs.done(inputs.context, PipelineInput::loader, loader.stream);
-    if (!loaded) return stopped(PipelineStep::reading, PipelineInput::loader);
-    compose_raw_disk(images.boot_track, payload, images.raw);
-    compose_d88_image(images.raw, images.d88);
     return kMade;
 }
 
-PipelineResult make_images(const InputProvider& inputs, PipelineImages& made) {
+PipelineResult lay_patch(std::FILE* patch, ProgramImage& image, RecordsEnd& end,
+                         PatchWrites* writes) {
+    if (writes != nullptr) writes->written.reset();
+    if (patch == nullptr) {
+        end = {};
+        return kMade;
+    }
+    const PatchResult laid =
+        apply_patch_records(patch, image, writes != nullptr ? &writes->written : nullptr);
+    end = {laid.end, laid.ended};
+    return patched(laid);
+}
+
+PipelineResult read_boot_track(std::FILE* loader, BootTrack& boot_track) {
+    if (!load_boot_track(loader, boot_track)) {
+        return stopped(PipelineStep::reading, PipelineInput::loader);
+    }
+    return kMade;
+}
+
+PipelineResult make_program_image(const OpenedInputs& inputs, ProgramImage& image) {
+    const PipelineResult program = read_program(inputs.program, image);
+    if (program.step != PipelineStep::made) return program;
+    RecordsEnd end;
+    return lay_patch(inputs.patch, image, end);
+}
+
+PipelineResult make_images(const OpenedInputs& inputs, PipelineImages& made) {
     const PipelineResult program = make_program_image(inputs, made.program);
     if (program.step != PipelineStep::made) return program;
-    return make_image_set(inputs, made.program, made.images);
+    const PipelineResult loader = read_boot_track(inputs.loader, made.boot_track);
+    if (loader.step != PipelineStep::made) return loader;
+    const ImageSources sources = {payload_of(made.program), &made.boot_track};
+    for (const ImageFormat& format : kImageFormats) {
+        compose_image(format.kind, sources, made.images);
+    }
+    return kMade;
 }
 
 std::string bad_record_line(const PipelineResult& result) {
@@ -124,7 +100,6 @@ std::string bad_record_line(const PipelineResult& result) {
     const char* name = file_name_of(result.input);
     switch (result.step) {
         case PipelineStep::made:
-        case PipelineStep::opening:
         case PipelineStep::reading:
             return {};
         case PipelineStep::record_does_not_fit:

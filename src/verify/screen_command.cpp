@@ -63,7 +63,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
         }
         static ProgramImage image;
         OpenedInputs inputs = {opened.stream, patch.stream, nullptr};
-        const PipelineResult made = make_program_image(provider_of(inputs), image);
+        const PipelineResult made = make_program_image(inputs, image);
         close_checked(patch);
         if (made.step == PipelineStep::made) {
             return {kStatusPassed, screen_text(screen_of(image), view), {}};

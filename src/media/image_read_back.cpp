@@ -1,11 +1,12 @@
-#include "media/raw_read_back.hpp"
+#include "media/image_read_back.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace zolvane {
 
-ReadBack read_back_raw_disk(const char* name, RawDiskView written, ReadBackSectors& sectors) {
+ReadBack read_back_image(const char* name, std::span<const std::uint8_t> written,
+                         ReadBackSectors& sectors) {
     std::FILE* in = std::fopen(name, "rb");
     if (in == nullptr) return {ReadBackOutcome::cannot_open, 0};
     const std::size_t got = std::fread(sectors.data(), 1, sectors.size(), in);

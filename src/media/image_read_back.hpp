@@ -1,7 +1,7 @@
-// The raw image read back from its file, for the D88 image, which is made
-// from what the file holds and not from memory: whatever lies between the
-// write and the read (another run, a link, a device that keeps old sectors)
-// shows here.
+// An image read back from the file it was written to, for an image made
+// from what that file holds and not from memory (the D88 image from the raw
+// one): whatever lies between the write and the read (another run, a link,
+// a device that keeps old sectors) shows here.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@
 namespace zolvane {
 
 enum class ReadBackOutcome {
-    as_written,   // exactly the raw image written, byte for byte
+    as_written,   // exactly the image written, byte for byte
     cannot_open,  // the file cannot be opened for reading
     read_error,   // reading it failed
     disk_full,    // it holds more full 256-byte blocks than the disk has sectors
@@ -28,7 +28,7 @@ struct ReadBack {
 };
 
 // Room for the disk's every sector and one block more: a further full block
-// is how a raw image that does not fit the disk shows.
+// is how an image that does not fit the disk shows.
 using ReadBackSectors = std::array<std::uint8_t, kDiskDataSize + kSectorSize>;
 
 // Opens `name` ("rb"), reads it from its start into `sectors`, as far as one
@@ -36,6 +36,7 @@ using ReadBackSectors = std::array<std::uint8_t, kDiskDataSize + kSectorSize>;
 // The outcomes are tested in the order of the enumeration's failures, so a
 // file too long for the disk is "disk full", not "changed". Touches no
 // other file and prints nothing.
-ReadBack read_back_raw_disk(const char* name, RawDiskView written, ReadBackSectors& sectors);
+ReadBack read_back_image(const char* name, std::span<const std::uint8_t> written,
+                         ReadBackSectors& sectors);
 
 }  // namespace zolvane
