@@ -468,8 +468,7 @@ int make_patch_records(const MakeRequest& request) {
     // laid over it.
     OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
                            inputs.loader.file};
-    if (const std::optional<std::string> why =
-            stopped_words(make_images(opened, made))) {
+    if (const std::optional<std::string> why = stopped_words(make_images(opened, made))) {
         return fail(*why);
     }
 
