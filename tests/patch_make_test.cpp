@@ -53,7 +53,7 @@ enum class Way { appended, whole_file, fresh };
 
 // Makes the change in image `name` of a good run, records made and laid the
 // `way` given, the tool run again: it writes the changed image, and the
-// other two with the same payload.
+// others with the same payload.
 void expect_round_trip(const std::string& name, const Change& change, Way way) {
     SCOPED_TRACE(name + ", " + change.what);
     test::ToolRun tool;
@@ -62,12 +62,12 @@ void expect_round_trip(const std::string& name, const Change& change, Way way) {
     for (const char* image : test::kImageNames) {
         expected.push_back(changed(tool.get(image), image, change));
     }
-    const std::size_t index = name == "zolvane2.p6" ? 0 : name == "zolvane.dsk" ? 1 : 2;
-    tool.put("edited", expected[index]);
-    const std::string image_arg = name == "zolvane.d88"   ? "edited.d88"
-                                  : name == "zolvane.dsk" ? "edited.dsk"
-                                                          : "edited.p6";
-    std::filesystem::rename(tool.work / "edited", tool.work / image_arg);
+    std::size_t index = 0;
+    while (index < kImageKinds && test::kImageNames[index] != name) ++index;
+    ASSERT_LT(index, kImageKinds) << name;
+    // Under a name of its own: make tells the image by its ending.
+    const std::string image_arg = std::string("edited") + kImageFormats[index].ending;
+    tool.put(image_arg.c_str(), expected[index]);
 
     test::RunResult made{};
     switch (way) {

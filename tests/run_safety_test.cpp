@@ -214,7 +214,7 @@ TEST_F(SafeRun, FileSizeLimit) {
 TEST_F(SafeRun, ClosedStandardDescriptors) {
     struct Case {
         const char* redirections;
-        const char* out;
+        std::string out;
     };
     const Case cases[] = {
         {"<&-", kAllOutputs},      {"2>&-", kAllOutputs}, {"<&- >&-", ""},

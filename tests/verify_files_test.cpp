@@ -191,7 +191,7 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             }
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), row.status);
-            const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
+            const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs.data());
             const Json& reported = json.at("images").at(index);
             EXPECT_TRUE(reported.at("present").get<bool>());
             if (row.status == 1) {

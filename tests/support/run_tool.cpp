@@ -338,4 +338,11 @@ std::vector<std::string> file_names(const std::filesystem::path& dir) {
     return names;
 }
 
+std::string outputs_printed(std::size_t count) {
+    std::string printed;
+    for (std::size_t i = 0; i < count; ++i)
+        printed += std::string("output to ") + kOutputs[i].name + "\n";
+    return printed;
+}
+
 }  // namespace zolvane::test
