@@ -292,7 +292,8 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
         {{"make", "short.d88"},
          "zolvane-patch: short.d88 is 1000 bytes, shorter than the 174768 of a D88 image\n"},
         {{"make", "odd"},
-         "zolvane-patch: cannot tell which image odd is (1000 bytes): name it .p6, .dsk or .d88\n"},
+         "zolvane-patch: cannot tell which image odd is (1000 bytes): name it " +
+             test::listed(&ImageFormat::ending, " or ") + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

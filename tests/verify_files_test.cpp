@@ -425,10 +425,10 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     tool.put("zolvane.bin", Bytes(10, 0x0D));
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
-        {{}, "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {{}, "zolvane-verify: .: no " + test::listed(&ImageFormat::file_name, " or ") + " in it\n"},
         {{"nowhere"}, "zolvane-verify: nowhere: no such directory\n"},
         {{"zolvane.bin"}, "zolvane-verify: zolvane.bin: not a directory\n"},
         {{"--", "-x"}, "zolvane-verify: -x: no such directory\n"},

@@ -345,4 +345,13 @@ std::string outputs_printed(std::size_t count) {
     return printed;
 }
 
+std::string listed(const char* ImageFormat::*field, const char* last_joint) {
+    std::string words;
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        if (i > 0) words += i + 1 == kImageKinds ? last_joint : ", ";
+        words += kImageFormats[i].*field;
+    }
+    return words;
+}
+
 }  // namespace zolvane::test

@@ -138,6 +138,11 @@ std::string outputs_printed(std::size_t count);
 // What a run that wrote every output prints.
 inline const std::string kAllOutputs = outputs_printed(kImageKinds);
 
+// A field of every format (&ImageFormat::ending, &ImageFormat::file_name),
+// in the registry's order, as the programs' words list them: ", " between
+// them but `last_joint` before the last (".p6, .dsk or .d88").
+std::string listed(const char* ImageFormat::*field, const char* last_joint);
+
 // The inputs a run reads, as the bundled samples in examples/ name them.
 inline constexpr const char* kInputNames[] = {"zolvane.bin", "patch.bin", "loader.bin"};
 
