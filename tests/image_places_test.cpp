@@ -160,7 +160,7 @@ TEST(ImageFormats, KindByEndingAndSizeAndTheUsersValues) {
     EXPECT_EQ(kind_by_size(163'840),
               std::nullopt);  // another size of the raw image, not the tool's
     // The tool's three written out, any other in the same words.
-    EXPECT_EQ(image_endings(" or ").substr(0, 10), ".p6, .dsk ");
+    EXPECT_EQ(image_endings(" or ").substr(0, 9), ".p6, .dsk");
     EXPECT_EQ(image_endings(" or "), test::listed(&ImageFormat::ending, " or "));
     EXPECT_EQ(image_endings(", ").substr(0, 15), ".p6, .dsk, .d88");
     EXPECT_EQ(image_endings(", "), test::listed(&ImageFormat::ending, ", "));

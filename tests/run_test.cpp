@@ -276,14 +276,6 @@ std::vector<FailureCase> output_cases(const std::string& lead, const std::string
     return cases;
 }
 
-// The names of the run's own files, sorted.
-Names run_file_names() {
-    Names names(std::begin(test::kInputNames), std::end(test::kInputNames));
-    for (const Output& output : kOutputs) names.emplace_back(output.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Failure : public Run {
   protected:
     void put_earlier_outputs(const std::string& except) const {
@@ -315,7 +307,7 @@ class Failure : public Run {
             SCOPED_TRACE(output.name);
             EXPECT_EQ(tool.get(output.name), output.name == emptied ? Bytes{} : kEarlier);
         }
-        EXPECT_EQ(test::file_names(tool.work), run_file_names());
+        EXPECT_EQ(test::file_names(tool.work), test::run_file_names());
     }
 
     void run_case(const FailureCase& c) const {
@@ -325,7 +317,7 @@ class Failure : public Run {
         EXPECT_EQ(result.err, "");
         expect_outputs(c);
         // Nothing but the run's own files: no stray output under another name.
-        const Names own = run_file_names();
+        const Names own = test::run_file_names();
         for (const std::string& name : test::file_names(tool.work)) {
             EXPECT_TRUE(std::binary_search(own.begin(), own.end(), name)) << name;
         }

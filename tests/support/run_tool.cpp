@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -352,6 +354,14 @@ std::string listed(const char* ImageFormat::*field, const char* last_joint) {
         words += kImageFormats[i].*field;
     }
     return words;
+}
+
+std::vector<std::string> run_file_names(std::vector<std::string> others) {
+    std::vector<std::string> names = std::move(others);
+    names.insert(names.end(), std::begin(kInputNames), std::end(kInputNames));
+    for (const OutputFile& output : kOutputs) names.emplace_back(output.name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace zolvane::test

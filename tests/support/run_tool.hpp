@@ -146,6 +146,10 @@ std::string listed(const char* ImageFormat::*field, const char* last_joint);
 // The inputs a run reads, as the bundled samples in examples/ name them.
 inline constexpr const char* kInputNames[] = {"zolvane.bin", "patch.bin", "loader.bin"};
 
+// The names of the run's own files, its inputs and its outputs, with
+// `others`, sorted: what file_names() gives for a directory that holds them.
+std::vector<std::string> run_file_names(std::vector<std::string> others = {});
+
 // The finished screen's characters, row by row, written out by hand from
 // the sample's text: letters, digits and punctuation in the target's codes
 // read as ASCII, the image's blank as a space. Row 5 is in lower case, the
