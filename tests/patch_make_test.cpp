@@ -59,6 +59,7 @@ void expect_round_trip(const std::string& name, const Change& change, Way way) {
     test::ToolRun tool;
     test::make_good_run(tool);
     std::vector<Bytes> expected;
+    expected.reserve(kImageKinds);
     for (const char* image : test::kImageNames) {
         expected.push_back(changed(tool.get(image), image, change));
     }

@@ -261,17 +261,22 @@ constexpr InputRead kInputsRead[] = {{"zolvane.bin", 0}, {"patch.bin", 0}, {"loa
 std::vector<FailureCase> input_cases(const std::string& lead, const std::string& tail) {
     std::vector<FailureCase> cases;
     for (const InputRead& input : kInputsRead) {
-        cases.push_back({input.name,
-                         test::outputs_printed(input.finished) + lead + input.name + tail,
-                         input.finished});
+        std::string out = test::outputs_printed(input.finished);
+        out += lead;
+        out += input.name;
+        out += tail;
+        cases.push_back({input.name, out, input.finished});
     }
     return cases;
 }
 std::vector<FailureCase> output_cases(const std::string& lead, const std::string& tail) {
     std::vector<FailureCase> cases;
     for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
-        cases.push_back(
-            {kOutputs[i].name, test::outputs_printed(i) + lead + kOutputs[i].name + tail, i});
+        std::string out = test::outputs_printed(i);
+        out += lead;
+        out += kOutputs[i].name;
+        out += tail;
+        cases.push_back({kOutputs[i].name, out, i});
     }
     return cases;
 }
