@@ -197,11 +197,6 @@ void with_stdout_on_stderr(Statement statement) {
     statement();
 }
 
-// (On Windows the child's "\r\n" line ends reach the test as "\n".)
-::testing::Matcher<const std::string&> prints_exactly(const std::string& text) {
-    return ::testing::Eq(text);
-}
-
 std::string test_name() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
@@ -257,6 +252,8 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
         if (c.raw == Raw::directory) std::filesystem::create_directory(raw_name);
         if (c.raw == Raw::file) test::write_file(raw_name, c.bytes);
 
+        // Everything it printed, whole (on Windows the child's "\r\n" line
+        // ends reach the test as "\n").
         EXPECT_EXIT(with_stdout_on_stderr([&] {
                         std::FILE* out = std::fopen(d88_name.c_str(), "wb");
                         if (out == nullptr) {
@@ -266,7 +263,7 @@ TEST(D88ImageDeathTest, FailuresOfTheCopy) {
                         write_d88_image(raw_name, run_raw, out);
                         std::fclose(out);
                     }),
-                    ::testing::ExitedWithCode(1), prints_exactly(c.out));
+                    ::testing::ExitedWithCode(1), ::testing::Eq(c.out));
         // Read without throwing: a death test's child that runs the test
         // again from its start (as on Windows) passes here before its case.
         std::error_code missing;

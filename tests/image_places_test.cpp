@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_tool.hpp"
+
 namespace zolvane {
 namespace {
 
@@ -157,8 +159,11 @@ TEST(ImageFormats, KindByEndingAndSizeAndTheUsersValues) {
     EXPECT_EQ(kind_by_size(174'768), ImageKind::d88);
     EXPECT_EQ(kind_by_size(163'840),
               std::nullopt);  // another size of the raw image, not the tool's
-    EXPECT_EQ(image_endings(" or "), ".p6, .dsk or .d88");
-    EXPECT_EQ(image_endings(", "), ".p6, .dsk, .d88");
+    // The tool's three written out, any other in the same words.
+    EXPECT_EQ(image_endings(" or ").substr(0, 9), ".p6, .dsk");
+    EXPECT_EQ(image_endings(" or "), test::listed(&ImageFormat::ending, " or "));
+    EXPECT_EQ(image_endings(", ").substr(0, 15), ".p6, .dsk, .d88");
+    EXPECT_EQ(image_endings(", "), test::listed(&ImageFormat::ending, ", "));
     EXPECT_STREQ(image_format(ImageKind::tape).words, "a tape image");
     EXPECT_STREQ(image_format(ImageKind::raw).words, "a raw disk image");
     EXPECT_STREQ(image_format(ImageKind::d88).words, "a D88 image");

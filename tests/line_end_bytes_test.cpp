@@ -53,8 +53,9 @@ TEST(LineEndBytes, RunWritesItsOutputs) {
     const auto result = tool.run();
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, test::kAllOutputs);
-    for (const char* name : {"zolvane2.p6", "zolvane.dsk", "zolvane.d88"}) {
-        test::write_file(outputs / name, tool.get(name));
+    // Every output, so that one without its digest line fails the check.
+    for (const test::OutputFile& output : test::kOutputs) {
+        test::write_file(outputs / output.name, tool.get(output.name));
     }
 }
 

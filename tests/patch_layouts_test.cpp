@@ -53,6 +53,7 @@ TEST(PatchLayouts, KindByNameAndSize) {
         int status;
         std::string first;  // the first line on standard error
     };
+    const std::string endings = test::listed(&ImageFormat::ending, " or ");
     const Case cases[] = {
         {"RAW.DSK", raw, 0, "RAW.DSK: no differences in the payload\n"},
         {"TAPE.DSK", tape, 2,
@@ -70,7 +71,7 @@ TEST(PatchLayouts, KindByNameAndSize) {
          "long.d88: warning: not laid out as zolvane-images writes it: 174769 bytes, where it "
          "writes 174768; the payload is taken where a reader finds it\n"},
         {"long", d88 + Bytes{0}, 2,
-         "cannot tell which image long is (174769 bytes): name it .p6, .dsk or .d88\n"},
+         "cannot tell which image long is (174769 bytes): name it " + endings + "\n"},
         {"short.d88", Bytes(d88.begin(), d88.end() - 1), 2,
          "short.d88 is 174767 bytes, shorter than the 174768 of a D88 image\n"},
         // 163,840 bytes: the whole disk raw; 174,768 + 2 * 4,352: a D88 image of 42 tracks.
@@ -85,9 +86,9 @@ TEST(PatchLayouts, KindByNameAndSize) {
          "most: warning: not laid out as zolvane-images writes it: 714416 bytes, where it writes "
          "174768; the payload is taken where a reader finds it\n"},
         {"most", d88 + Bytes(125 * kTrackBytes, 0), 2,
-         "cannot tell which image most is (718768 bytes): name it .p6, .dsk or .d88\n"},
+         "cannot tell which image most is (718768 bytes): name it " + endings + "\n"},
         {"more", d88 + Bytes(2 * kTrackBytes + 1, 0), 2,
-         "cannot tell which image more is (183473 bytes): name it .p6, .dsk or .d88\n"},
+         "cannot tell which image more is (183473 bytes): name it " + endings + "\n"},
         {"odd.dsk", raw + Bytes(256, 0xFF), 2,
          "odd.dsk is 24832 bytes: a raw disk image is 24576 bytes, or 163840 for the whole disk\n"},
         {"long.p6", tape + Bytes{1, 2}, 1,

@@ -53,21 +53,22 @@ enum class Way { appended, whole_file, fresh };
 
 // Makes the change in image `name` of a good run, records made and laid the
 // `way` given, the tool run again: it writes the changed image, and the
-// other two with the same payload.
+// others with the same payload.
 void expect_round_trip(const std::string& name, const Change& change, Way way) {
     SCOPED_TRACE(name + ", " + change.what);
     test::ToolRun tool;
     test::make_good_run(tool);
     std::vector<Bytes> expected;
+    expected.reserve(kImageKinds);
     for (const char* image : test::kImageNames) {
         expected.push_back(changed(tool.get(image), image, change));
     }
-    const std::size_t index = name == "zolvane2.p6" ? 0 : name == "zolvane.dsk" ? 1 : 2;
-    tool.put("edited", expected[index]);
-    const std::string image_arg = name == "zolvane.d88"   ? "edited.d88"
-                                  : name == "zolvane.dsk" ? "edited.dsk"
-                                                          : "edited.p6";
-    std::filesystem::rename(tool.work / "edited", tool.work / image_arg);
+    std::size_t index = 0;
+    while (index < kImageKinds && test::kImageNames[index] != name) ++index;
+    ASSERT_LT(index, kImageKinds) << name;
+    // Under a name of its own: make tells the image by its ending.
+    const std::string image_arg = std::string("edited") + kImageFormats[index].ending;
+    tool.put(image_arg.c_str(), expected[index]);
 
     test::RunResult made{};
     switch (way) {
@@ -292,7 +293,8 @@ TEST(PatchMake, NothingMadeFromWhatCannotBeRead) {
         {{"make", "short.d88"},
          "zolvane-patch: short.d88 is 1000 bytes, shorter than the 174768 of a D88 image\n"},
         {{"make", "odd"},
-         "zolvane-patch: cannot tell which image odd is (1000 bytes): name it .p6, .dsk or .d88\n"},
+         "zolvane-patch: cannot tell which image odd is (1000 bytes): name it " +
+             test::listed(&ImageFormat::ending, " or ") + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

@@ -355,9 +355,7 @@ TEST(PatchSafety, OutputFileWrittenUnderANameOfItsOwn) {
     }
     EXPECT_EQ(run.tool.get(".patch.bin.zolvane-patch.new"), image);
     EXPECT_EQ(test::file_names(work),
-              (std::vector<std::string>{".patch.bin.zolvane-patch.new", "copy.bin", "loader.bin",
-                                        "patch.bin", longest, "zolvane.bin", "zolvane.d88",
-                                        "zolvane.dsk", "zolvane2.p6"}));
+              test::run_file_names({".patch.bin.zolvane-patch.new", "copy.bin", longest}));
 }
 
 #if !defined(_WIN32)
@@ -449,7 +447,7 @@ TEST(PatchSafety, AProgramImageThatIsADeviceIsTakenByTheToolAlone) {
 
     const auto built = test::run_tool(work);
     EXPECT_EQ(built.status, 0);
-    EXPECT_EQ(built.out, "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n");
+    EXPECT_EQ(built.out, test::kAllOutputs);
 
     const auto checked = test::run_verify(work);
     EXPECT_EQ(checked.status, 2);

@@ -93,9 +93,7 @@ TEST(PatchUndo, AdviceAfterARecordAddedByHandKeepsTheRecord) {
         EXPECT_EQ(elsewhere.status, 2);
         EXPECT_FALSE(tool.has("new.bin"));
     }
-    EXPECT_EQ(test::file_names(tool.work),
-              (std::vector<std::string>{"loader.bin", "patch.bin", "zolvane.bin", "zolvane.d88",
-                                        "zolvane.dsk", "zolvane2.p6"}));
+    EXPECT_EQ(test::file_names(tool.work), test::run_file_names());
 
     // The advice followed: the new record in force.
     ASSERT_EQ(tool.run().status, 0);

@@ -85,7 +85,7 @@ TEST(ReadFailures, ToolStopsAtTheReadThatFails) {
     if (!reason.empty()) GTEST_SKIP() << reason;
     struct Case {
         Served served;
-        const char* out;
+        std::string out;
         std::uintmax_t d88_size;  // 0: no D88 image
     };
     const Case cases[] = {

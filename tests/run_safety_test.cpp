@@ -214,7 +214,7 @@ TEST_F(SafeRun, FileSizeLimit) {
 TEST_F(SafeRun, ClosedStandardDescriptors) {
     struct Case {
         const char* redirections;
-        const char* out;
+        std::string out;
     };
     const Case cases[] = {
         {"<&-", kAllOutputs},      {"2>&-", kAllOutputs}, {"<&- >&-", ""},
@@ -236,7 +236,7 @@ TEST_F(SafeRun, ClosedStandardDescriptors) {
 }
 
 // Standard output on a pipe whose reader has gone: the progress lines are
-// lost, the run writes all three outputs and its status is theirs. The
+// lost, the run writes every output and its status is theirs. The
 // reader opens the FIFO and ends before the tool starts.
 TEST_F(SafeRun, PipeWithoutAReader) {
     const auto result = run_script(

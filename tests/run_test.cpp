@@ -1,6 +1,7 @@
 // End-to-end runs of the built tool, each in a directory of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,13 +40,20 @@ class Run : public ::testing::Test {
 
 using test::kAllOutputs;
 
-TEST_F(Run, WritesTheThreeOutputsInOrder) {
+TEST_F(Run, WritesTheOutputsInOrder) {
     put_inputs();
     const auto result = tool.run();
 
     EXPECT_EQ(result.status, 0);
+    // The tool's first three, as written out by hand; any other follows.
+    const std::string first_three =
+        "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+    EXPECT_EQ(result.out.substr(0, first_three.size()), first_three);
     EXPECT_EQ(result.out, kAllOutputs);
     EXPECT_EQ(result.err, "");
+    for (const test::OutputFile& output : test::kOutputs) {
+        EXPECT_EQ(tool.get(output.name).size(), output.size) << output.name;
+    }
     const Bytes tape = tool.get("zolvane2.p6");
     const Bytes raw = tool.get("zolvane.dsk");
     const Bytes d88 = tool.get("zolvane.d88");
@@ -227,7 +235,7 @@ TEST_F(Run, OutputsCarryTheConvertedRearrangedAndPatchedImage) {
 }
 
 // How a failing run leaves the outputs: each run starts with what an earlier
-// run left in all three; the outputs the run finished before the failure are
+// run left in all of them; the outputs the run finished before the failure are
 // complete, the failing one is whatever the case made of it, and the ones
 // after it keep the earlier bytes (or are still absent).
 using test::kOutputs;
@@ -235,16 +243,49 @@ using Output = test::OutputFile;
 const Bytes kEarlier(1'000, 0x0D);
 
 struct FailureCase {
-    const char* file;      // the file the case takes away or replaces
-    const char* out;       // everything the run prints
+    std::string file;      // the file the case takes away or replaces
+    std::string out;       // everything the run prints
     std::size_t finished;  // outputs complete before the failure
 };
 
+// The inputs in the order the run reads them, each with the outputs it has
+// finished by then: the loader is read once the tape image is written.
+struct InputRead {
+    const char* name;
+    std::size_t finished;
+};
+constexpr InputRead kInputsRead[] = {{"zolvane.bin", 0}, {"patch.bin", 0}, {"loader.bin", 1}};
+
+// A case for each input, or each output: the run says `lead`, the file's
+// name and `tail` once it has printed the outputs finished before.
+std::vector<FailureCase> input_cases(const std::string& lead, const std::string& tail) {
+    std::vector<FailureCase> cases;
+    for (const InputRead& input : kInputsRead) {
+        std::string out = test::outputs_printed(input.finished);
+        out += lead;
+        out += input.name;
+        out += tail;
+        cases.push_back({input.name, out, input.finished});
+    }
+    return cases;
+}
+std::vector<FailureCase> output_cases(const std::string& lead, const std::string& tail) {
+    std::vector<FailureCase> cases;
+    for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+        std::string out = test::outputs_printed(i);
+        out += lead;
+        out += kOutputs[i].name;
+        out += tail;
+        cases.push_back({kOutputs[i].name, out, i});
+    }
+    return cases;
+}
+
 class Failure : public Run {
   protected:
-    void put_earlier_outputs(const char* except) const {
+    void put_earlier_outputs(const std::string& except) const {
         for (const Output& output : kOutputs) {
-            if (std::string(output.name) != except) tool.put(output.name, kEarlier);
+            if (output.name != except) tool.put(output.name, kEarlier);
         }
     }
 
@@ -252,7 +293,7 @@ class Failure : public Run {
         for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
             const Output& output = kOutputs[i];
             SCOPED_TRACE(output.name);
-            if (std::string(output.name) == c.file) continue;
+            if (output.name == c.file) continue;
             if (i < c.finished) {
                 EXPECT_EQ(tool.get(output.name).size(), output.size);
             } else {
@@ -271,9 +312,7 @@ class Failure : public Run {
             SCOPED_TRACE(output.name);
             EXPECT_EQ(tool.get(output.name), output.name == emptied ? Bytes{} : kEarlier);
         }
-        EXPECT_EQ(test::file_names(tool.work),
-                  (Names{"loader.bin", "patch.bin", "zolvane.bin", "zolvane.d88", "zolvane.dsk",
-                         "zolvane2.p6"}));
+        EXPECT_EQ(test::file_names(tool.work), test::run_file_names());
     }
 
     void run_case(const FailureCase& c) const {
@@ -283,10 +322,9 @@ class Failure : public Run {
         EXPECT_EQ(result.err, "");
         expect_outputs(c);
         // Nothing but the run's own files: no stray output under another name.
+        const Names own = test::run_file_names();
         for (const std::string& name : test::file_names(tool.work)) {
-            EXPECT_TRUE(name == "zolvane.bin" || name == "patch.bin" || name == "loader.bin" ||
-                        name == "zolvane2.p6" || name == "zolvane.dsk" || name == "zolvane.d88")
-                << name;
+            EXPECT_TRUE(std::binary_search(own.begin(), own.end(), name)) << name;
         }
     }
 
@@ -312,23 +350,12 @@ void put_directory(const std::filesystem::path& path) {
 }
 
 TEST_F(Failure, MissingInputs) {
-    const FailureCase cases[] = {
-        {"zolvane.bin", "cannot open zolvane.bin for reading\n", 0},
-        {"patch.bin", "cannot open patch.bin for reading\n", 0},
-        {"loader.bin", "output to zolvane2.p6\ncannot open loader.bin for reading\n", 1},
-    };
-    run_cases(cases, leave_missing);
+    run_cases(input_cases("cannot open ", " for reading\n"), leave_missing);
 }
 
 // A directory in an output's place cannot be created as a file.
 TEST_F(Failure, OutputsThatCannotBeCreated) {
-    const FailureCase cases[] = {
-        {"zolvane2.p6", "cannot open zolvane2.p6 for writing\n", 0},
-        {"zolvane.dsk", "output to zolvane2.p6\ncannot open zolvane.dsk for writing\n", 1},
-        {"zolvane.d88",
-         "output to zolvane2.p6\noutput to zolvane.dsk\ncannot open zolvane.d88 for writing\n", 2},
-    };
-    run_cases(cases, put_directory);
+    run_cases(output_cases("cannot open ", " for writing\n"), put_directory);
 }
 
 // Standard output or error that leads to one of the run's files: the run
@@ -537,44 +564,34 @@ constexpr bool kHostHasSymbolicLinks = true;
 #endif
 
 TEST_F(Failure, OutputsLinkedToTheRunsOwnFiles) {
+    // Each output linked to each file the run holds before it writes it: the
+    // inputs, and the outputs written before.
     struct Case {
-        const char* output;
-        const char* target;
+        std::string output;
+        std::string target;
         std::size_t finished;  // outputs complete before the refusal
-        const char* out;
+        std::string out;
     };
-    const Case cases[] = {
-        {"zolvane2.p6", "zolvane.bin", 0, "zolvane2.p6 is the same file as zolvane.bin\n"},
-        {"zolvane2.p6", "patch.bin", 0, "zolvane2.p6 is the same file as patch.bin\n"},
-        {"zolvane2.p6", "loader.bin", 0, "zolvane2.p6 is the same file as loader.bin\n"},
-        {"zolvane.dsk", "zolvane.bin", 1,
-         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n"},
-        {"zolvane.dsk", "patch.bin", 1,
-         "output to zolvane2.p6\nzolvane.dsk is the same file as patch.bin\n"},
-        {"zolvane.dsk", "loader.bin", 1,
-         "output to zolvane2.p6\nzolvane.dsk is the same file as loader.bin\n"},
-        {"zolvane.dsk", "zolvane2.p6", 1,
-         "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane2.p6\n"},
-        {"zolvane.d88", "zolvane.bin", 2,
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane.bin\n"},
-        {"zolvane.d88", "patch.bin", 2,
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "patch.bin\n"},
-        {"zolvane.d88", "loader.bin", 2,
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "loader.bin\n"},
-        {"zolvane.d88", "zolvane2.p6", 2,
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane2.p6\n"},
-        {"zolvane.d88", "zolvane.dsk", 2,
-         "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
-         "zolvane.dsk\n"},
-    };
+    std::vector<Case> cases;
+    for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+        Names targets(std::begin(test::kInputNames), std::end(test::kInputNames));
+        for (std::size_t j = 0; j < i; ++j) targets.emplace_back(kOutputs[j].name);
+        for (const std::string& target : targets) {
+            cases.push_back({kOutputs[i].name, target, i,
+                             test::outputs_printed(i) + kOutputs[i].name + " is the same file as " +
+                                 target + "\n"});
+        }
+    }
+    // Written out for the first three, as a user reads them.
+    ASSERT_GE(cases.size(), 12u);
+    EXPECT_EQ(cases[3].out, "output to zolvane2.p6\nzolvane.dsk is the same file as zolvane.bin\n");
+    EXPECT_EQ(cases[11].out,
+              "output to zolvane2.p6\noutput to zolvane.dsk\nzolvane.d88 is the same file as "
+              "zolvane.dsk\n");
     for (const bool symbolic : {false, true}) {
         if (symbolic && !kHostHasSymbolicLinks) continue;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.output) + " -> " + c.target +
+            SCOPED_TRACE(c.output + " -> " + c.target +
                          (symbolic ? ", symbolic link" : ", hard link"));
             put_inputs();
             put_earlier_outputs("");
@@ -594,7 +611,7 @@ TEST_F(Failure, OutputsLinkedToTheRunsOwnFiles) {
             // the refused one is its target.
             for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
                 const Output& output = kOutputs[i];
-                if (std::string(output.name) == c.output) continue;
+                if (output.name == c.output) continue;
                 SCOPED_TRACE(output.name);
                 if (i < c.finished) {
                     EXPECT_EQ(tool.get(output.name).size(), output.size);
@@ -611,24 +628,13 @@ TEST_F(Failure, OutputsLinkedToTheRunsOwnFiles) {
 // A directory opens for reading on POSIX systems but cannot be read: that is
 // a failure, not an empty input.
 TEST_F(Failure, InputsThatCannotBeRead) {
-    const FailureCase cases[] = {
-        {"zolvane.bin", "cannot read zolvane.bin\n", 0},
-        {"patch.bin", "cannot read patch.bin\n", 0},
-        {"loader.bin", "output to zolvane2.p6\ncannot read loader.bin\n", 1},
-    };
-    run_cases(cases, put_directory);
+    run_cases(input_cases("cannot read ", "\n"), put_directory);
 }
 
 // Writes to /dev/full fail when the stream is flushed: no progress line for
 // that output, status 1, and the outputs before it complete.
 TEST_F(Failure, OutputsThatCannotBeWritten) {
-    const FailureCase cases[] = {
-        {"zolvane2.p6", "cannot write zolvane2.p6\n", 0},
-        {"zolvane.dsk", "output to zolvane2.p6\ncannot write zolvane.dsk\n", 1},
-        {"zolvane.d88", "output to zolvane2.p6\noutput to zolvane.dsk\ncannot write zolvane.d88\n",
-         2},
-    };
-    run_cases(cases, [](const std::filesystem::path& path) {
+    run_cases(output_cases("cannot write ", "\n"), [](const std::filesystem::path& path) {
         std::filesystem::create_symlink("/dev/full", path);
     });
 }

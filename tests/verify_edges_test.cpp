@@ -199,12 +199,12 @@ TEST(VerifyEdges, ImagesOneByteOffTheirSize) {
     };
     test::ToolRun tool;
     test::make_good_run(tool);
-    Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
+    Bytes good[kImageKinds];
+    for (std::size_t i = 0; i < kImageKinds; ++i) good[i] = tool.get(kOutputs[i].name);
     for (const Case& c : cases) {
         const char* name = kOutputs[c.image].name;
         SCOPED_TRACE(std::string(name) + (c.longer ? ", one byte long" : ", one byte short"));
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
+        for (std::size_t i = 0; i < kImageKinds; ++i) tool.put(kOutputs[i].name, good[i]);
         const Bytes& image = good[c.image];
         tool.put(name, c.longer ? image + Bytes{0xFF} : test::slice(image, 0, image.size() - 1));
 
@@ -247,11 +247,11 @@ TEST(VerifyEdges, DiskImageCutShortDiffersInEverySectorBehindItsEnd) {
     };
     test::ToolRun tool;
     test::make_good_run(tool);
-    Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
+    Bytes good[kImageKinds];
+    for (std::size_t i = 0; i < kImageKinds; ++i) good[i] = tool.get(kOutputs[i].name);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(c.size));
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
+        for (std::size_t i = 0; i < kImageKinds; ++i) tool.put(kOutputs[i].name, good[i]);
         tool.put(c.name, test::slice(tool.get(c.name), 0, c.size));
         const std::string lines = test::lines_starting(test::run_verify(tool.work).out,
                                                        std::string(c.name) + ": up to date: f");

@@ -191,7 +191,7 @@ TEST(VerifyFiles, BadImagesOfEverySizeAndKind) {
             }
             const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}, prefix).out);
             EXPECT_EQ(json.at("status").get<std::int64_t>(), row.status);
-            const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs);
+            const std::size_t index = static_cast<std::size_t>(&image - test::kOutputs.data());
             const Json& reported = json.at("images").at(index);
             EXPECT_TRUE(reported.at("present").get<bool>());
             if (row.status == 1) {
@@ -353,8 +353,12 @@ TEST(VerifyFiles, ImageThatIsTheSameFileAsAnInput) {
         SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
         test::ToolRun tool;
         test::make_good_run(tool);
-        fs::remove(tool.work / "zolvane.dsk");
-        fs::remove(tool.work / "zolvane.d88");
+        // The tape image alone, which is the loader too.
+        std::string absent;
+        for (std::size_t i = 1; i < kImageKinds; ++i) {
+            fs::remove(tool.work / test::kOutputs[i].name);
+            absent += std::string(test::kOutputs[i].name) + ": absent\n";
+        }
         fs::remove(tool.work / "loader.bin");
         if (symbolic) {
             fs::create_symlink("zolvane2.p6", tool.work / "loader.bin");
@@ -367,9 +371,8 @@ TEST(VerifyFiles, ImageThatIsTheSameFileAsAnInput) {
                   "zolvane2.p6: 20496 bytes\n"
                   "zolvane2.p6: structure: passed\n"
                   "zolvane2.p6: up to date: failed, zolvane-images makes no image here, "
-                  "zolvane2.p6 is the same file as loader.bin\n"
-                  "zolvane.dsk: absent\n"
-                  "zolvane.d88: absent\n");
+                  "zolvane2.p6 is the same file as loader.bin\n" +
+                      absent);
         const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
         EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
         EXPECT_EQ(json.at("up_to_date").at("result").get<std::string>(), "failed");
@@ -425,10 +428,10 @@ TEST(VerifyFiles, DirectoriesWithoutImages) {
     tool.put("zolvane.bin", Bytes(10, 0x0D));
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
-        {{}, "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {{}, "zolvane-verify: .: no " + test::listed(&ImageFormat::file_name, " or ") + " in it\n"},
         {{"nowhere"}, "zolvane-verify: nowhere: no such directory\n"},
         {{"zolvane.bin"}, "zolvane-verify: zolvane.bin: not a directory\n"},
         {{"--", "-x"}, "zolvane-verify: -x: no such directory\n"},

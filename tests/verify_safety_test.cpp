@@ -76,9 +76,9 @@ TEST(VerifySafety, StandardOutputThatTakesNothing) {
     // The version, likewise. Nothing to check, or no screen to show, is said
     // on standard error, which takes it: standard output is given nothing.
     test::ToolRun tool;
-    const std::pair<const char*, const char*> runs_without_words[] = {
+    const std::pair<const char*, std::string> runs_without_words[] = {
         {"--version", kCannotWrite},
-        {"", "zolvane-verify: .: no zolvane2.p6, zolvane.dsk or zolvane.d88 in it\n"},
+        {"", "zolvane-verify: .: no " + test::listed(&ImageFormat::file_name, " or ") + " in it\n"},
         {"--screen",
          "zolvane-verify: zolvane2.p6: cannot open it for reading: No such file or directory\n"},
     };

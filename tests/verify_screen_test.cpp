@@ -142,7 +142,7 @@ TEST(VerifyScreen, FilesWithoutAScreen) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* err;
+        std::string err;
     };
     tool.put("short.d88", test::slice(tool.get("zolvane.d88"), 0, 26'000));
     tool.put("other.txt", Bytes(100, 0x41));
@@ -156,8 +156,8 @@ TEST(VerifyScreen, FilesWithoutAScreen) {
          "zolvane-verify: short.d88: ends before the screen does (26000 bytes)\n"},
         {{"--screen", "other.txt"},
          2,
-         "zolvane-verify: other.txt: cannot tell which image it is: name it .p6, .dsk, .d88 or "
-         ".bin\n"},
+         "zolvane-verify: other.txt: cannot tell which image it is: name it " +
+             test::listed(&ImageFormat::ending, ", ") + " or .bin\n"},
         {{"--screen", "dir.p6"}, 2, "zolvane-verify: dir.p6: a directory, not a file\n"},
     };
     // No screen, so nothing on standard output, which may be the screen's

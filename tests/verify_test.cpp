@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "checks/check_directory.hpp"
+#include "media/image_kind.hpp"
 #include "support/good_run.hpp"
 #include "support/json.hpp"
 #include "verify/json_report.hpp"
@@ -25,7 +27,9 @@ using test::operator+;
 using test::kOutputs;
 
 // Every check of every image passed: each image's size, then its checks.
-constexpr const char* kGoodRun =
+// The tool's three images written out by hand; the report of any other
+// image follows, in the same words.
+constexpr const char* kGoodRunOfTheFirstThree =
     "zolvane2.p6: 20496 bytes\n"
     "zolvane2.p6: structure: passed\n"
     "zolvane2.p6: up to date: passed\n"
@@ -38,6 +42,30 @@ constexpr const char* kGoodRun =
     "zolvane.d88: agreement with zolvane.dsk: passed\n"
     "zolvane.d88: fill: passed\n"
     "zolvane.d88: up to date: passed\n";
+
+// Whether the verifier checks the fill of an image of `format`: the disk's
+// sectors it holds beyond the tool's.
+bool has_fill(const ImageFormat& format) {
+    return format.sectors.end > kRawDiskSectors;
+}
+
+// The good run's report: an image's agreement is with the first of the
+// images its format is compared with.
+std::string good_run() {
+    std::string report;
+    for (const ImageFormat& format : kImageFormats) {
+        const std::string name = format.file_name;
+        report += name + ": " + std::to_string(format.size) + " bytes\n";
+        report += name + ": structure: passed\n";
+        if (!format.agrees_with.empty()) {
+            report += name + ": agreement with " + image_format(format.agrees_with[0]).file_name +
+                      ": passed\n";
+        }
+        if (has_fill(format)) report += name + ": fill: passed\n";
+        report += name + ": up to date: passed\n";
+    }
+    return report;
+}
 
 std::string hex(std::uint8_t value) {
     char text[8];
@@ -69,12 +97,14 @@ TEST(Verify, GoodRunPassesEveryCheckInWords) {
     test::make_good_run(tool);
     const auto result = test::run_verify(tool.work);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kGoodRun);
+    EXPECT_EQ(result.out.substr(0, std::string_view(kGoodRunOfTheFirstThree).size()),
+              kGoodRunOfTheFirstThree);
+    EXPECT_EQ(result.out, good_run());
     EXPECT_EQ(result.err, "");
     // DIR given: the same findings, named by the files alone.
     const auto from_above = test::run_verify(tool.scratch.path, {"work"});
     EXPECT_EQ(from_above.status, 0);
-    EXPECT_EQ(from_above.out, kGoodRun);
+    EXPECT_EQ(from_above.out, good_run());
 }
 
 TEST(Verify, GoodRunPassesEveryCheckInJson) {
@@ -100,8 +130,8 @@ TEST(Verify, GoodRunPassesEveryCheckInJson) {
         EXPECT_EQ(json.at("inputs").at(i).at("size").get<std::int64_t>(), inputs[i].second);
     }
 
-    ASSERT_EQ(json.at("images").size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(json.at("images").size(), kImageKinds);
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
         SCOPED_TRACE(kOutputs[i].name);
         const Json& image = json.at("images").at(i);
         EXPECT_EQ(image.at("file").get<std::string>(), kOutputs[i].name);
@@ -116,8 +146,8 @@ TEST(Verify, GoodRunPassesEveryCheckInJson) {
         }
         EXPECT_EQ(image.at("warning_count").get<std::int64_t>(), 0);
         EXPECT_TRUE(image.at("warnings").empty());
-        EXPECT_EQ(image.contains("agreement"), i > 0);
-        EXPECT_EQ(image.contains("fill"), i == 2);
+        EXPECT_EQ(image.contains("agreement"), !kImageFormats[i].agrees_with.empty());
+        EXPECT_EQ(image.contains("fill"), has_fill(kImageFormats[i]));
     }
     const Json& raw = json.at("images").at(1);
     EXPECT_EQ(raw.at("agreement").at("result").get<std::string>(), "passed");
@@ -312,12 +342,12 @@ TEST(Verify, PlantedFaultsAreNamedByTheirPlace) {
     };
     test::ToolRun tool;
     test::make_good_run(tool);
-    Bytes good[3];
-    for (std::size_t i = 0; i < 3; ++i) good[i] = tool.get(kOutputs[i].name);
+    Bytes good[kImageKinds];
+    for (std::size_t i = 0; i < kImageKinds; ++i) good[i] = tool.get(kOutputs[i].name);
 
     for (const Plant& plant : plants) {
         SCOPED_TRACE(plant.line);
-        for (std::size_t i = 0; i < 3; ++i) tool.put(kOutputs[i].name, good[i]);
+        for (std::size_t i = 0; i < kImageKinds; ++i) tool.put(kOutputs[i].name, good[i]);
         ASSERT_NE(test::slice(good[plant.image], plant.offset, plant.bytes.size()), plant.bytes);
         lay(tool, kOutputs[plant.image].name, plant.offset, plant.bytes);
 

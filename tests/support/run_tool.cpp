@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -334,6 +336,30 @@ std::vector<std::string> file_names(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string outputs_printed(std::size_t count) {
+    std::string printed;
+    for (std::size_t i = 0; i < count; ++i)
+        printed += std::string("output to ") + kOutputs[i].name + "\n";
+    return printed;
+}
+
+std::string listed(const char* ImageFormat::*field, const char* last_joint) {
+    std::string words;
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        if (i > 0) words += i + 1 == kImageKinds ? last_joint : ", ";
+        words += kImageFormats[i].*field;
+    }
+    return words;
+}
+
+std::vector<std::string> run_file_names(std::vector<std::string> others) {
+    std::vector<std::string> names = std::move(others);
+    names.insert(names.end(), std::begin(kInputNames), std::end(kInputNames));
+    for (const OutputFile& output : kOutputs) names.emplace_back(output.name);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -2,11 +2,13 @@
 // test's choosing and captures what it printed and how it ended.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "media/image_kind.hpp"
 #include "support/files.hpp"
 
 namespace zolvane::test {
@@ -114,24 +116,39 @@ RunResult run_verify_with(const std::filesystem::path& work, const std::vector<s
 // The names of the files in `dir`, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
 
-// A test's own run: a scratch directory holding an empty "work" directory in
-// which the tool runs, and the places for its captured output. The test
-// fails if it leaves a process behind there.
-// The three outputs in the order a run writes them, with their sizes,
-// written out by hand: 16 + 20,480, 96 sectors of 256, and 688 + 640 * 272.
+// The outputs in the order a run writes them, with their sizes: the image
+// formats' own files, as the registry lists them. (Tests of one format
+// write its size out by hand.)
 struct OutputFile {
     const char* name;
     std::size_t size;
 };
-inline constexpr OutputFile kOutputs[] = {
-    {"zolvane2.p6", 20'496}, {"zolvane.dsk", 24'576}, {"zolvane.d88", 174'768}};
+inline constexpr std::array<OutputFile, kImageKinds> kOutputs = [] {
+    std::array<OutputFile, kImageKinds> outputs{};
+    for (std::size_t i = 0; i < kImageKinds; ++i) {
+        outputs[i] = {kImageFormats[i].file_name, kImageFormats[i].size};
+    }
+    return outputs;
+}();
 
-// What a run that wrote all three outputs prints.
-inline constexpr const char* kAllOutputs =
-    "output to zolvane2.p6\noutput to zolvane.dsk\noutput to zolvane.d88\n";
+// What a run prints once it has written its first `count` outputs: an
+// "output to" line for each.
+std::string outputs_printed(std::size_t count);
+
+// What a run that wrote every output prints.
+inline const std::string kAllOutputs = outputs_printed(kImageKinds);
+
+// A field of every format (&ImageFormat::ending, &ImageFormat::file_name),
+// in the registry's order, as the programs' words list them: ", " between
+// them but `last_joint` before the last (".p6, .dsk or .d88").
+std::string listed(const char* ImageFormat::*field, const char* last_joint);
 
 // The inputs a run reads, as the bundled samples in examples/ name them.
 inline constexpr const char* kInputNames[] = {"zolvane.bin", "patch.bin", "loader.bin"};
+
+// The names of the run's own files, its inputs and its outputs, with
+// `others`, sorted: what file_names() gives for a directory that holds them.
+std::vector<std::string> run_file_names(std::vector<std::string> others = {});
 
 // The finished screen's characters, row by row, written out by hand from
 // the sample's text: letters, digits and punctuation in the target's codes
@@ -170,6 +187,9 @@ inline constexpr const char* kSampleScreenRows[25] = {
 // The bundled sample input `name`, as committed.
 Bytes sample_input(const char* name);
 
+// A test's own run: a scratch directory holding an empty "work" directory in
+// which the tool runs, and the places for its captured output. The test
+// fails if it leaves a process behind there.
 struct ToolRun {
     ScratchDir scratch;
     std::filesystem::path work = scratch.path / "work";
