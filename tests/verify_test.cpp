@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "checks/check_directory.hpp"
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "support/good_run.hpp"
 #include "support/json.hpp"
 #include "verify/json_report.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "media/image_kind.hpp"
+#include "media/image_formats.hpp"
 #include "support/files.hpp"
 
 namespace zolvane::test {
