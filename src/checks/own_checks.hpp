@@ -15,7 +15,7 @@
 namespace zolvane {
 
 struct OwnChecks {
-    ImageKind kind;
+    ImageKind kind{};
     // Checks `field` of the header where what it holds is more than its
     // rule says (the D88's disk size, the file's own; its track table, of
     // offsets in the file), and says so; false for a field it leaves to
