@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "checks/agreement.hpp"
-#include "checks/d88_checks.hpp"
+#include "checks/own_checks.hpp"
 #include "checks/places.hpp"
-#include "checks/raw_checks.hpp"
 #include "checks/screen.hpp"
-#include "checks/tape_checks.hpp"
+#include "checks/structure_checks.hpp"
 #include "checks/up_to_date.hpp"
 #include "media/image_formats.hpp"
 #include "media/raw_disk.hpp"
@@ -107,14 +106,18 @@ void require_sound(const Check& check, std::uint64_t size, std::uint64_t bound, 
 void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
                 std::span<const ImageKind> compared) {
     const std::uint64_t held = bytes.size();
-    const D88Structure d88 = check_d88_structure(bytes, size);
-    require_sound(d88.check, size, held, kListedFaults);
-    if (held > kD88WriteProtectOffset) {
-        require(d88.write_protected == (bytes[kD88WriteProtectOffset] == 0x10));
+    for (const ImageFormat& format : kImageFormats) {
+        const ImageStructure structure = check_structure(format.kind, bytes, size);
+        require_sound(structure.check, size, held, kListedFaults);
+        if (const Field* field = tolerating_field(format);
+            field != nullptr && held > field->offset) {
+            require(structure.users_value == tolerated_value(*field, bytes[field->offset]));
+        }
+        const OwnChecks* own = own_checks(format.kind);
+        if (own != nullptr && own->warnings != nullptr) {
+            require_sound(*own->warnings(bytes, size, nullptr), size, held, kListedFaults);
+        }
     }
-    require_sound(check_tape_structure(bytes, size), size, held, kListedFaults);
-    require_sound(*tape_warnings(bytes, size, nullptr), size, held, kListedFaults);
-    require_sound(check_raw_structure(bytes, size), size, held, kListedFaults);
     for (const ImageKind kind : compared) {
         const std::span<const std::uint8_t> made = good_image(kind);
         const Check check =
@@ -146,17 +149,7 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
 bool good_images_pass() {
     for (const ImageFormat& image_file : kImageFormats) {
         const std::span<const std::uint8_t> image = good_image(image_file.kind);
-        switch (image_file.kind) {
-            case ImageKind::tape:
-                require(check_tape_structure(image, image.size()).fault_count == 0);
-                break;
-            case ImageKind::raw:
-                require(check_raw_structure(image, image.size()).fault_count == 0);
-                break;
-            case ImageKind::d88:
-                require(check_d88_structure(image, image.size()).check.fault_count == 0);
-                break;
-        }
+        require(check_structure(image_file.kind, image, image.size()).check.fault_count == 0);
         require(compare_with_made(image_file.kind, image, image.size(), image).result ==
                 Result::passed);
     }

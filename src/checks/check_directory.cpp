@@ -8,11 +8,10 @@
 #include <system_error>
 
 #include "checks/agreement.hpp"
-#include "checks/d88_checks.hpp"
 #include "checks/held_file.hpp"
+#include "checks/own_checks.hpp"
 #include "checks/pipeline_words.hpp"
-#include "checks/raw_checks.hpp"
-#include "checks/tape_checks.hpp"
+#include "checks/structure_checks.hpp"
 #include "checks/tool_words.hpp"
 #include "checks/up_to_date.hpp"
 #include "convert/patch_writes.hpp"
@@ -30,43 +29,6 @@ constexpr std::array<const char*, 3> kInputNames = {kProgramFileName, kPatchFile
                                                     kLoaderFileName};
 
 using HeldImages = std::array<HeldFile, kImageKinds>;
-
-// The checks of one image of its own: its structure, and the warnings,
-// which look at the whole file (`in`, still open), past the bytes held too;
-// nothing where reading it failed.
-struct ImageChecks {
-    ImageKind kind;
-    void (*structure)(std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image);
-    std::optional<Check> (*warnings)(std::span<const std::uint8_t> bytes, std::uint64_t size,
-                                     std::FILE* in);
-};
-
-// In the registry's order.
-constexpr std::array<ImageChecks, kImageKinds> kImageChecks = {{
-    {ImageKind::tape,
-     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
-         image.structure = check_tape_structure(bytes, size);
-     },
-     tape_warnings},
-    {ImageKind::raw,
-     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
-         image.structure = check_raw_structure(bytes, size);
-     },
-     nullptr},
-    {ImageKind::d88,
-     [](std::span<const std::uint8_t> bytes, std::uint64_t size, ImageReport& image) {
-         D88Structure d88 = check_d88_structure(bytes, size);
-         image.structure = std::move(d88.check);
-         image.write_protected = d88.write_protected;
-     },
-     nullptr},
-}};
-static_assert([] {
-    for (std::size_t i = 0; i < kImageKinds; ++i) {
-        if (kImageChecks[i].kind != kImageFormats[i].kind) return false;
-    }
-    return true;
-}());
 
 // Where the room for each image file starts in one room for all, one
 // after another; the last entry is the whole room's size.
@@ -118,7 +80,10 @@ void check_each_image(const HeldImages& held, std::array<Check, kImageKinds> war
     for (std::size_t i = 0; i < kImageKinds; ++i) {
         if (held[i].report.state != FileState::held) continue;
         ImageReport& image = report.images[i];
-        kImageChecks[i].structure(held[i].bytes, held[i].report.size, image);
+        ImageStructure structure =
+            check_structure(kImageFormats[i].kind, held[i].bytes, held[i].report.size);
+        image.structure = std::move(structure.check);
+        image.write_protected = structure.users_value;
         image.warnings = std::move(warnings[i].faults);
         image.warning_count = warnings[i].fault_count;
     }
@@ -318,23 +283,19 @@ std::string directory_problem(const std::filesystem::path& dir) {
     return {};
 }
 
-// The map of the disk image read that holds the most of the disk's sectors
-// (the D88 image, else the raw one), against `made` where `compared`.
+// The map of the image read that its record ranks first for the map (the
+// D88 image, else the raw one), against `made` where `compared`.
 void map_disk(const HeldImages& held, const PipelineImages& made, bool compared,
               std::optional<DiskMap>& map) {
-    const ImageFormat* fullest = nullptr;
-    for (std::size_t i = 0; i < kImageKinds; ++i) {
+    const ImageFormat* first = nullptr;
+    for (std::size_t i = 0; i < held.size(); ++i) {
         const ImageFormat& format = kImageFormats[i];
-        if (held[i].report.state != FileState::held || !in_sectors(format)) continue;
-        if (fullest == nullptr || format.sectors.end - format.sectors.first >
-                                      fullest->sectors.end - fullest->sectors.first) {
-            fullest = &format;
-        }
+        if (held[i].report.state != FileState::held || format.map_rank == 0) continue;
+        if (first == nullptr || format.map_rank > first->map_rank) first = &format;
     }
-    if (fullest == nullptr) return;
-    map =
-        disk_map(fullest->kind, held[index_of(fullest->kind)].bytes,
-                 compared ? image_of(made.images, fullest->kind) : std::span<const std::uint8_t>());
+    if (first == nullptr) return;
+    map = disk_map(first->kind, held[index_of(first->kind)].bytes,
+                   compared ? image_of(made.images, first->kind) : std::span<const std::uint8_t>());
 }
 
 }  // namespace
@@ -388,11 +349,12 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
             hold_opened(images[i], std::span(rooms).subspan(kRoomStarts[i], kImageFormats[i].size));
     }
     for (std::size_t i = 0; i < held.size(); ++i) {
-        if (held[i].report.state != FileState::held || kImageChecks[i].warnings == nullptr) {
+        const OwnChecks* own = own_checks(kImageFormats[i].kind);
+        if (held[i].report.state != FileState::held || own == nullptr || own->warnings == nullptr) {
             continue;
         }
         std::optional<Check> found =
-            kImageChecks[i].warnings(held[i].bytes, held[i].report.size, images[i].stream);
+            own->warnings(held[i].bytes, held[i].report.size, images[i].stream);
         if (!found) {
             held[i].report.state = FileState::unreadable;
             held[i].report.problem = "cannot read it";

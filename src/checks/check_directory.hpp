@@ -24,9 +24,10 @@ namespace zolvane {
 // at a time; reads the patch file to its end, through the tool's own
 // reader, and once more where an image's payload differs, for the bytes
 // its records write. Writes nothing.
-// Where `map` is given, it gets the map of the D88 image, or of the raw
-// image where no D88 image is read, compared with what the inputs make
-// where the up-to-date check compared them; none where neither is read.
+// Where `map` is given, it gets the map of the image read whose format
+// ranks first for it (the D88 image, or else the raw one; map_rank in
+// image_formats.hpp), compared with what the inputs make where the
+// up-to-date check compared them; none where no such image is read.
 Report check_directory(const std::filesystem::path& dir, const std::string& shown,
                        std::optional<DiskMap>* map = nullptr);
 

@@ -15,6 +15,10 @@ namespace zolvane {
 
 namespace {
 
+Place d88_place(std::uint64_t offset) {
+    return image_place(ImageKind::d88, offset);
+}
+
 // What the header of record `k` should hold: its fields put at the record's
 // position on the disk.
 SectorHeader expected_sector_header(std::size_t k) {
@@ -56,69 +60,22 @@ void check_track_table(std::span<const std::uint8_t> bytes, std::uint64_t size, 
     }
 }
 
-void check_header(std::span<const std::uint8_t> bytes, std::uint64_t size, D88Structure& result) {
-    Check& check = result.check;
-    const auto held = [&](std::size_t at, std::size_t count) { return at + count <= bytes.size(); };
-    const auto must_be = [&](std::size_t at, std::uint8_t want) {
-        if (held(at, 1) && bytes[at] != want) {
-            add_fault(check, [&] { return byte_fault(d88_place(at), bytes[at], want); });
-        }
-    };
-    // A field of one byte that the user may set to its tolerated value.
-    const auto check_tolerating = [&](const Field& field) {
-        if (!held(field.offset, 1)) return;
-        const std::uint8_t flag = bytes[field.offset];
-        result.write_protected = tolerated_value(field, flag);
-        if (flag != field.value && !tolerated_value(field, flag)) {
-            add_fault(check, [&] {
-                return Fault{d88_place(field.offset),
-                             hex_byte(flag) + ", want " +
-                                 hex_byte(static_cast<std::uint8_t>(field.value)) + ", or " +
-                                 hex_byte(static_cast<std::uint8_t>(field.tolerated)) + " (" +
-                                 field.tolerated_words + ")",
-                             flag,
-                             {}};
-            });
-        }
-    };
-    const auto check_disk_size = [&](const Field& field) {
-        if (!held(field.offset, field.length)) return;
-        const std::uint64_t stated = get_le32(bytes.data() + field.offset);
-        if (stated != size) {
-            // A header that holds the image's own size is right: the file is
-            // what falls short of it, or runs on past it.
-            add_fault(check, [&] {
-                return Fault{d88_place(field.offset),
-                             printed(stated == field.value ? "%llu, but the file is %llu bytes long"
-                                                           : "%llu, want the file's size, %llu",
-                                     static_cast<unsigned long long>(stated),
-                                     static_cast<unsigned long long>(size)),
-                             stated, size};
-            });
-        }
-    };
-    for (const Field& field : kD88HeaderFields) {
-        switch (field.rule) {
-            case FieldRule::fill:
-                if (field.tolerated_words != nullptr) {
-                    check_tolerating(field);
-                    break;
-                }
-                // The user's bytes are passed over: a disk name's but its end.
-                for (std::size_t at = field.offset + field.free_length;
-                     at < field.offset + field.length; ++at) {
-                    must_be(at, static_cast<std::uint8_t>(field.value));
-                }
-                break;
-            case FieldRule::le32:
-                check_disk_size(field);
-                break;
-            case FieldRule::le32_table:
-                check_track_table(bytes, size, field, check);
-                break;
-            default:
-                break;  // a D88 header has no other fields
-        }
+// The disk size: the file's own, which a header holds the image's size for.
+void check_disk_size(std::span<const std::uint8_t> bytes, std::uint64_t size, const Field& field,
+                     Check& check) {
+    if (field.offset + field.length > bytes.size()) return;
+    const std::uint64_t stated = get_le32(bytes.data() + field.offset);
+    if (stated != size) {
+        // A header that holds the image's own size is right: the file is
+        // what falls short of it, or runs on past it.
+        add_fault(check, [&] {
+            return Fault{d88_place(field.offset),
+                         printed(stated == field.value ? "%llu, but the file is %llu bytes long"
+                                                       : "%llu, want the file's size, %llu",
+                                 static_cast<unsigned long long>(stated),
+                                 static_cast<unsigned long long>(size)),
+                         stated, size};
+        });
     }
 }
 
@@ -150,12 +107,22 @@ void check_sector_header(std::span<const std::uint8_t> held, std::size_t at,
 
 }  // namespace
 
-D88Structure check_d88_structure(std::span<const std::uint8_t> bytes, std::uint64_t size) {
-    D88Structure result{{}, false};
-    if (size != kD88ImageSize) {
-        add_fault(result.check, [&] { return size_fault(size, kD88ImageSize); });
+bool check_d88_field(const Field& field, std::span<const std::uint8_t> bytes, std::uint64_t size,
+                     Check& check) {
+    switch (field.rule) {
+        case FieldRule::le32:
+            check_disk_size(bytes, size, field, check);
+            return true;
+        case FieldRule::le32_table:
+            check_track_table(bytes, size, field, check);
+            return true;
+        default:
+            return false;
     }
-    check_header(bytes, size, result);
+}
+
+void check_d88_sector_headers(std::span<const std::uint8_t> bytes, std::uint64_t /*size*/,
+                              Check& check) {
     static const auto wanted_headers = [] {
         std::array<SectorHeader, kDiskSectors> headers{};
         for (std::size_t k = 0; k < headers.size(); ++k) headers[k] = expected_sector_header(k);
@@ -169,9 +136,8 @@ D88Structure check_d88_structure(std::span<const std::uint8_t> bytes, std::uint6
         if (held.size() == want.size() && std::memcmp(held.data(), want.data(), want.size()) == 0) {
             continue;
         }
-        check_sector_header(held, at, want, result.check);
+        check_sector_header(held, at, want, check);
     }
-    return result;
 }
 
 }  // namespace zolvane

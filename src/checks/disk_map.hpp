@@ -22,7 +22,7 @@ enum class SectorMark : std::uint8_t {
 };
 
 struct DiskMap {
-    ImageKind kind = ImageKind::d88;                 // the image mapped
+    ImageKind kind{};                                // the image mapped
     bool compared = false;                           // against the image the inputs make
     std::array<SectorMark, kDiskSectors> sectors{};  // in disk order (sector_address())
 };

@@ -1,7 +1,5 @@
 #include "checks/places.hpp"
 
-#include <algorithm>
-
 #include "media/image_places.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
@@ -25,13 +23,6 @@ void set_sector(Place& place, std::size_t sector) {
     place.record = address.record;
 }
 
-// Whether `field` names a field of the tape image's header, which is told
-// by its name alone.
-bool names_tape_field(const std::string& field) {
-    return std::ranges::any_of(kTapeHeaderFields,
-                               [&](const Field& tape_field) { return field == tape_field.name; });
-}
-
 // "track 1, record 2", the sector the place lies in.
 std::string sector_words(const Place& place) {
     return sector_range_words({*place.track, *place.record, *place.record});
@@ -47,6 +38,7 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
     switch (at.area) {
         case Area::header:
             place.field = at.field->name;
+            place.field_alone = image_format(kind).fields_named_alone;
             if (at.field->rule == FieldRule::le32_table) {
                 place.entry = static_cast<int>(at.field_byte / kD88TrackTableEntrySize);
             }
@@ -70,18 +62,6 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
     return place;
 }
 
-Place tape_place(std::uint64_t offset) {
-    return image_place(ImageKind::tape, offset);
-}
-
-Place raw_place(std::uint64_t offset) {
-    return image_place(ImageKind::raw, offset);
-}
-
-Place d88_place(std::uint64_t offset) {
-    return image_place(ImageKind::d88, offset);
-}
-
 Place end_place(std::uint64_t size, std::uint64_t image_size) {
     Place place;
     place.offset = size < image_size ? size : image_size;
@@ -103,7 +83,7 @@ std::string place_words(const Place& place) {
                                            : printed("cylinder %d", cylinder);
                 if (side != 0) words += printed(", side %d", side);
                 words = printed("header, track table entry %d: ", *place.entry) + words;
-            } else if (names_tape_field(place.field)) {
+            } else if (place.field_alone) {
                 words = place.field;
             } else {
                 words = "header, " + place.field;

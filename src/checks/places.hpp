@@ -10,9 +10,6 @@
 
 namespace zolvane {
 
-Place tape_place(std::uint64_t offset);
-Place raw_place(std::uint64_t offset);
-Place d88_place(std::uint64_t offset);
 Place image_place(ImageKind kind, std::uint64_t offset);
 
 // The place where a file of `size` bytes ends, for a size that is not the

@@ -23,6 +23,7 @@ struct Place {
     std::uint64_t offset = 0;
     Area area = Area::file;
     std::string field;                  // a named field: "write protect", "R"
+    bool field_alone = false;           // a header's field told by its name alone
     std::optional<int> entry;           // a D88 track table entry
     std::optional<int> track;           // disks: the track and record of the sector
     std::optional<int> record;          //   (by its place in the file)

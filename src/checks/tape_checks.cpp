@@ -15,12 +15,9 @@ namespace zolvane {
 
 namespace {
 
-// The header as its fields have it.
-constexpr std::array<std::uint8_t, kTapeHeaderSize> kHeader = [] {
-    std::array<std::uint8_t, kTapeHeaderSize> header{};
-    put_fields(kTapeHeaderFields, header, {});
-    return header;
-}();
+Place tape_place(std::uint64_t offset) {
+    return image_place(ImageKind::tape, offset);
+}
 
 constexpr std::size_t kSplitZeros = 12;
 // A header mark after the zero bytes, as a new tape file starts.
@@ -157,17 +154,6 @@ bool scan_rest(SplitScan& scan, std::uint64_t from, std::uint64_t size, std::FIL
 }
 
 }  // namespace
-
-Check check_tape_structure(std::span<const std::uint8_t> bytes, std::uint64_t size) {
-    Check check;
-    if (size != kTapeImageSize) add_fault(check, [&] { return size_fault(size, kTapeImageSize); });
-    for (std::size_t i = 0; i < kHeader.size() && i < bytes.size(); ++i) {
-        if (bytes[i] != kHeader[i]) {
-            add_fault(check, [&] { return byte_fault(tape_place(i), bytes[i], kHeader[i]); });
-        }
-    }
-    return check;
-}
 
 std::optional<Check> tape_warnings(std::span<const std::uint8_t> bytes, std::uint64_t size,
                                    std::FILE* in) {

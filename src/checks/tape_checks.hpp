@@ -1,4 +1,6 @@
-// The tape image against its format, and what its readers may make of it.
+// What the tape image's readers may make of it: the tape's own checks,
+// beside its size and its header's fields, which its record gives
+// (structure_checks.hpp).
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,6 @@
 #include "checks/report.hpp"
 
 namespace zolvane {
-
-// 20,496 bytes; bytes 0-9 0xD3 (the header mark); bytes 10-15 "MAIN" and
-// two zero bytes (the tape file name). `bytes` are the file's first bytes,
-// `size` its size.
-Check check_tape_structure(std::span<const std::uint8_t> bytes, std::uint64_t size);
 
 // Warnings, each a fault of the returned check, that do not fail it:
 // - the file meets the extended variant's test: its last four bytes, as a

@@ -31,10 +31,12 @@ namespace zolvane {
 
 enum class ImageKind { tape, raw, d88 };
 
-// Another size an image of a format comes in, beside the tool's own: a
-// raw dump of the whole disk.
-struct OtherSize {
+// Another geometry an image of a format comes in, beside the tool's own:
+// a size with the run of the disk's sectors that a file of it holds, laid
+// out as the format lays out its own (a raw dump of the whole disk).
+struct Geometry {
     std::size_t size;
+    SectorRun sectors;
     const char* words;  // "the whole disk"
 };
 
@@ -45,8 +47,8 @@ struct ImageFormat {
     const char* words;      // "a tape image"
     std::size_t size;
     std::span<const Field> fields;  // from the file's first byte on
-    // Other sizes a file of this format is known by and taken at.
-    std::span<const OtherSize> other_sizes = {};
+    // Other geometries a file of this format is known by and taken at.
+    std::span<const Geometry> geometries = {};
     // Whether a file longer than `size` is one of this format (bytes after
     // a tape's end, a D88 image of more tracks), and which longer sizes tell
     // it by size alone; null for none.
@@ -79,9 +81,17 @@ struct ImageFormat {
     void (*compose_from_sectors)(std::span<const std::uint8_t> sectors,
                                  std::span<std::uint8_t> image) = nullptr;
     std::size_t (*sectors_end)(std::size_t blocks) = nullptr;
+    // Each field of its header is named by its name alone ("header mark"),
+    // not as one of the header's ("header, disk name").
+    bool fields_named_alone = false;
+    // Whether zolvane-verify --map draws an image of it, and before which:
+    // of the images held, the one of the highest rank; 0 for none (the
+    // tape's payload lies in no sector).
+    int map_rank = 0;
 };
 
-inline constexpr std::array<OtherSize, 1> kRawOtherSizes = {{{kDiskDataSize, "the whole disk"}}};
+inline constexpr std::array<Geometry, 1> kRawGeometries = {
+    {{kDiskDataSize, {0, kDiskSectors}, "the whole disk"}}};
 inline constexpr std::array<ImageKind, 1> kRawAgreesWith = {ImageKind::tape};
 inline constexpr std::array<ImageKind, 2> kD88AgreesWith = {ImageKind::raw, ImageKind::tape};
 
@@ -100,14 +110,15 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
      .compose =
          [](const ImageSources& sources, std::span<std::uint8_t> image) {
              compose_tape_image(sources.payload, image.first<kTapeImageSize>());
-         }},
+         },
+     .fields_named_alone = true},
     {.kind = ImageKind::raw,
      .file_name = kRawDiskFileName,
      .ending = ".dsk",
      .words = "a raw disk image",
      .size = kRawDiskSize,
      .fields = kBootTrackFields,
-     .other_sizes = kRawOtherSizes,
+     .geometries = kRawGeometries,
      .sectors = {0, kRawDiskSectors},
      .sector_data_offset = raw_sector_data_offset,
      .locate = raw_locate,
@@ -116,7 +127,8 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
      .compose =
          [](const ImageSources& sources, std::span<std::uint8_t> image) {
              compose_raw_disk(*sources.boot_track, sources.payload, image.first<kRawDiskSize>());
-         }},
+         },
+     .map_rank = 1},
     {.kind = ImageKind::d88,
      .file_name = kD88FileName,
      .ending = ".d88",
@@ -140,7 +152,8 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
          [](std::span<const std::uint8_t> sectors, std::span<std::uint8_t> image) {
              compose_d88_image(sectors, image.first<kD88ImageSize>());
          },
-     .sectors_end = d88_record_offset},
+     .sectors_end = d88_record_offset,
+     .map_rank = 2},
 }};
 
 inline constexpr std::size_t kImageKinds = kImageFormats.size();
@@ -153,7 +166,9 @@ constexpr const ImageFormat& image_format(ImageKind kind) {
 // each with its layout and its composer, one made again from a file read back only from one written
 // before it, with endings of their own, each holds a run of the disk's sectors that includes the
 // payload's, the payload's last byte lies where its sector's data puts it, the last sector's data
-// ends the file, and each image is compared only with one before it.
+// ends the file, and each image is compared only with one before it; each other geometry is
+// longer, from the same first sector, its last sector's data ending its file; and the images --map
+// draws hold their bytes in sectors, each of a rank of its own.
 constexpr bool formats_consistent() {
     for (std::size_t i = 0; i < kImageKinds; ++i) {
         const ImageFormat& format = kImageFormats[i];
@@ -185,6 +200,21 @@ constexpr bool formats_consistent() {
         for (const ImageKind other : format.agrees_with) {
             if (static_cast<std::size_t>(other) >= i) return false;
         }
+        for (const Geometry& geometry : format.geometries) {
+            if (geometry.size <= format.size || geometry.sectors.first != format.sectors.first ||
+                geometry.sectors.end > static_cast<std::size_t>(kDiskSectors) ||
+                format.sector_data_offset(geometry.sectors.end - 1) + kSectorSize !=
+                    geometry.size) {
+                return false;
+            }
+        }
+        if (format.map_rank < 0 ||
+            (format.map_rank > 0 && !format.locate(format.size - 1).sector.has_value())) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (format.map_rank > 0 && kImageFormats[j].map_rank == format.map_rank) return false;
+        }
     }
     return true;
 }
@@ -197,6 +227,15 @@ static_assert(kImageFormats[0].size == 20'496 && kImageFormats[1].size == 24'576
 // none).
 constexpr bool in_sectors(const ImageFormat& format) {
     return format.locate(format.size - 1).sector.has_value();
+}
+
+// The other geometry of `format` that a file of `size` bytes is, or null
+// where it is none of them.
+constexpr const Geometry* other_geometry(const ImageFormat& format, std::uint64_t size) {
+    for (const Geometry& geometry : format.geometries) {
+        if (geometry.size == size) return &geometry;
+    }
+    return nullptr;
 }
 
 // The field of `format`'s header that holds a value the user may set

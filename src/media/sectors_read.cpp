@@ -52,12 +52,10 @@ void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAs
     }
     const SectorRun held = format.sectors;
     const std::size_t first_offset = format.sector_data_offset(held.first);
-    // A raw image may hold the whole disk; a tape only its sectors.
+    // As far as the longest geometry of the format reaches: a raw image
+    // may hold the whole disk, a tape only its sectors.
     std::size_t last = held.end;
-    for (const OtherSize& other : format.other_sizes) {
-        last = std::max(last, (other.size - first_offset) / kSectorSize + held.first);
-    }
-    last = std::min<std::size_t>(last, kDiskSectors);
+    for (const Geometry& geometry : format.geometries) last = std::max(last, geometry.sectors.end);
     for (std::size_t k = held.first; k < last; ++k) {
         const std::size_t at = format.sector_data_offset(k);
         if (image.size() < at + kSectorSize) break;

@@ -22,20 +22,14 @@ std::optional<ImageKind> kind_by_file_name(const std::string& name) {
     return kind_by_ending(lower_ending(name));
 }
 
-// The other size of `format` that `size` is, if it is one.
-const OtherSize* other_size(const ImageFormat& format, std::size_t size) {
-    const auto other = std::ranges::find(format.other_sizes, size, &OtherSize::size);
-    return other == format.other_sizes.end() ? nullptr : &*other;
-}
-
 }  // namespace
 
 std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size) {
     if (const std::optional<ImageKind> named = kind_by_file_name(name)) return named;
-    // The tool's sizes first, then the other sizes a format is known by.
+    // The tool's sizes first, then the other geometries a format is known by.
     if (const std::optional<ImageKind> sized = kind_by_size(size)) return sized;
     for (const ImageFormat& format : kImageFormats) {
-        if (other_size(format, size) != nullptr) return format.kind;
+        if (other_geometry(format, size) != nullptr) return format.kind;
     }
     for (const ImageFormat& format : kImageFormats) {
         if (format.known_longer != nullptr && format.known_longer(size)) return format.kind;
@@ -52,7 +46,7 @@ const char* kind_words(ImageKind kind) {
 }
 
 std::string other_size_words(ImageKind kind, std::size_t size) {
-    const OtherSize* other = other_size(image_format(kind), size);
+    const Geometry* other = other_geometry(image_format(kind), size);
     return other == nullptr ? std::string() : std::string(", ") + other->words;
 }
 
@@ -62,10 +56,10 @@ std::optional<std::string> size_refusal(const std::string& name, ImageKind kind,
         return printed("%s is %zu bytes, shorter than the %zu of %s", name.c_str(), size,
                        format.size, format.words);
     }
-    if (!format.longer_taken && size != format.size && other_size(format, size) == nullptr) {
+    if (!format.longer_taken && size != format.size && other_geometry(format, size) == nullptr) {
         std::string refusal = printed("%s is %zu bytes: %s is %zu bytes", name.c_str(), size,
                                       format.words, format.size);
-        for (const OtherSize& other : format.other_sizes) {
+        for (const Geometry& other : format.geometries) {
             refusal += printed(", or %zu for %s", other.size, other.words);
         }
         return refusal;

@@ -1,5 +1,7 @@
 #include "screen/cell_places.hpp"
 
+#include <tuple>
+
 #include "layout/disk_geometry.hpp"
 #include "layout/working_storage.hpp"
 #include "media/image_places.hpp"
@@ -10,7 +12,9 @@ namespace {
 
 ScreenBytePlace place_of(std::size_t payload_offset) {
     ScreenBytePlace place{payload_offset, {}};
-    for (std::size_t i = 0; i < kImageFormats.size(); ++i) {
+    // One place for each format of the registry, and no more.
+    static_assert(std::tuple_size_v<decltype(place.images)> == kImageFormats.size());
+    for (std::size_t i = 0; i < place.images.size(); ++i) {
         const ImageKind kind = kImageFormats[i].kind;
         const std::size_t offset = payload_file_offset(kind, payload_offset);
         place.images[i] = {kind, offset, std::nullopt};

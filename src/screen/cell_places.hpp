@@ -27,7 +27,7 @@ struct ImagePlace {
 
 struct ScreenBytePlace {
     std::size_t payload_offset;
-    std::array<ImagePlace, 3> images;  // tape, raw, D88: kImageFormats' order
+    std::array<ImagePlace, kImageKinds> images;  // in kImageFormats' order
 };
 
 struct CellPlaces {

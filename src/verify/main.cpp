@@ -2,10 +2,12 @@
 // the text screen they hold. It only reads: no file is created, changed or
 // removed. What it finds, or shows, goes to standard output; what kept it
 // from its work, and a usage error, to standard error.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "checks/check_directory.hpp"
 #include "checks/held_file.hpp"
@@ -15,6 +17,7 @@
 #include "io/process_guard.hpp"
 #include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
+#include "media/image_formats.hpp"
 #include "screen/screen_view.hpp"
 #include "verify/command_line.hpp"
 #include "verify/json_report.hpp"
@@ -30,29 +33,83 @@ using namespace zolvane;
 
 constexpr const char* kProgram = "zolvane-verify";
 
-constexpr const char* kHelp =
-    "Checks the images that zolvane-images writes (zolvane2.p6, zolvane.dsk,\n"
-    "zolvane.d88) in DIR, by default the current directory: each against its\n"
-    "format, against each other, and, where zolvane.bin, patch.bin and\n"
-    "loader.bin are there too, against the images they make. It only reads.\n"
-    "\n"
-    "  --json        the findings as one JSON object; with --map and --where,\n"
-    "                theirs\n"
-    "  --map         the disk in DIR's zolvane.d88 (or else zolvane.dsk) as\n"
-    "                one line of marks per track, checked against the inputs\n"
-    "  --where CELL  where screen cell CELL (0-1023), or ROW,COLUMN (from 0),\n"
-    "                lies in each image\n"
-    "  --screen      show the text screen held in FILE (an image, or\n"
-    "                zolvane.bin with patch.bin beside it; by default\n"
-    "                zolvane2.p6), its characters in UTF-8\n"
-    "  --codes       with --screen: the character codes, in hexadecimal\n"
-    "  --attributes  with --screen: the attributes, in hexadecimal\n"
-    "  --table       with --screen: the characters as a hex editor's table\n"
-    "  -h, --help    this text\n"
-    "  --version     the version, the copyright and the licence\n"
-    "\n"
-    "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
-    "2 it could not do its work.\n";
+// The help's width: no line is longer.
+constexpr std::size_t kHelpWidth = 72;
+// Where an option's words start.
+constexpr std::size_t kOptionIndent = 16;
+
+// `words` after `lead` on a line, wrapped at kHelpWidth with each further
+// line indented by `indent`; ends with a line end.
+std::string wrapped(const std::string& lead, std::size_t indent, const std::string& words) {
+    std::string text;
+    std::string line = lead;
+    bool empty = true;  // nothing of `words` on the line yet
+    std::size_t at = 0;
+    while (at < words.size()) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(at, end - at);
+        at = end + 1;
+        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+            text += line + "\n";
+            line = std::string(indent, ' ');
+            empty = true;
+        }
+        line += (empty ? "" : " ") + word;
+        empty = false;
+    }
+    return text + line + "\n";
+}
+
+// The text of --help, each list of images from the registry.
+std::string help_text() {
+    std::string images;
+    for (const ImageFormat& format : kImageFormats) {
+        images += std::string(images.empty() ? "" : ", ") + format.file_name;
+    }
+    // The images --map draws, the first it looks for first.
+    std::vector<const ImageFormat*> drawn;
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.map_rank > 0) drawn.push_back(&format);
+    }
+    std::ranges::sort(drawn, [](const ImageFormat* a, const ImageFormat* b) {
+        return a->map_rank > b->map_rank;
+    });
+    // "DIR's a (or else b, or else c)"
+    std::string mapped = "DIR's";
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        mapped += std::string(i == 0   ? " "
+                              : i == 1 ? " (or else "
+                                       : ", or else ") +
+                  drawn[i]->file_name;
+    }
+    if (drawn.size() > 1) mapped += ")";
+    return wrapped({}, 0,
+                   "Checks the images that zolvane-images writes (" + images +
+                       ") in DIR, by default the current directory: each against its format, "
+                       "against each other, and, where zolvane.bin, patch.bin and loader.bin are "
+                       "there too, against the images they make. It only reads.") +
+           "\n"
+           "  --json        the findings as one JSON object; with --map and --where,\n"
+           "                theirs\n" +
+           wrapped("  --map         ", kOptionIndent,
+                   "the disk in " + mapped +
+                       " as one line of marks per track, checked against the inputs") +
+           "  --where CELL  where screen cell CELL (0-1023), or ROW,COLUMN (from 0),\n"
+           "                lies in each image\n" +
+           wrapped("  --screen      ", kOptionIndent,
+                   std::string("show the text screen held in FILE (an image, or zolvane.bin with "
+                               "patch.bin beside it; by default ") +
+                       kScreenFileName + "), its characters in UTF-8") +
+           "  --codes       with --screen: the character codes, in hexadecimal\n"
+           "  --attributes  with --screen: the attributes, in hexadecimal\n"
+           "  --table       with --screen: the characters as a hex editor's table\n"
+           "  -h, --help    this text\n"
+           "  --version     the version, the copyright and the licence\n"
+           "\n"
+           "Exit status: 0 every check passed (warnings allowed), 1 a check failed,\n"
+           "2 it could not do its work.\n";
+}
 
 // `text` on standard output, then the lines of `errors` on standard error.
 // Nothing reaches a standard stream that is one of the files looked at, or
@@ -90,7 +147,7 @@ int main(int argc, char** argv) {
     }
     switch (command.mode) {
         case Mode::help:
-            return finish(std::string(kUsage) + "\n" + kHelp + help_ending(kProgram),
+            return finish(std::string(kUsage) + "\n" + help_text() + help_ending(kProgram),
                           kStatusPassed);
         case Mode::version:
             return finish(version_text(kProgram), kStatusPassed);

@@ -93,7 +93,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
 }  // namespace
 
 ScreenShown show_screen(const std::string& file, ScreenView view) {
-    const std::string name = file.empty() ? kTapeFileName : file;
+    const std::string name = file.empty() ? kScreenFileName : file;
     const std::filesystem::path path = path_of(name);
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
