@@ -124,7 +124,7 @@ TEST(SameFile, ClashOfAFileJustOpened) {
         if (c.clash.with == ClashWith::run_file) {
             EXPECT_EQ(clash.other, c.clash.other);
         }
-        EXPECT_EQ(clash.quiet, c.clash.quiet);
+        EXPECT_EQ(clash.standard_error_too, c.clash.standard_error_too);
     }
 }
 

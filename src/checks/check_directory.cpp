@@ -10,16 +10,17 @@
 #include "checks/agreement.hpp"
 #include "checks/d88_checks.hpp"
 #include "checks/held_file.hpp"
-#include "checks/pipeline_words.hpp"
+#include "checks/input_unreadable.hpp"
 #include "checks/raw_checks.hpp"
 #include "checks/tape_checks.hpp"
-#include "checks/tool_words.hpp"
 #include "checks/up_to_date.hpp"
 #include "convert/patch_writes.hpp"
 #include "io/file_names.hpp"
 #include "io/file_time.hpp"
 #include "io/same_file.hpp"
 #include "media/image_kind.hpp"
+#include "pipeline/record_lines.hpp"
+#include "pipeline/same_file_line.hpp"
 #include "words/printed.hpp"
 
 namespace zolvane {
@@ -218,7 +219,11 @@ std::string clash_of_files(const std::array<CheckedFile, 3>& inputs,
         for (std::size_t j = 0; j < i; ++j) {
             if (clash == nullptr && same_file(images[i].id, images[j].id)) clash = &images[j];
         }
-        if (clash != nullptr) return same_file_words(images[i].report.name, clash->report.name);
+        if (clash != nullptr) {
+            MessageLine line{};
+            format_same_file(line, images[i].report.name, clash->report.name);
+            return line.data();
+        }
     }
     return {};
 }

@@ -14,7 +14,7 @@ namespace {
 
 bool watching = false;
 WatchedStreams streams;
-Takes taken = Takes::regular_files;
+InputTypes taken = InputTypes::regular_files;
 
 // A device or a pipe may never end, or never give a byte.
 const char* problem_of_kind(bool directory) {
@@ -76,7 +76,7 @@ CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
     }
     if (watching) note_run_file(streams, input.file.id, shown_name(path_words(dir, name)));
     file.report.state = FileState::unreadable;
-    if (input.outcome == InputOutcome::not_taken) {
+    if (input.outcome == InputOutcome::wrong_type) {
         file.report.problem = problem_of_kind(input.type == FileType::directory);
         return file;
     }
@@ -119,7 +119,7 @@ HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room) {
     return held;
 }
 
-void take_inputs(Takes takes) {
+void take_inputs(InputTypes takes) {
     taken = takes;
 }
 

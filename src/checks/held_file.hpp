@@ -56,7 +56,7 @@ HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room);
 // What open_checked() takes from now on, as the program says: regular files
 // only until then. A file of another type is unreadable, "not a regular
 // file" (or "a directory, not a file").
-void take_inputs(Takes takes);
+void take_inputs(InputTypes takes);
 
 // From now on, each file that open_checked() opens in this process is
 // compared with standard output and error as they are now, and noted by

@@ -177,8 +177,8 @@ namespace {
 template <typename Differing>
 void each_payload_difference(ImageKind kind, std::span<const std::uint8_t> image,
                              std::span<const std::uint8_t> made, Differing differing) {
-    static SectorsAsRead read;
-    static SectorsAsRead made_read;
+    static SectorsFound read;
+    static SectorsFound made_read;
     read_sectors(kind, image, read);
     read_sectors(kind, made, made_read);
     for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {

@@ -45,7 +45,7 @@ Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> ot
 
 void fail_clash(Role role, const Clash& clash) {
     if (clash.with == ClashWith::standard_output) {
-        fail_standard_output_same_file(name_of(role), clash.quiet);
+        fail_standard_output_same_file(name_of(role), clash.standard_error_too);
     }
     if (clash.with == ClashWith::standard_error) fail_standard_error_same_file(name_of(role));
     fail_same_file(name_of(role), name_of(clash.other));

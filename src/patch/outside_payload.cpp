@@ -27,8 +27,8 @@ struct Gathering {
 // Whether `next` goes on `place`: the same header field, or the same kind
 // of sector, this one or the next on the same track.
 bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
-    if (place.area != next.area || place.apart != next.apart) return false;
-    if (next.apart == Apart::after_end) return false;
+    if (place.area != next.area || place.difference != next.difference) return false;
+    if (next.difference == DifferenceKind::after_end) return false;
     if (next.area == Area::header) return place.field == next.field;
     return place.track == next.track && place.head == next.head &&
            place.size_code == next.size_code && place.entry == next.entry &&
@@ -53,9 +53,9 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
 }
 
 // A place of sector `k` of the disk.
-OutsidePlace sector_place(Area area, Apart apart, std::size_t k, std::size_t bytes) {
+OutsidePlace sector_place(Area area, DifferenceKind difference, std::size_t k, std::size_t bytes) {
     const SectorAddress address = sector_address(k);
-    return {area,          apart,          nullptr,        0, bytes,
+    return {area,          difference,     nullptr,        0, bytes,
             address.track, address.record, address.record, 0, kSizeCode};
 }
 
@@ -83,9 +83,10 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
             continue;
         }
         if (users_value_at(image_format(kind), at, image[at])) continue;
-        OutsidePlace place = location.sector
-                                 ? sector_place(location.area, Apart::differs, *location.sector, 1)
-                                 : OutsidePlace{location.area, Apart::differs, location.field};
+        OutsidePlace place =
+            location.sector
+                ? sector_place(location.area, DifferenceKind::differs, *location.sector, 1)
+                : OutsidePlace{location.area, DifferenceKind::differs, location.field};
         place.first_offset = at;
         place.bytes = 1;
         gather(found, gathering, place);
@@ -106,7 +107,7 @@ bool in_payload(std::size_t k) {
 }
 
 // Each sector of the disk that the tool's D88 image holds, found by its ID.
-void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsFound& read,
                          std::span<const std::uint8_t> made, OutsideDifferences& found,
                          Gathering& gathering) {
     constexpr std::size_t kAfterN = kSectorCountOffset;  // the fields after C, H, R and N
@@ -116,8 +117,10 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
             const bool astray = read.found[k] == 0 && read.astray[k] > 0;
             if (!in_payload(k) && !astray) {
                 gather(found, gathering,
-                       sector_place(Area::beyond,
-                                    read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
+                       sector_place(
+                           Area::beyond,
+                           read.found[k] == 0 ? DifferenceKind::missing : DifferenceKind::twice, k,
+                           0));
             }
             continue;
         }
@@ -128,14 +131,15 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
                             made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
         if (in_header > 0) {
             gather(found, gathering,
-                   sector_place(Area::sector_header, Apart::differs, k, in_header));
+                   sector_place(Area::sector_header, DifferenceKind::differs, k, in_header));
         }
         if (in_payload(k)) continue;
         const std::size_t in_data =
             differing_bytes(image.subspan(read.data_offset[k], kSectorSize),
                             made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
         if (in_data > 0)
-            gather(found, gathering, sector_place(Area::sector_data, Apart::differs, k, in_data));
+            gather(found, gathering,
+                   sector_place(Area::sector_data, DifferenceKind::differs, k, in_data));
     }
     // The sectors of the disk under another entry than their own, and
     // those of another disk, where the tool's image holds nothing.
@@ -147,9 +151,9 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         const std::size_t bytes =
             kD88SectorHeaderSize + std::min(sector->data_size, image.size() - data);
         gather(found, gathering,
-               {Area::beyond, of_the_disk ? Apart::astray : Apart::other_disk, nullptr,
-                sector->header_offset, bytes, sector->track, sector->record, sector->record,
-                sector->head, sector->size_code, of_the_disk ? sector->entry : 0});
+               {Area::beyond, of_the_disk ? DifferenceKind::astray : DifferenceKind::other_disk,
+                nullptr, sector->header_offset, bytes, sector->track, sector->record,
+                sector->record, sector->head, sector->size_code, of_the_disk ? sector->entry : 0});
     }
 }
 
@@ -165,7 +169,7 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 }
 
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
+                                      const SectorsFound& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found) {
     found.places = 0;
     found.bytes = 0;
@@ -187,13 +191,15 @@ void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8
             const std::size_t in_data =
                 differing_bytes(image.subspan(read.data_offset[k], kSectorSize), kFill);
             if (in_data > 0) {
-                gather(found, gathering, sector_place(Area::sector, Apart::differs, k, in_data));
+                gather(found, gathering,
+                       sector_place(Area::sector, DifferenceKind::differs, k, in_data));
             }
         }
     }
     if (image.size() > read.end) {
-        gather(found, gathering,
-               {Area::beyond, Apart::after_end, nullptr, read.end, image.size() - read.end});
+        gather(
+            found, gathering,
+            {Area::beyond, DifferenceKind::after_end, nullptr, read.end, image.size() - read.end});
     }
     end_gathering(found, gathering);
 }

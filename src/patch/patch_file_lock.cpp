@@ -8,7 +8,7 @@ namespace {
 
 // `name` opened again: the file the name gives now, or nullptr with the
 // system's reason in `reason`.
-std::FILE* opened_again(const char* name, Takes takes, int& reason) {
+std::FILE* opened_again(const char* name, InputTypes takes, int& reason) {
     const InputFile again = open_for_reading(name, takes);
     reason = again.reason;
     return again.stream;
@@ -16,7 +16,7 @@ std::FILE* opened_again(const char* name, Takes takes, int& reason) {
 
 }  // namespace
 
-PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id,
+PatchLock lock_patch_file(const char* name, InputTypes takes, std::FILE*& file, FileId& id,
                           int& reason) {
     reason = 0;
     while (true) {

@@ -401,7 +401,7 @@ bool standard_stream_refused(const std::string& file, const InputFile& in) {
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
-    const InputFile input = open_for_reading(file.c_str(), kPatcherTakes);
+    const InputFile input = open_for_reading(file.c_str(), kPatcherInputTypes);
     std::FILE* in = input.stream;
     if (standard_stream_refused(file, input)) {
         if (in != nullptr) std::fclose(in);  // read only
@@ -411,8 +411,9 @@ int show_patch_file(const std::string& file, bool json) {
     const std::string shown = shown_name(file);
     if (in == nullptr) {
         const auto why = [&](const std::string& name) {
-            return input.outcome == InputOutcome::not_taken ? name + " is not a regular file"
-                                                            : cannot_open_words(name, input.reason);
+            return input.outcome == InputOutcome::wrong_type
+                       ? name + " is not a regular file"
+                       : cannot_open_words(name, input.reason);
         };
         say_diagnostic({shown, Severity::error, why(shown)});
         if (json) print_json_failure({file, Severity::error, why(file)});

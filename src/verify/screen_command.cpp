@@ -7,7 +7,7 @@
 #include <string>
 
 #include "checks/held_file.hpp"
-#include "checks/pipeline_words.hpp"
+#include "checks/input_unreadable.hpp"
 #include "checks/report.hpp"
 #include "io/file_name.hpp"
 #include "io/file_names.hpp"
