@@ -128,5 +128,17 @@ TEST(SameFile, ClashOfAFileJustOpened) {
     }
 }
 
+// The inputs are not held against each other: the program image and the
+// patch may be one file. An output that is that file is named by the first
+// of them in the order given.
+TEST(SameFile, ClashWithTwoInputsThatAreOneFile) {
+    RunFiles files = opened_files(11);
+    files.ids[index_of(Role::patch)] = file_number(1);
+    constexpr Role kInputs[] = {Role::program, Role::patch, Role::loader};
+    constexpr Role kPatchFirst[] = {Role::patch, Role::program};
+    EXPECT_EQ(clash_of(files, file_number(1), kInputs).other, Role::program);
+    EXPECT_EQ(clash_of(files, file_number(1), kPatchFirst).other, Role::patch);
+}
+
 }  // namespace
 }  // namespace zolvane

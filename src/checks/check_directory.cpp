@@ -210,18 +210,18 @@ std::string make_from_inputs(const std::array<CheckedFile, 3>& inputs, Report& r
 // tool would write onto (its first such clash, in the order it opens them).
 std::string clash_of_files(const std::array<CheckedFile, 3>& inputs,
                            const std::array<CheckedFile, kImageKinds>& images) {
+    std::array<FileId, 3 + kImageKinds> run_files{};  // in the order the tool takes them
+    std::ranges::transform(inputs, run_files.begin(), &CheckedFile::id);
+    std::ranges::transform(images, run_files.begin() + inputs.size(), &CheckedFile::id);
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].stream == nullptr) continue;
-        const CheckedFile* clash = nullptr;
-        for (const CheckedFile& input : inputs) {
-            if (clash == nullptr && same_file(images[i].id, input.id)) clash = &input;
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (clash == nullptr && same_file(images[i].id, images[j].id)) clash = &images[j];
-        }
-        if (clash != nullptr) {
+        const std::optional<std::size_t> onto =
+            written_onto(images[i].id, std::span(run_files).first(inputs.size() + i));
+        if (onto) {
+            const CheckedFile& other =
+                *onto < inputs.size() ? inputs[*onto] : images[*onto - inputs.size()];
             MessageLine line{};
-            format_same_file(line, images[i].report.name, clash->report.name);
+            format_same_file(line, images[i].report.name, other.report.name);
             return line.data();
         }
     }

@@ -6,7 +6,7 @@
 #include "io/file_name.hpp"
 #include "io/input_file.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

@@ -1,5 +1,7 @@
 #include "driver/run_files.hpp"
 
+#include <optional>
+
 #include "driver/messages.hpp"
 #include "io/stream_files.hpp"
 
@@ -32,8 +34,11 @@ void start_run(RunFiles& files) {
 }
 
 Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> others) {
-    for (const Role other : others) {
-        if (same_file(id, files.ids[index_of(other)])) return {ClashWith::run_file, other, false};
+    std::array<FileId, kRoleCount> before{};
+    for (std::size_t i = 0; i < others.size(); ++i) before[i] = files.ids[index_of(others[i])];
+    if (const std::optional<std::size_t> onto =
+            written_onto(id, std::span(before).first(others.size()))) {
+        return {ClashWith::run_file, others[*onto], false};
     }
     if (same_file(id, files.standard_output)) {
         return {ClashWith::standard_output, Role::program, same_file(id, files.standard_error)};

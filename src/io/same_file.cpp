@@ -9,6 +9,13 @@
 
 namespace zolvane {
 
+std::optional<std::size_t> written_onto(const FileId& file, std::span<const FileId> before) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (same_file(file, before[i])) return i;
+    }
+    return std::nullopt;
+}
+
 #if defined(_WIN32)
 
 namespace {

@@ -32,8 +32,8 @@
 #include "screen/read_view.hpp"
 #include "screen/view_error_words.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

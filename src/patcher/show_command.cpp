@@ -20,6 +20,7 @@
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

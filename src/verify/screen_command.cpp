@@ -13,8 +13,8 @@
 #include "io/file_names.hpp"
 #include "media/image_kind.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 
