@@ -57,12 +57,12 @@ std::string path_words(const std::filesystem::path& dir, const char* name) {
     return {path.begin(), path.end()};
 }
 
-CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
-    CheckedFile file;
+FileToCheck open_checked(const std::filesystem::path& dir, const char* name) {
+    FileToCheck file;
     file.report.name = name;
     const std::filesystem::path path = dir / path_of(name);
     const std::string system = system_name(path);
-    const InputFile input = open_for_reading(system.c_str(), taken);
+    const OpenedForReading input = open_for_reading(system.c_str(), taken);
     if (input.outcome == InputOutcome::cannot_open) {
         // A file that this reader may not open may still take a writer's
         // bytes: as its name leads.
@@ -90,12 +90,12 @@ CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
     return file;
 }
 
-void close_checked(CheckedFile& file) {
+void close_checked(FileToCheck& file) {
     if (file.stream != nullptr) std::fclose(file.stream);
     file.stream = nullptr;
 }
 
-HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room) {
+HeldFile hold_opened(FileToCheck& file, std::span<std::uint8_t> room) {
     HeldFile held{file.report, {}};
     if (file.stream == nullptr) return held;
     const bool whole = file.report.size <= room.size();

@@ -14,8 +14,8 @@ void start_run(RunFiles& files) {
     files.standard_error = streams.error.id;
     const bool output_told = streams.output.told;
     const bool error_told = streams.error.told;
-    if (output_told && error_told && streams.output.id.kind == FileKind::none &&
-        streams.error.id.kind == FileKind::none) {
+    if (output_told && error_told && streams.output.id.kind == FileIdKind::none &&
+        streams.error.id.kind == FileIdKind::none) {
         return;
     }
     for (const Role role : kRoles) {

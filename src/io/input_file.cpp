@@ -39,7 +39,7 @@ FileType type_of(unsigned mode) {
 
 // The descriptor's type and size, and its identity, which the system may
 // not tell.
-bool inspect(int fd, InputFile& input) {
+bool inspect(int fd, OpenedForReading& input) {
     struct _stat64 status {};
     if (_fstat64(fd, &status) != 0) return false;
     input.type = type_of(static_cast<unsigned>(status.st_mode));
@@ -103,7 +103,7 @@ FileType type_of(mode_t mode) {
     return FileType::other;
 }
 
-bool inspect(int fd, InputFile& input) {
+bool inspect(int fd, OpenedForReading& input) {
     struct stat status {};
     if (fstat(fd, &status) != 0) return false;
     input.type = type_of(status.st_mode);
@@ -164,8 +164,8 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
 
 namespace zolvane {
 
-InputFile open_for_reading(const char* name, InputTypes takes) {
-    InputFile input;
+OpenedForReading open_for_reading(const char* name, InputTypes takes) {
+    OpenedForReading input;
     const int fd = open_descriptor(name, takes);
     if (fd == -1) {
         input.reason = errno;

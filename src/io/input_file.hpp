@@ -29,7 +29,9 @@ enum class InputOutcome : std::uint8_t {
     wrong_type,   // it opened, but is a `type` the program does not take; closed again
 };
 
-struct InputFile {
+// What opening a file for reading gave: the open stream and what the file
+// is, or why not.
+struct OpenedForReading {
     InputOutcome outcome = InputOutcome::cannot_open;
     std::FILE* stream = nullptr;
     FileType type = FileType::other;
@@ -44,7 +46,7 @@ struct InputFile {
 
 // Opens `name` (in the programs' code page, see file_name.hpp) for reading,
 // as `takes` says. Never gives a stream of a type it does not take.
-InputFile open_for_reading(const char* name, InputTypes takes);
+OpenedForReading open_for_reading(const char* name, InputTypes takes);
 
 // The C library's words for error number `reason`, as strerror() gives
 // them: "No such file or directory", "Permission denied", the same on

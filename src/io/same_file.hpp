@@ -9,7 +9,7 @@
 
 namespace zolvane {
 
-enum class FileKind : std::uint8_t {
+enum class FileIdKind : std::uint8_t {
     // The same file as no other: not opened in this run, or a character
     // device (/dev/null, a terminal), which holds nothing that a write could
     // destroy.
@@ -20,7 +20,7 @@ enum class FileKind : std::uint8_t {
 
 // The identity of an open file, as the system gives it for the descriptor.
 struct FileId {
-    FileKind kind = FileKind::none;
+    FileIdKind kind = FileIdKind::none;
     std::uint64_t device = 0;
     std::uint64_t number = 0;
 };
@@ -29,7 +29,7 @@ struct FileId {
 // same device and the same number. A number alone is no identity: two file
 // systems give the same numbers to files of their own.
 constexpr bool same_file(const FileId& a, const FileId& b) {
-    return a.kind != FileKind::none && a.kind == b.kind && a.device == b.device &&
+    return a.kind != FileIdKind::none && a.kind == b.kind && a.device == b.device &&
            a.number == b.number;
 }
 

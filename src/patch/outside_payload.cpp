@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kSkippedBlock = 256;
 
-void count_place(OutsideDifferences& found, const OutsidePlace& place) {
+void count_place(OutsideDifferences& found, const OutsideDifference& place) {
     if (found.places < kListedPlaces) found.listed[found.places] = place;
     ++found.places;
 }
@@ -20,13 +20,13 @@ void count_place(OutsideDifferences& found, const OutsidePlace& place) {
 // The place being gathered: bytes, or sectors, go onto it while they lie
 // in the same place.
 struct Gathering {
-    OutsidePlace current{};
+    OutsideDifference current{};
     bool open = false;
 };
 
 // Whether `next` goes on `place`: the same header field, or the same kind
 // of sector, this one or the next on the same track.
-bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
+bool goes_on(const OutsideDifference& place, const OutsideDifference& next) {
     if (place.area != next.area || place.difference != next.difference) return false;
     if (next.difference == DifferenceKind::after_end) return false;
     if (next.area == Area::header) return place.field == next.field;
@@ -35,7 +35,7 @@ bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
            (next.first_record == place.last_record || next.first_record == place.last_record + 1);
 }
 
-void gather(OutsideDifferences& found, Gathering& gathering, const OutsidePlace& next) {
+void gather(OutsideDifferences& found, Gathering& gathering, const OutsideDifference& next) {
     found.bytes += next.bytes;
     if (gathering.open && goes_on(gathering.current, next)) {
         gathering.current.bytes += next.bytes;
@@ -53,7 +53,8 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
 }
 
 // A place of sector `k` of the disk.
-OutsidePlace sector_place(Area area, DifferenceKind difference, std::size_t k, std::size_t bytes) {
+OutsideDifference sector_difference(Area area, DifferenceKind difference, std::size_t k,
+                                    std::size_t bytes) {
     const SectorAddress address = sector_address(k);
     return {area,          difference,     nullptr,        0, bytes,
             address.track, address.record, address.record, 0, kSizeCode};
@@ -83,10 +84,10 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
             continue;
         }
         if (users_value_at(image_format(kind), at, image[at])) continue;
-        OutsidePlace place =
+        OutsideDifference place =
             location.sector
-                ? sector_place(location.area, DifferenceKind::differs, *location.sector, 1)
-                : OutsidePlace{location.area, DifferenceKind::differs, location.field};
+                ? sector_difference(location.area, DifferenceKind::differs, *location.sector, 1)
+                : OutsideDifference{location.area, DifferenceKind::differs, location.field};
         place.first_offset = at;
         place.bytes = 1;
         gather(found, gathering, place);
@@ -117,7 +118,7 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsFound
             const bool astray = read.found[k] == 0 && read.astray[k] > 0;
             if (!in_payload(k) && !astray) {
                 gather(found, gathering,
-                       sector_place(
+                       sector_difference(
                            Area::beyond,
                            read.found[k] == 0 ? DifferenceKind::missing : DifferenceKind::twice, k,
                            0));
@@ -131,7 +132,7 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsFound
                             made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
         if (in_header > 0) {
             gather(found, gathering,
-                   sector_place(Area::sector_header, DifferenceKind::differs, k, in_header));
+                   sector_difference(Area::sector_header, DifferenceKind::differs, k, in_header));
         }
         if (in_payload(k)) continue;
         const std::size_t in_data =
@@ -139,7 +140,7 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsFound
                             made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
         if (in_data > 0)
             gather(found, gathering,
-                   sector_place(Area::sector_data, DifferenceKind::differs, k, in_data));
+                   sector_difference(Area::sector_data, DifferenceKind::differs, k, in_data));
     }
     // The sectors of the disk under another entry than their own, and
     // those of another disk, where the tool's image holds nothing.
@@ -192,7 +193,7 @@ void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8
                 differing_bytes(image.subspan(read.data_offset[k], kSectorSize), kFill);
             if (in_data > 0) {
                 gather(found, gathering,
-                       sector_place(Area::sector, DifferenceKind::differs, k, in_data));
+                       sector_difference(Area::sector, DifferenceKind::differs, k, in_data));
             }
         }
     }

@@ -23,7 +23,9 @@ namespace zolvane {
 // image's end.
 enum class DifferenceKind { differs, missing, twice, astray, other_disk, after_end };
 
-struct OutsidePlace {
+// A difference outside the payload, gathered by its place: a header's
+// field, or a run of sectors on one track.
+struct OutsideDifference {
     // header, sector_header, or a sector's data (sector or sector_data: the
     // boot track's, or beyond the raw image, by the sector's place)
     Area area = Area::beyond;
@@ -43,7 +45,7 @@ struct OutsidePlace {
 inline constexpr std::size_t kListedPlaces = 10;
 
 struct OutsideDifferences {
-    std::array<OutsidePlace, kListedPlaces> listed{};
+    std::array<OutsideDifference, kListedPlaces> listed{};
     std::size_t places = 0;  // all of them
     std::size_t bytes = 0;   // differing bytes outside the payload, all told
 };

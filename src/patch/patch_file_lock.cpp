@@ -9,7 +9,7 @@ namespace {
 // `name` opened again: the file the name gives now, or nullptr with the
 // system's reason in `reason`.
 std::FILE* opened_again(const char* name, InputTypes takes, int& reason) {
-    const InputFile again = open_for_reading(name, takes);
+    const OpenedForReading again = open_for_reading(name, takes);
     reason = again.reason;
     return again.stream;
 }

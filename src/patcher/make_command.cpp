@@ -73,7 +73,7 @@ int fail(const std::string& line) {
 
 // Opens `input`; why it cannot be read, if it cannot.
 std::optional<std::string> open_input(Input& input) {
-    const InputFile opened = open_for_reading(input.name, kPatcherInputTypes);
+    const OpenedForReading opened = open_for_reading(input.name, kPatcherInputTypes);
     if (opened.outcome == InputOutcome::wrong_type) {
         return printed("%s is not a regular file", input.name);
     }
@@ -184,7 +184,7 @@ std::string several_names_refusal(const std::string& output, std::uint64_t links
 // new file renamed over a device or a FIFO would put it out of the system's
 // reach, and a FIFO is not waited on).
 std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
-    const InputFile existing = open_for_reading(output.c_str(), InputTypes::regular_files);
+    const OpenedForReading existing = open_for_reading(output.c_str(), InputTypes::regular_files);
     if (existing.outcome == InputOutcome::wrong_type ||
         (existing.outcome == InputOutcome::cannot_open && stands_but_not_regular(output))) {
         return printed("%s is not a regular file; it is left as it is", output.c_str());

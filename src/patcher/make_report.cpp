@@ -31,7 +31,7 @@ using CellMarks = std::array<bool, kScreenCells>;
 // "track 2, records 1-16; track 5, record 3", ranges that never run across
 // a track, at most eight and a count of the rest.
 std::string sector_ranges(const SectorMarks& sectors) {
-    const std::vector<SectorRange> ranges = sector_ranges_of(sectors);
+    const std::vector<RecordRange> ranges = sector_ranges_of(sectors);
     std::string words;
     for (std::size_t i = 0; i < ranges.size() && i < kListedSectorRanges; ++i) {
         words += (i == 0 ? "" : "; ") + sector_range_words(ranges[i]);
@@ -89,7 +89,7 @@ void say_records(const char* name, const MadePayload& payload, const char* where
 
 }  // namespace
 
-std::string outside_words(const OutsidePlace& place) {
+std::string outside_words(const OutsideDifference& place) {
     const std::string bytes =
         place.bytes == 1 ? std::string("1 byte differs") : printed("%zu bytes differ", place.bytes);
     const std::string sectors =

@@ -19,7 +19,7 @@ namespace zolvane {
 
 // "track 0, records 2-3 (the boot track): 3 bytes differ; the boot track
 // comes from loader.bin, not from a patch record"
-std::string outside_words(const OutsidePlace& place);
+std::string outside_words(const OutsideDifference& place);
 
 // How the layout of `image`, of `size` bytes, that `read` found differs
 // from the tool's: "183472 bytes and 672 sectors, where it writes 174768
