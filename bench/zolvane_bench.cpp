@@ -277,7 +277,7 @@ void bm_apply_patch(benchmark::State& state) {
     InDirectory here(dir);
     ProgramImage image{};
     for (auto _ : state) {
-        std::FILE* in = open_for_reading("patch.bin", Takes::anything_readable).stream;
+        std::FILE* in = open_for_reading("patch.bin", InputTypes::anything_readable).stream;
         if (in == nullptr) {
             state.SkipWithError("cannot open patch.bin");
             break;

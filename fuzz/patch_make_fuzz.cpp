@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image[at] = changes[i + 3];
     }
 
-    static SectorsAsRead read;
+    static SectorsFound read;
     static Payload base;
     static Payload wanted;
     static PayloadRecords records;
@@ -194,14 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     take_payload(kind, image_of(made.images, kind), base);
     take_payload_as_read(image, read, base, wanted);
     make_payload_records(base, wanted, records);
-    if (read.as_written) {
+    if (read.in_tool_layout) {
         find_outside_differences(kind, image, image_of(made.images, kind), outside);
     } else {
         find_outside_differences_as_read(kind, image, read, image_of(made.images, kind), outside);
     }
     check(kind == ImageKind::d88
-              ? !read.as_written || (image_size == tool_size && read.sectors == 640)
-              : read.as_written == (image_size == tool_size),
+              ? !read.in_tool_layout || (image_size == tool_size && read.sectors == 640)
+              : read.in_tool_layout == (image_size == tool_size),
           "a layout misjudged");
     check(read.end <= image.size(), "read past the image's end");
 
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::equal(wanted.begin(), wanted.end(), made.program.begin() + kImageHeaderSize),
           "the records do not give the payload");
 
-    if (read.as_written && outside.places == 0) {
+    if (read.in_tool_layout && outside.places == 0) {
         static ImageSet again;
         compose_image(kind, {payload_of(made.program), &made.boot_track}, again);
         std::span<std::uint8_t> remade = image_of(again, kind);

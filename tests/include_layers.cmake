@@ -3,9 +3,10 @@
 # never include the checks or the verifier, nor the words that only the
 # companions share; the checks never include the tool's driver, nor the
 # patch room the checks or the verifier. The platform room, io, at the
-# bottom, is the only one that asks which system it is built for (_WIN32);
-# the rooms above it, and the sample generator in EXAMPLES_DIR, call its
-# plain functions.
+# bottom, is the only one that asks which system or compiler it is built
+# for (_WIN32, __MINGW32__, _MSC_VER, __linux__, __APPLE__, __unix__); the
+# rooms above it, and the sample generator in EXAMPLES_DIR, call its plain
+# functions and use its macros.
 #
 #   cmake -DSOURCE_DIR=<the src directory> [-DEXAMPLES_DIR=<examples>] -P include_layers.cmake
 
@@ -31,6 +32,7 @@ if(NOT sources)
   message(FATAL_ERROR "no sources in ${SOURCE_DIR}")
 endif()
 set(platform_room io)
+set(platform_macros "_WIN32|__MINGW32__|_MSC_VER|__linux__|__APPLE__|__unix__")
 set(failures "")
 foreach(source IN LISTS sources)
   string(REGEX MATCH "^[^/]+" room "${source}")
@@ -38,7 +40,7 @@ foreach(source IN LISTS sources)
     string(APPEND failures "\n  ${source}: room ${room} has no place among the layers")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} platform_lines REGEX "_WIN32")
+  file(STRINGS ${SOURCE_DIR}/${source} platform_lines REGEX "${platform_macros}")
   if(platform_lines AND NOT room STREQUAL platform_room)
     string(APPEND failures "\n  ${source}: asks for the platform outside ${platform_room}")
   endif()
@@ -56,7 +58,7 @@ endforeach()
 if(DEFINED EXAMPLES_DIR)
   file(GLOB examples RELATIVE ${EXAMPLES_DIR} ${EXAMPLES_DIR}/*.cpp)
   foreach(example IN LISTS examples)
-    file(STRINGS ${EXAMPLES_DIR}/${example} platform_lines REGEX "_WIN32")
+    file(STRINGS ${EXAMPLES_DIR}/${example} platform_lines REGEX "${platform_macros}")
     if(platform_lines)
       string(APPEND failures "\n  examples/${example}: asks for the platform outside ${platform_room}")
     endif()

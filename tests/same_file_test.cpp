@@ -15,7 +15,7 @@
 namespace zolvane {
 namespace {
 
-constexpr FileId kFile{FileKind::file, 40, 7};
+constexpr FileId kFile{FileIdKind::file, 40, 7};
 
 TEST(SameFile, Identities) {
     struct Case {
@@ -25,10 +25,13 @@ TEST(SameFile, Identities) {
     };
     const Case cases[] = {
         {"one device, one number", kFile, kFile, true},
-        {"the number on another file system", kFile, {FileKind::file, 41, 7}, false},
-        {"another number on the device", kFile, {FileKind::file, 40, 8}, false},
-        {"a disk and a file of the same numbers", kFile, {FileKind::block_device, 40, 7}, false},
-        {"one disk", {FileKind::block_device, 0, 0x801}, {FileKind::block_device, 0, 0x801}, true},
+        {"the number on another file system", kFile, {FileIdKind::file, 41, 7}, false},
+        {"another number on the device", kFile, {FileIdKind::file, 40, 8}, false},
+        {"a disk and a file of the same numbers", kFile, {FileIdKind::block_device, 40, 7}, false},
+        {"one disk",
+         {FileIdKind::block_device, 0, 0x801},
+         {FileIdKind::block_device, 0, 0x801},
+         true},
         {"a character device is no file", {}, {}, false},
         {"a character device and a file", {}, kFile, false},
     };
@@ -49,11 +52,11 @@ TEST(SameFile, IdentityOfAStat) {
         FileId id;
     };
     const Case cases[] = {
-        {"regular file", S_IFREG | 0644, {FileKind::file, 40, 7}},
-        {"directory", S_IFDIR | 0755, {FileKind::file, 40, 7}},
-        {"FIFO", S_IFIFO | 0600, {FileKind::file, 40, 7}},
+        {"regular file", S_IFREG | 0644, {FileIdKind::file, 40, 7}},
+        {"directory", S_IFDIR | 0755, {FileIdKind::file, 40, 7}},
+        {"FIFO", S_IFIFO | 0600, {FileIdKind::file, 40, 7}},
         {"character device", S_IFCHR | 0666, {}},
-        {"block device", S_IFBLK | 0660, {FileKind::block_device, 0, 0x801}},
+        {"block device", S_IFBLK | 0660, {FileIdKind::block_device, 0, 0x801}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +74,7 @@ TEST(SameFile, IdentityOfAStat) {
 #endif
 
 FileId file_number(std::uint64_t number) {
-    return {FileKind::file, 40, number};
+    return {FileIdKind::file, 40, number};
 }
 
 // The run's files, the program image and the loader opened (1 and 3), and
@@ -124,8 +127,20 @@ TEST(SameFile, ClashOfAFileJustOpened) {
         if (c.clash.with == ClashWith::run_file) {
             EXPECT_EQ(clash.other, c.clash.other);
         }
-        EXPECT_EQ(clash.quiet, c.clash.quiet);
+        EXPECT_EQ(clash.standard_error_too, c.clash.standard_error_too);
     }
+}
+
+// The inputs are not held against each other: the program image and the
+// patch may be one file. An output that is that file is named by the first
+// of them in the order given.
+TEST(SameFile, ClashWithTwoInputsThatAreOneFile) {
+    RunFiles files = opened_files(11);
+    files.ids[index_of(Role::patch)] = file_number(1);
+    constexpr Role kInputs[] = {Role::program, Role::patch, Role::loader};
+    constexpr Role kPatchFirst[] = {Role::patch, Role::program};
+    EXPECT_EQ(clash_of(files, file_number(1), kInputs).other, Role::program);
+    EXPECT_EQ(clash_of(files, file_number(1), kPatchFirst).other, Role::patch);
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ std::size_t record_at(std::size_t k) {
 }
 
 TEST(SectorsRead, EachImageAndItsLayouts) {
-    static SectorsAsRead read;
+    static SectorsFound read;
     struct Case {
         const char* what;
         ImageKind kind;
         Bytes image;
-        bool as_written;
+        bool in_tool_layout;
         std::size_t sectors;
         std::size_t end;
     };
@@ -57,7 +57,7 @@ TEST(SectorsRead, EachImageAndItsLayouts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         read_sectors(c.kind, c.image, read);
-        EXPECT_EQ(read.as_written, c.as_written);
+        EXPECT_EQ(read.in_tool_layout, c.in_tool_layout);
         EXPECT_EQ(read.sectors, c.sectors);
         EXPECT_EQ(read.end, c.end);
         EXPECT_EQ(std::ranges::count(read.found, 2), 0);
@@ -78,9 +78,9 @@ TEST(SectorsRead, EachImageAndItsLayouts) {
 TEST(SectorsRead, ASectorMissingAndOneFoundTwice) {
     Bytes image = d88();
     image.at(record_at(17) + 2) = 3;  // R of track 1, record 2 says 3
-    static SectorsAsRead read;
+    static SectorsFound read;
     read_sectors(ImageKind::d88, image, read);
-    EXPECT_FALSE(read.as_written);
+    EXPECT_FALSE(read.in_tool_layout);
     EXPECT_EQ(read.found[17], 0);
     EXPECT_EQ(read.found[18], 2);
     EXPECT_EQ(read.header_offset[18], record_at(17));  // the first found
@@ -95,7 +95,7 @@ TEST(SectorsRead, ASectorFoundThreeTimes) {
     Bytes image = d88();
     image.at(record_at(17) + 2) = 4;  // R of track 1, records 2 and 3 say 4
     image.at(record_at(18) + 2) = 4;
-    static SectorsAsRead read;
+    static SectorsFound read;
     read_sectors(ImageKind::d88, image, read);
     EXPECT_EQ(read.found[19], 2);
     EXPECT_EQ(read.header_offset[19], record_at(17));
@@ -108,9 +108,9 @@ TEST(SectorsRead, ASectorFoundThreeTimes) {
 TEST(SectorsRead, SectorsUnderAnotherTracksEntry) {
     Bytes image = d88();
     std::swap_ranges(image.begin() + 40, image.begin() + 44, image.begin() + 48);
-    static SectorsAsRead read;
+    static SectorsFound read;
     read_sectors(ImageKind::d88, image, read);
-    EXPECT_FALSE(read.as_written);
+    EXPECT_FALSE(read.in_tool_layout);
     EXPECT_EQ(read.sectors, 640u);
     for (const std::size_t k : {16u, 31u, 32u, 47u}) {
         SCOPED_TRACE(k);
@@ -128,7 +128,7 @@ TEST(SectorsRead, SectorsUnderAnotherTracksEntry) {
     Bytes both_sides = d88();
     std::copy_n(both_sides.begin() + 40, 4, both_sides.begin() + 36);
     read_sectors(ImageKind::d88, both_sides, read);
-    EXPECT_FALSE(read.as_written);
+    EXPECT_FALSE(read.in_tool_layout);
     EXPECT_EQ(read.found[16], 1);
     EXPECT_EQ(read.astray[16], 1);
     EXPECT_EQ(read.header_offset[16], record_at(16));
@@ -138,7 +138,7 @@ TEST(SectorsRead, SectorsUnderAnotherTracksEntry) {
 // little: a last sector that the file's end cuts, read up to that end and
 // no further; a track left out of the table, in a file of the tool's size.
 TEST(SectorsRead, ImagesCutOrShortOfATrack) {
-    static SectorsAsRead read;
+    static SectorsFound read;
     struct Case {
         const char* what;
         Bytes image;
@@ -158,7 +158,7 @@ TEST(SectorsRead, ImagesCutOrShortOfATrack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         read_sectors(ImageKind::d88, c.image, read);
-        EXPECT_FALSE(read.as_written);
+        EXPECT_FALSE(read.in_tool_layout);
         EXPECT_EQ(read.sectors, c.sectors);
         EXPECT_EQ(read.end, c.end);
         EXPECT_EQ(read.found[639], c.found_last);

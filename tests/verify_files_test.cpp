@@ -385,6 +385,31 @@ TEST(VerifyFiles, ImageThatIsTheSameFileAsAnInput) {
     }
 }
 
+// An image that is the same file as an image before it, which the tool
+// would write it onto: the verifier names the first such clash in the
+// tool's order, in the tool's words, as the tool says it.
+TEST(VerifyFiles, ImageThatIsTheSameFileAsAnImageBeforeIt) {
+    struct Case {
+        const char* image;
+        const char* before;  // the image it is linked to
+    };
+    const Case cases[] = {{"zolvane.dsk", "zolvane2.p6"}, {"zolvane.d88", "zolvane.dsk"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        test::ToolRun tool;
+        test::make_good_run(tool);
+        fs::remove(tool.work / c.image);
+        fs::create_hard_link(tool.work / c.before, tool.work / c.image);
+        const std::string line = std::string(c.image) + " is the same file as " + c.before;
+        const Json json = test::parse_json(test::run_verify(tool.work, {"--json"}).out);
+        EXPECT_EQ(json.at("status").get<std::int64_t>(), 1);
+        EXPECT_EQ(json.at("up_to_date").at("summary").get<std::string>(), line);
+        const auto tool_run = tool.run();
+        EXPECT_EQ(tool_run.status, 1);
+        EXPECT_EQ(tool_run.out, test::lines_starting(tool_run.out, "output to ") + line + "\n");
+    }
+}
+
 // A directory that cannot be searched, a loop of links or one without the
 // permission, is the directory's error, as one that does not exist.
 TEST(VerifyFiles, DirectoryThatCannotBeSearched) {

@@ -9,16 +9,17 @@
 
 #include "checks/agreement.hpp"
 #include "checks/held_file.hpp"
+#include "checks/input_unreadable.hpp"
 #include "checks/own_checks.hpp"
-#include "checks/pipeline_words.hpp"
 #include "checks/structure_checks.hpp"
-#include "checks/tool_words.hpp"
 #include "checks/up_to_date.hpp"
 #include "convert/patch_writes.hpp"
 #include "io/file_names.hpp"
 #include "io/file_time.hpp"
 #include "io/same_file.hpp"
 #include "media/image_formats.hpp"
+#include "pipeline/record_lines.hpp"
+#include "pipeline/same_file_line.hpp"
 #include "words/printed.hpp"
 
 namespace zolvane {
@@ -134,7 +135,7 @@ std::string either(const std::vector<const char*>& names) {
 
 // Makes the images from the opened inputs in `made`, where they are all
 // there, and gives why not where they are not (or sets the patch failure).
-std::string make_from_inputs(const std::array<CheckedFile, 3>& inputs, Report& report,
+std::string make_from_inputs(const std::array<FileToCheck, 3>& inputs, Report& report,
                              PipelineImages& made) {
     std::vector<const char*> absent;
     std::vector<const char*> unreadable;
@@ -172,18 +173,22 @@ std::string make_from_inputs(const std::array<CheckedFile, 3>& inputs, Report& r
 // What the tool would refuse here, as it says it, or nothing: an image that
 // is the same file as an input or an image written before it, which the
 // tool would write onto (its first such clash, in the order it opens them).
-std::string clash_of_files(const std::array<CheckedFile, 3>& inputs,
-                           const std::array<CheckedFile, kImageKinds>& images) {
+std::string clash_of_files(const std::array<FileToCheck, 3>& inputs,
+                           const std::array<FileToCheck, kImageKinds>& images) {
+    std::array<FileId, 3 + kImageKinds> run_files{};  // in the order the tool takes them
+    std::ranges::transform(inputs, run_files.begin(), &FileToCheck::id);
+    std::ranges::transform(images, run_files.begin() + inputs.size(), &FileToCheck::id);
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].stream == nullptr) continue;
-        const CheckedFile* clash = nullptr;
-        for (const CheckedFile& input : inputs) {
-            if (clash == nullptr && same_file(images[i].id, input.id)) clash = &input;
+        const std::optional<std::size_t> onto =
+            written_onto(images[i].id, std::span(run_files).first(inputs.size() + i));
+        if (onto) {
+            const FileToCheck& other =
+                *onto < inputs.size() ? inputs[*onto] : images[*onto - inputs.size()];
+            MessageLine line{};
+            format_same_file(line, images[i].report.name, other.report.name);
+            return line.data();
         }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (clash == nullptr && same_file(images[i].id, images[j].id)) clash = &images[j];
-        }
-        if (clash != nullptr) return same_file_words(images[i].report.name, clash->report.name);
     }
     return {};
 }
@@ -232,13 +237,13 @@ void check_up_to_date(const HeldImages& held, const PipelineImages& made, const 
 // file writes (the patch file read once more for them, only then), and the
 // inputs the payload is made from that were written after the image was.
 // All of them still open.
-void judge_undoing(const std::array<CheckedFile, kImageKinds>& images,
-                   std::array<CheckedFile, 3>& inputs, const HeldImages& held,
+void judge_undoing(const std::array<FileToCheck, kImageKinds>& images,
+                   std::array<FileToCheck, 3>& inputs, const HeldImages& held,
                    const PipelineImages& made, Report& report) {
     static PatchReader reader;
     static PatchWrites writes;
     bool read = false;
-    CheckedFile& patch = inputs[1];
+    FileToCheck& patch = inputs[1];
     for (std::size_t i = 0; i < held.size(); ++i) {
         ImageReport& image = report.images[i];
         if (!image.payload_differs_as_read) continue;
@@ -312,11 +317,11 @@ Report check_directory(const std::filesystem::path& dir, const std::string& show
     report.directory_problem = directory_problem(dir);
     if (!report.directory_problem.empty()) return report;
     // Each file is judged as it is once open, and read from that open file.
-    std::array<CheckedFile, kImageKinds> images;
-    std::array<CheckedFile, 3> inputs;
+    std::array<FileToCheck, kImageKinds> images;
+    std::array<FileToCheck, 3> inputs;
     const auto close_all = [&] {
-        for (CheckedFile& file : images) close_checked(file);
-        for (CheckedFile& file : inputs) close_checked(file);
+        for (FileToCheck& file : images) close_checked(file);
+        for (FileToCheck& file : inputs) close_checked(file);
     };
     bool any = false;
     for (std::size_t i = 0; i < images.size(); ++i) {

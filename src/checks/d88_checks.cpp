@@ -15,7 +15,7 @@ namespace zolvane {
 
 namespace {
 
-Place d88_place(std::uint64_t offset) {
+FindingPlace d88_place(std::uint64_t offset) {
     return image_place(ImageKind::d88, offset);
 }
 

@@ -45,7 +45,7 @@ bool same_header(std::span<const std::uint8_t> held, std::size_t at,
 // track: the first missing after the last one found before it on the walk
 // (or else the first missing at all), so that it marks where it stands.
 std::array<bool, kDiskSectors> stray_headers(std::span<const std::uint8_t> image,
-                                             const SectorsAsRead& read) {
+                                             const SectorsFound& read) {
     std::array<bool, kDiskSectors> strays{};
     std::array<bool, kDiskSectors> seen{};
     D88Walk walk;
@@ -84,7 +84,7 @@ std::array<bool, kDiskSectors> stray_headers(std::span<const std::uint8_t> image
 // track's sectors, though some not at their own: the track's records in
 // another order, each place holding a whole sector of the track, whose
 // header and data a comparison in place finds changed.
-bool reordered_in_place(const SectorsAsRead& read, std::size_t track) {
+bool reordered_in_place(const SectorsFound& read, std::size_t track) {
     std::array<bool, kSectorsPerTrack> taken{};
     bool moved = false;
     const std::size_t first = track * kSectorsPerTrack;
@@ -106,8 +106,8 @@ DiskMap disk_map(ImageKind kind, std::span<const std::uint8_t> held,
     DiskMap map;
     map.kind = kind;
     map.compared = !made.empty();
-    static SectorsAsRead read;
-    static SectorsAsRead made_read;
+    static SectorsFound read;
+    static SectorsFound made_read;
     read_sectors(kind, held, read);
     read_sectors(kind, made, made_read);
     const ImageFormat& format = image_format(kind);

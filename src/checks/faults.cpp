@@ -12,11 +12,11 @@ Fault size_fault(std::uint64_t size, std::uint64_t want) {
             size, want};
 }
 
-Fault byte_fault(const Place& place, std::uint8_t found, std::uint8_t want) {
+Fault byte_fault(const FindingPlace& place, std::uint8_t found, std::uint8_t want) {
     return {place, hex_byte(found) + ", want " + hex_byte(want), found, want};
 }
 
-Fault number_fault(const Place& place, std::uint64_t found, std::uint64_t want,
+Fault number_fault(const FindingPlace& place, std::uint64_t found, std::uint64_t want,
                    const std::string& more) {
     return {place,
             printed("%llu, want %llu", static_cast<unsigned long long>(found),

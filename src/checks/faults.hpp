@@ -13,10 +13,10 @@ namespace zolvane {
 Fault size_fault(std::uint64_t size, std::uint64_t want);
 
 // "0x01, want 0x00"
-Fault byte_fault(const Place& place, std::uint8_t found, std::uint8_t want);
+Fault byte_fault(const FindingPlace& place, std::uint8_t found, std::uint8_t want);
 
 // "4096, want 16", and `more` after it.
-Fault number_fault(const Place& place, std::uint64_t found, std::uint64_t want,
+Fault number_fault(const FindingPlace& place, std::uint64_t found, std::uint64_t want,
                    const std::string& more = {});
 
 }  // namespace zolvane

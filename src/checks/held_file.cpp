@@ -6,7 +6,7 @@
 #include "io/file_name.hpp"
 #include "io/input_file.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 
@@ -14,7 +14,7 @@ namespace {
 
 bool watching = false;
 WatchedStreams streams;
-Takes taken = Takes::regular_files;
+InputTypes taken = InputTypes::regular_files;
 
 // A device or a pipe may never end, or never give a byte.
 const char* problem_of_kind(bool directory) {
@@ -57,12 +57,12 @@ std::string path_words(const std::filesystem::path& dir, const char* name) {
     return {path.begin(), path.end()};
 }
 
-CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
-    CheckedFile file;
+FileToCheck open_checked(const std::filesystem::path& dir, const char* name) {
+    FileToCheck file;
     file.report.name = name;
     const std::filesystem::path path = dir / path_of(name);
     const std::string system = system_name(path);
-    const InputFile input = open_for_reading(system.c_str(), taken);
+    const OpenedForReading input = open_for_reading(system.c_str(), taken);
     if (input.outcome == InputOutcome::cannot_open) {
         // A file that this reader may not open may still take a writer's
         // bytes: as its name leads.
@@ -76,7 +76,7 @@ CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
     }
     if (watching) note_run_file(streams, input.file.id, shown_name(path_words(dir, name)));
     file.report.state = FileState::unreadable;
-    if (input.outcome == InputOutcome::not_taken) {
+    if (input.outcome == InputOutcome::wrong_type) {
         file.report.problem = problem_of_kind(input.type == FileType::directory);
         return file;
     }
@@ -90,12 +90,12 @@ CheckedFile open_checked(const std::filesystem::path& dir, const char* name) {
     return file;
 }
 
-void close_checked(CheckedFile& file) {
+void close_checked(FileToCheck& file) {
     if (file.stream != nullptr) std::fclose(file.stream);
     file.stream = nullptr;
 }
 
-HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room) {
+HeldFile hold_opened(FileToCheck& file, std::span<std::uint8_t> room) {
     HeldFile held{file.report, {}};
     if (file.stream == nullptr) return held;
     const bool whole = file.report.size <= room.size();
@@ -119,7 +119,7 @@ HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room) {
     return held;
 }
 
-void take_inputs(Takes takes) {
+void take_inputs(InputTypes takes) {
     taken = takes;
 }
 

@@ -18,11 +18,12 @@
 
 namespace zolvane {
 
-// A file of a directory, opened for reading. Held: a regular file, its size
-// and identity as the open file tells them, and `stream` open on it,
-// unbuffered. Otherwise absent, or unreadable with the reason (a directory,
-// a device or a pipe, a link to nothing, no permission), and no stream.
-struct CheckedFile {
+// A file of a directory, opened for the checks, before it is read. Held:
+// a regular file, its size and identity as the open file tells them, and
+// `stream` open on it, unbuffered. Otherwise absent, or unreadable with the
+// reason (a directory, a device or a pipe, a link to nothing, no
+// permission), and no stream.
+struct FileToCheck {
     FileReport report;
     std::FILE* stream = nullptr;
     FileId id;
@@ -35,12 +36,13 @@ std::string path_words(const std::filesystem::path& dir, const char* name);
 
 // Opens `name` in `dir` without waiting: a pipe or a device that would
 // block the open is let go as soon as it is seen not to be a regular file.
-CheckedFile open_checked(const std::filesystem::path& dir, const char* name);
+FileToCheck open_checked(const std::filesystem::path& dir, const char* name);
 
 // Closes the stream of `file`, if it has one. Read only: nothing of it is
 // lost on a failed close.
-void close_checked(CheckedFile& file);
+void close_checked(FileToCheck& file);
 
+// What a check holds of a file: its report and its first bytes.
 struct HeldFile {
     FileReport report;
     std::span<const std::uint8_t> bytes;  // its first bytes: all of it, or as many as there is room
@@ -51,12 +53,12 @@ struct HeldFile {
 // that grew since its size was taken. A file that cannot be read, or that
 // is not as long as its size said, is unreadable, with the reason, and
 // holds no bytes. Leaves the stream open.
-HeldFile hold_opened(CheckedFile& file, std::span<std::uint8_t> room);
+HeldFile hold_opened(FileToCheck& file, std::span<std::uint8_t> room);
 
 // What open_checked() takes from now on, as the program says: regular files
 // only until then. A file of another type is unreadable, "not a regular
 // file" (or "a directory, not a file").
-void take_inputs(Takes takes);
+void take_inputs(InputTypes takes);
 
 // From now on, each file that open_checked() opens in this process is
 // compared with standard output and error as they are now, and noted by

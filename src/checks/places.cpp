@@ -8,7 +8,7 @@ namespace zolvane {
 
 namespace {
 
-void set_payload_offset(Place& place, std::size_t payload_offset) {
+void set_payload_offset(FindingPlace& place, std::size_t payload_offset) {
     place.payload_offset = payload_offset;
     if (const std::optional<ScreenByte> screen = finished_screen_byte(payload_offset)) {
         place.attribute = screen->attribute;
@@ -17,22 +17,22 @@ void set_payload_offset(Place& place, std::size_t payload_offset) {
 }
 
 // Track and record of disk sector `sector`, in disk order.
-void set_sector(Place& place, std::size_t sector) {
+void set_sector(FindingPlace& place, std::size_t sector) {
     const SectorAddress address = sector_address(sector);
     place.track = address.track;
     place.record = address.record;
 }
 
 // "track 1, record 2", the sector the place lies in.
-std::string sector_words(const Place& place) {
+std::string sector_words(const FindingPlace& place) {
     return sector_range_words({*place.track, *place.record, *place.record});
 }
 
 }  // namespace
 
-Place image_place(ImageKind kind, std::uint64_t offset) {
+FindingPlace image_place(ImageKind kind, std::uint64_t offset) {
     const Location at = locate_offset(kind, offset);
-    Place place;
+    FindingPlace place;
     place.offset = offset;
     place.area = at.area;
     switch (at.area) {
@@ -62,14 +62,14 @@ Place image_place(ImageKind kind, std::uint64_t offset) {
     return place;
 }
 
-Place end_place(std::uint64_t size, std::uint64_t image_size) {
-    Place place;
+FindingPlace end_place(std::uint64_t size, std::uint64_t image_size) {
+    FindingPlace place;
     place.offset = size < image_size ? size : image_size;
     place.area = Area::file;
     return place;
 }
 
-std::string place_words(const Place& place) {
+std::string place_words(const FindingPlace& place) {
     if (place.area == Area::file) return {};
     std::string words;
     switch (place.area) {

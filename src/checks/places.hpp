@@ -10,14 +10,14 @@
 
 namespace zolvane {
 
-Place image_place(ImageKind kind, std::uint64_t offset);
+FindingPlace image_place(ImageKind kind, std::uint64_t offset);
 
 // The place where a file of `size` bytes ends, for a size that is not the
 // image's: the first byte missing, or the first one too many.
-Place end_place(std::uint64_t size, std::uint64_t image_size);
+FindingPlace end_place(std::uint64_t size, std::uint64_t image_size);
 
 // "byte 5042 (track 1, record 1, sector header, R)"; empty for the file as
 // a whole.
-std::string place_words(const Place& place);
+std::string place_words(const FindingPlace& place);
 
 }  // namespace zolvane

@@ -2,7 +2,7 @@
 
 #include "checks/held_file.hpp"
 #include "io/file_name.hpp"
-#include "words/json_writer.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

@@ -19,7 +19,7 @@ namespace zolvane {
 
 // Where a finding lies: always the file offset, and what lies there as far
 // as it applies.
-struct Place {
+struct FindingPlace {
     std::uint64_t offset = 0;
     Area area = Area::file;
     std::string field;                  // a named field: "write protect", "R"
@@ -36,7 +36,7 @@ struct Place {
 };
 
 struct Fault {
-    Place place;
+    FindingPlace place;
     std::string text;  // what lies there and what should, in words
     std::optional<std::uint64_t> found;
     std::optional<std::uint64_t> expected;
@@ -56,7 +56,7 @@ struct Check {
     std::uint64_t fault_count = 0;  // all of them; bytes where a check compares bytes
     std::string with;               // agreement: the other image
     std::optional<std::uint64_t> differing_sectors;
-    std::vector<SectorRange> sector_ranges;  // up to date: the differing sectors
+    std::vector<RecordRange> sector_ranges;  // up to date: the differing sectors
     bool header_differs = false;             // up to date: the D88 image's header
 };
 

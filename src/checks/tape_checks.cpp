@@ -15,7 +15,7 @@ namespace zolvane {
 
 namespace {
 
-Place tape_place(std::uint64_t offset) {
+FindingPlace tape_place(std::uint64_t offset) {
     return image_place(ImageKind::tape, offset);
 }
 

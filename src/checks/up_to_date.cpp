@@ -25,8 +25,8 @@ std::optional<std::size_t> sector_of(ImageKind kind, std::size_t at) {
 // The place of byte `at` of `held`, an image of `kind`; for the data of a
 // D88 sector whose header gives another track or record than its place,
 // both.
-Place place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t at) {
-    Place place = image_place(kind, at);
+FindingPlace place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t at) {
+    FindingPlace place = image_place(kind, at);
     if (place.area != Area::sector_data || !place.track || !place.record) return place;
     const std::size_t header = d88_record_offset(sector_index(*place.track, *place.record));
     if (header + kD88SectorHeaderSize > held.size()) return place;
@@ -39,16 +39,16 @@ Place place_in(ImageKind kind, std::span<const std::uint8_t> held, std::size_t a
     return place;
 }
 
-bool whole_track(const SectorRange& range) {
+bool whole_track(const RecordRange& range) {
     return range.first == kFirstRecord && range.last == kFirstRecord + kSectorsPerTrack - 1;
 }
 
 }  // namespace
 
-std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size_t listed) {
+std::string sector_range_words(const std::vector<RecordRange>& ranges, std::size_t listed) {
     std::vector<std::string> items;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const SectorRange& range = ranges[i];
+        const RecordRange& range = ranges[i];
         // Whole tracks one after another read as one item.
         std::size_t last = i;
         while (whole_track(ranges[last]) && last + 1 < ranges.size() &&
@@ -177,8 +177,8 @@ namespace {
 template <typename Differing>
 void each_payload_difference(ImageKind kind, std::span<const std::uint8_t> image,
                              std::span<const std::uint8_t> made, Differing differing) {
-    static SectorsAsRead read;
-    static SectorsAsRead made_read;
+    static SectorsFound read;
+    static SectorsFound made_read;
     read_sectors(kind, image, read);
     read_sectors(kind, made, made_read);
     for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {

@@ -37,6 +37,6 @@ void count_payload_differences(ImageKind kind, std::span<const std::uint8_t> ima
 
 // "track 10, records 1-3; tracks 12-39", at most `listed` of them and a
 // count of the rest.
-std::string sector_range_words(const std::vector<SectorRange>& ranges, std::size_t listed);
+std::string sector_range_words(const std::vector<RecordRange>& ranges, std::size_t listed);
 
 }  // namespace zolvane

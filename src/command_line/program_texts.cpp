@@ -1,7 +1,7 @@
 #include "command_line/program_texts.hpp"
 
 #include "about/project_texts.hpp"
-#include "words/json_writer.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

@@ -7,6 +7,7 @@
 
 #include "about/project_texts.hpp"
 #include "pipeline/record_lines.hpp"
+#include "pipeline/same_file_line.hpp"
 
 namespace zolvane {
 
@@ -15,11 +16,6 @@ namespace {
 [[noreturn]] void stop() {
     std::exit(kExitFailure);
 }
-
-// clang-format off
-void format_same_file(std::span<char> line, const char* name, const char* other)
-    { std::snprintf(line.data(), line.size(), "%s is the same file as %s", name, other); }
-// clang-format on
 
 [[noreturn]] void stop_with(const MessageLine& line) {
     std::printf("%s\n", line.data());
@@ -118,12 +114,12 @@ void fail_disk_full()                                   { std::printf("disk full
 void fail_changed_before_read_back(const char* name)    { std::printf("%s changed before it was read back\n", name); stop(); }
 void fail_same_file(const char* name, const char* other)
     { MessageLine line; format_same_file(line, name, other); stop_with(line); }
-void fail_standard_output_same_file(const char* name, bool quiet)
-    { if (!quiet) std::fprintf(stderr, "standard output is the same file as %s\n", name); stop(); }
+void fail_standard_output_same_file(const char* name, bool standard_error_unsafe)
+    { if (!standard_error_unsafe) std::fprintf(stderr, "standard output is the same file as %s\n", name); stop(); }
 void fail_standard_error_same_file(const char* name)
     { std::printf("standard error is the same file as %s\n", name); stop(); }
-void fail_standard_output_unknown(bool quiet)
-    { if (!quiet) std::fprintf(stderr, "cannot tell which file standard output is\n"); stop(); }
+void fail_standard_output_unknown(bool standard_error_unsafe)
+    { if (!standard_error_unsafe) std::fprintf(stderr, "cannot tell which file standard output is\n"); stop(); }
 void fail_standard_error_unknown()
     { std::printf("cannot tell which file standard error is\n"); stop(); }
 void fail_patch_does_not_fit(long long offset, const char* name)

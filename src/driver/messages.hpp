@@ -39,15 +39,15 @@ void report_output(const char* name);
 // `name` would be written onto `other`, one of the run's own files.
 [[noreturn]] void fail_same_file(const char* name, const char* other);
 // Standard output is `name`, one of the run's files: nothing more is written
-// to it, and the line goes to standard error, unless `quiet` (standard error
-// is one of the run's files too).
-[[noreturn]] void fail_standard_output_same_file(const char* name, bool quiet);
+// to it, and the line goes to standard error, unless `standard_error_unsafe`
+// (standard error is, or may be, one of the run's files too).
+[[noreturn]] void fail_standard_output_same_file(const char* name, bool standard_error_unsafe);
 // Standard error is `name`, one of the run's files; standard output is not.
 [[noreturn]] void fail_standard_error_same_file(const char* name);
 // Standard output is a file the system will not identify: it may be one of
 // the run's files, so it is written nothing; said on standard error, unless
-// `quiet` (standard error may be one too).
-[[noreturn]] void fail_standard_output_unknown(bool quiet);
+// `standard_error_unsafe` (as above).
+[[noreturn]] void fail_standard_output_unknown(bool standard_error_unsafe);
 // Standard error is such a file; standard output is not.
 [[noreturn]] void fail_standard_error_unknown();
 // `offset` is where the record starts in the patch file, counted from 0.

@@ -1,5 +1,7 @@
 #include "driver/run_files.hpp"
 
+#include <optional>
+
 #include "driver/messages.hpp"
 #include "io/stream_files.hpp"
 
@@ -12,8 +14,8 @@ void start_run(RunFiles& files) {
     files.standard_error = streams.error.id;
     const bool output_told = streams.output.told;
     const bool error_told = streams.error.told;
-    if (output_told && error_told && streams.output.id.kind == FileKind::none &&
-        streams.error.id.kind == FileKind::none) {
+    if (output_told && error_told && streams.output.id.kind == FileIdKind::none &&
+        streams.error.id.kind == FileIdKind::none) {
         return;
     }
     for (const Role role : kRoles) {
@@ -32,8 +34,11 @@ void start_run(RunFiles& files) {
 }
 
 Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> others) {
-    for (const Role other : others) {
-        if (same_file(id, files.ids[index_of(other)])) return {ClashWith::run_file, other, false};
+    std::array<FileId, kRoleCount> before{};
+    for (std::size_t i = 0; i < others.size(); ++i) before[i] = files.ids[index_of(others[i])];
+    if (const std::optional<std::size_t> onto =
+            written_onto(id, std::span(before).first(others.size()))) {
+        return {ClashWith::run_file, others[*onto], false};
     }
     if (same_file(id, files.standard_output)) {
         return {ClashWith::standard_output, Role::program, same_file(id, files.standard_error)};
@@ -45,7 +50,7 @@ Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> ot
 
 void fail_clash(Role role, const Clash& clash) {
     if (clash.with == ClashWith::standard_output) {
-        fail_standard_output_same_file(name_of(role), clash.quiet);
+        fail_standard_output_same_file(name_of(role), clash.standard_error_too);
     }
     if (clash.with == ClashWith::standard_error) fail_standard_error_same_file(name_of(role));
     fail_same_file(name_of(role), name_of(clash.other));

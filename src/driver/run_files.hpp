@@ -91,8 +91,8 @@ void start_run(RunFiles& files);
 enum class ClashWith : std::uint8_t { nothing, run_file, standard_output, standard_error };
 struct Clash {
     ClashWith with = ClashWith::nothing;
-    Role other = Role::program;  // with a run file: which
-    bool quiet = false;          // with standard output: standard error is the file too
+    Role other = Role::program;       // with a run file: which
+    bool standard_error_too = false;  // with standard output: standard error is the file too
 };
 Clash clash_of(const RunFiles& files, const FileId& id, std::span<const Role> others);
 

@@ -9,11 +9,12 @@ namespace zolvane {
 namespace {
 
 // The tool reads what comes, a FIFO's bytes too, as its user hands them.
-constexpr Takes kToolTakes = Takes::anything_readable;
+constexpr InputTypes kToolInputTypes = InputTypes::anything_readable;
 
 // Takes the identity of `in`, just opened for `role`, and checks it against
 // `others` and the standard streams.
-void admit_input(RunFiles& files, Role role, const InputFile& input, std::span<const Role> others) {
+void admit_input(RunFiles& files, Role role, const OpenedForReading& input,
+                 std::span<const Role> others) {
     const Clash clash = clash_of(files, input.file.id, others);
     if (clash.with != ClashWith::nothing) {
         std::fclose(input.stream);
@@ -25,14 +26,14 @@ void admit_input(RunFiles& files, Role role, const InputFile& input, std::span<c
 }  // namespace
 
 std::FILE* open_input(RunFiles& files, Role role, std::span<const Role> written) {
-    const InputFile input = open_for_reading(name_of(role), kToolTakes);
+    const OpenedForReading input = open_for_reading(name_of(role), kToolInputTypes);
     if (input.outcome != InputOutcome::opened) fail_open_for_reading(name_of(role));
     admit_input(files, role, input, written);
     return input.stream;
 }
 
 std::FILE* open_input_early(RunFiles& files, Role role) {
-    const InputFile input = open_for_reading(name_of(role), kToolTakes);
+    const OpenedForReading input = open_for_reading(name_of(role), kToolInputTypes);
     if (input.outcome == InputOutcome::opened) admit_input(files, role, input, {});
     return input.stream;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Windows never waits on an open for reading. A directory does not open
 // so there: the C library says EACCES.
-int open_descriptor(const char* name, Takes /*takes*/) {
+int open_descriptor(const char* name, InputTypes /*takes*/) {
     return _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
@@ -39,7 +39,7 @@ FileType type_of(unsigned mode) {
 
 // The descriptor's type and size, and its identity, which the system may
 // not tell.
-bool inspect(int fd, InputFile& input) {
+bool inspect(int fd, OpenedForReading& input) {
     struct _stat64 status {};
     if (_fstat64(fd, &status) != 0) return false;
     input.type = type_of(static_cast<unsigned>(status.st_mode));
@@ -51,7 +51,7 @@ bool inspect(int fd, InputFile& input) {
     return false;
 }
 
-std::FILE* read_stream_of(int fd, Takes /*takes*/) {
+std::FILE* read_stream_of(int fd, InputTypes /*takes*/) {
     return _fdopen(fd, "rb");
 }
 
@@ -90,8 +90,8 @@ namespace {
 // Regular files only: without waiting, as opening a FIFO waits for a
 // writer and a device may wait for its medium. Nor does a terminal become
 // the process's own.
-int open_descriptor(const char* name, Takes takes) {
-    const int waiting = takes == Takes::regular_files ? O_NONBLOCK : 0;
+int open_descriptor(const char* name, InputTypes takes) {
+    const int waiting = takes == InputTypes::regular_files ? O_NONBLOCK : 0;
     return open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | waiting);
 }
 
@@ -103,7 +103,7 @@ FileType type_of(mode_t mode) {
     return FileType::other;
 }
 
-bool inspect(int fd, InputFile& input) {
+bool inspect(int fd, OpenedForReading& input) {
     struct stat status {};
     if (fstat(fd, &status) != 0) return false;
     input.type = type_of(status.st_mode);
@@ -119,8 +119,8 @@ bool inspect(int fd, InputFile& input) {
 }
 
 // A regular file, once seen to be one, is read as any reader reads it.
-std::FILE* read_stream_of(int fd, Takes takes) {
-    if (takes == Takes::regular_files) {
+std::FILE* read_stream_of(int fd, InputTypes takes) {
+    if (takes == InputTypes::regular_files) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return nullptr;
     }
@@ -164,8 +164,8 @@ std::uint64_t next_data(std::FILE* in, std::uint64_t offset, std::uint64_t size)
 
 namespace zolvane {
 
-InputFile open_for_reading(const char* name, Takes takes) {
-    InputFile input;
+OpenedForReading open_for_reading(const char* name, InputTypes takes) {
+    OpenedForReading input;
     const int fd = open_descriptor(name, takes);
     if (fd == -1) {
         input.reason = errno;
@@ -177,9 +177,9 @@ InputFile open_for_reading(const char* name, Takes takes) {
         close_descriptor(fd);
         return input;
     }
-    if (takes == Takes::regular_files && input.type != FileType::regular) {
+    if (takes == InputTypes::regular_files && input.type != FileType::regular) {
         close_descriptor(fd);
-        input.outcome = InputOutcome::not_taken;
+        input.outcome = InputOutcome::wrong_type;
         return input;
     }
     input.stream = read_stream_of(fd, takes);

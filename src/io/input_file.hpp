@@ -13,23 +13,25 @@
 
 namespace zolvane {
 
-// What a program takes as an input. A FIFO or a device may never end, or
-// never give a byte: a program that reads a file by its size takes regular
-// files only, and is never kept waiting by the open (POSIX opens without
-// blocking, and makes a regular file a blocking one once it is seen to be
-// one). A program that reads what comes takes whatever opens for reading,
-// a FIFO waited on as any reader waits.
-enum class Takes : std::uint8_t { regular_files, anything_readable };
+// Which types of file a program takes as an input. A FIFO or a device may
+// never end, or never give a byte: a program that reads a file by its size
+// takes regular files only, and is never kept waiting by the open (POSIX
+// opens without blocking, and makes a regular file a blocking one once it
+// is seen to be one). A program that reads what comes takes whatever opens
+// for reading, a FIFO waited on as any reader waits.
+enum class InputTypes : std::uint8_t { regular_files, anything_readable };
 
 enum class FileType : std::uint8_t { regular, fifo, device, directory, other };
 
 enum class InputOutcome : std::uint8_t {
     opened,       // `stream` is open on it, binary, with stdio's own buffer
     cannot_open,  // the system would not open it, or tell what it is: `reason`
-    not_taken,    // it opened, but is a `type` the program does not take; closed again
+    wrong_type,   // it opened, but is a `type` the program does not take; closed again
 };
 
-struct InputFile {
+// What opening a file for reading gave: the open stream and what the file
+// is, or why not.
+struct OpenedForReading {
     InputOutcome outcome = InputOutcome::cannot_open;
     std::FILE* stream = nullptr;
     FileType type = FileType::other;
@@ -44,7 +46,7 @@ struct InputFile {
 
 // Opens `name` (in the programs' code page, see file_name.hpp) for reading,
 // as `takes` says. Never gives a stream of a type it does not take.
-InputFile open_for_reading(const char* name, Takes takes);
+OpenedForReading open_for_reading(const char* name, InputTypes takes);
 
 // The C library's words for error number `reason`, as strerror() gives
 // them: "No such file or directory", "Permission denied", the same on

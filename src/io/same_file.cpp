@@ -9,6 +9,13 @@
 
 namespace zolvane {
 
+std::optional<std::size_t> written_onto(const FileId& file, std::span<const FileId> before) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (same_file(file, before[i])) return i;
+    }
+    return std::nullopt;
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -22,7 +29,7 @@ bool inspect_handle(HANDLE handle, FileFacts& file) {
     if (GetFileType(handle) == FILE_TYPE_CHAR) return true;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(handle, &info) == 0) return false;
-    file.id = {FileKind::file, info.dwVolumeSerialNumber,
+    file.id = {FileIdKind::file, info.dwVolumeSerialNumber,
                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     file.holds_bytes = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                        (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
@@ -78,8 +85,8 @@ FileId identity_of_name(const char* name) {
 FileId file_id_of(std::uint32_t mode, std::uint64_t device, std::uint64_t number,
                   std::uint64_t represented_device) {
     if (S_ISCHR(mode)) return {};
-    if (S_ISBLK(mode)) return {FileKind::block_device, 0, represented_device};
-    return {FileKind::file, device, number};
+    if (S_ISBLK(mode)) return {FileIdKind::block_device, 0, represented_device};
+    return {FileIdKind::file, device, number};
 }
 
 namespace {

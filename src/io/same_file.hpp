@@ -2,11 +2,14 @@
 // whatever names or links led to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace zolvane {
 
-enum class FileKind : std::uint8_t {
+enum class FileIdKind : std::uint8_t {
     // The same file as no other: not opened in this run, or a character
     // device (/dev/null, a terminal), which holds nothing that a write could
     // destroy.
@@ -17,7 +20,7 @@ enum class FileKind : std::uint8_t {
 
 // The identity of an open file, as the system gives it for the descriptor.
 struct FileId {
-    FileKind kind = FileKind::none;
+    FileIdKind kind = FileIdKind::none;
     std::uint64_t device = 0;
     std::uint64_t number = 0;
 };
@@ -26,9 +29,18 @@ struct FileId {
 // same device and the same number. A number alone is no identity: two file
 // systems give the same numbers to files of their own.
 constexpr bool same_file(const FileId& a, const FileId& b) {
-    return a.kind != FileKind::none && a.kind == b.kind && a.device == b.device &&
+    return a.kind != FileIdKind::none && a.kind == b.kind && a.device == b.device &&
            a.number == b.number;
 }
+
+// The rule over a run's files, which the tool keeps and the verifier tells
+// of: a run takes its files in one order, its inputs and then its outputs,
+// each output written and closed before the next is opened, and writes an
+// output onto none of the files it took before it, which it still reads or
+// has written (nor reads an input that it opens after writing outputs from
+// one of those). Of `before`, those files in that order (none for a file not
+// opened), the place of the first that `file` is; none if it is none of them.
+std::optional<std::size_t> written_onto(const FileId& file, std::span<const FileId> before);
 
 // What the system tells of an open file.
 struct FileFacts {

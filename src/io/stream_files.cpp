@@ -26,7 +26,7 @@ WatchedStreams watch_standard_streams() {
 }
 
 void note_run_file(WatchedStreams& streams, const FileId& id, std::string_view name) {
-    if (id.kind == FileKind::none) return;
+    if (id.kind == FileIdKind::none) return;
     streams.any_file = true;
     for (WatchedStream* stream : {&streams.output, &streams.error}) {
         if (stream->same_as.empty() && same_file(stream->id, id)) stream->same_as = name;

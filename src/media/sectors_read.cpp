@@ -9,7 +9,7 @@ namespace zolvane {
 
 namespace {
 
-void found_at(SectorsAsRead& read, std::size_t k, std::size_t data, std::size_t header) {
+void found_at(SectorsFound& read, std::size_t k, std::size_t data, std::size_t header) {
     if (read.found[k] == 0) {
         read.data_offset[k] = data;
         read.header_offset[k] = header;
@@ -17,9 +17,9 @@ void found_at(SectorsAsRead& read, std::size_t k, std::size_t data, std::size_t 
     read.found[k] = static_cast<std::uint8_t>(std::min(read.found[k] + 1, 2));
 }
 
-void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
+void read_d88(std::span<const std::uint8_t> image, SectorsFound& read) {
     read.end = std::min(image.size(), kD88HeaderSize);
-    read.as_written = image.size() == kD88ImageSize;
+    read.in_tool_layout = image.size() == kD88ImageSize;
     D88Walk walk;
     std::size_t walked = 0;
     while (const std::optional<D88Sector> sector = next_d88_sector(image, walk)) {
@@ -28,7 +28,7 @@ void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
         const std::optional<std::size_t> k = disk_sector_of(*sector);
         if (walked >= kDiskSectors || k != walked || !under_its_entry(*sector) ||
             sector->header_offset != d88_record_offset(walked)) {
-            read.as_written = false;
+            read.in_tool_layout = false;
         }
         ++walked;
         if (k && under_its_entry(*sector)) {
@@ -37,14 +37,14 @@ void read_d88(std::span<const std::uint8_t> image, SectorsAsRead& read) {
             read.astray[*k] = static_cast<std::uint8_t>(std::min(read.astray[*k] + 1, 2));
         }
     }
-    if (walked != kDiskSectors) read.as_written = false;
+    if (walked != kDiskSectors) read.in_tool_layout = false;
     read.sectors = walked;
 }
 
 }  // namespace
 
-void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAsRead& read) {
-    read = SectorsAsRead{};
+void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsFound& read) {
+    read = SectorsFound{};
     const ImageFormat& format = image_format(kind);
     if (format.sector_headers) {
         read_d88(image, read);
@@ -64,11 +64,11 @@ void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAs
         ++read.sectors;
     }
     if (read.end == 0) read.end = std::min(image.size(), first_offset);
-    read.as_written = image.size() == format.size;
+    read.in_tool_layout = image.size() == format.size;
 }
 
 std::optional<std::span<const std::uint8_t, kSectorSize>> payload_sector_as_read(
-    std::span<const std::uint8_t> image, const SectorsAsRead& read, std::size_t s) {
+    std::span<const std::uint8_t> image, const SectorsFound& read, std::size_t s) {
     const std::size_t k = kPayloadFirstSector + s;
     if (read.found[k] != 1) return std::nullopt;
     return image.subspan(read.data_offset[k]).first<kSectorSize>();

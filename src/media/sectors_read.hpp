@@ -14,7 +14,7 @@
 
 namespace zolvane {
 
-struct SectorsAsRead {
+struct SectorsFound {
     std::array<std::uint8_t, kDiskSectors> found{};         // times found: 0, 1, or 2 for more
     std::array<std::size_t, kDiskSectors> data_offset{};    // of the first found
     std::array<std::size_t, kDiskSectors> header_offset{};  // D88 only: of the first found
@@ -24,17 +24,17 @@ struct SectorsAsRead {
     std::array<std::uint8_t, kDiskSectors> astray{};
     // Every sector where the tool puts it, no other, and the file of the
     // tool's size: the image lies as the tool writes it.
-    bool as_written = false;
+    bool in_tool_layout = false;
     std::size_t sectors = 0;  // all the sectors read, of this disk or another
     std::size_t end = 0;      // one past the last byte a reader reads; more bytes lie after it
 };
 
 // The sectors of `image`, a file of `kind` (of any size), as read.
-void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsAsRead& read);
+void read_sectors(ImageKind kind, std::span<const std::uint8_t> image, SectorsFound& read);
 
 // The data of payload sector `s` (0-79, disk sector 16 + s) in `image` as
 // `read` found it, if found once: none for a sector missing or found twice.
 std::optional<std::span<const std::uint8_t, kSectorSize>> payload_sector_as_read(
-    std::span<const std::uint8_t> image, const SectorsAsRead& read, std::size_t s);
+    std::span<const std::uint8_t> image, const SectorsFound& read, std::size_t s);
 
 }  // namespace zolvane

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kSkippedBlock = 256;
 
-void count_place(OutsideDifferences& found, const OutsidePlace& place) {
+void count_place(OutsideDifferences& found, const OutsideDifference& place) {
     if (found.places < kListedPlaces) found.listed[found.places] = place;
     ++found.places;
 }
@@ -20,22 +20,22 @@ void count_place(OutsideDifferences& found, const OutsidePlace& place) {
 // The place being gathered: bytes, or sectors, go onto it while they lie
 // in the same place.
 struct Gathering {
-    OutsidePlace current{};
+    OutsideDifference current{};
     bool open = false;
 };
 
 // Whether `next` goes on `place`: the same header field, or the same kind
 // of sector, this one or the next on the same track.
-bool goes_on(const OutsidePlace& place, const OutsidePlace& next) {
-    if (place.area != next.area || place.apart != next.apart) return false;
-    if (next.apart == Apart::after_end) return false;
+bool goes_on(const OutsideDifference& place, const OutsideDifference& next) {
+    if (place.area != next.area || place.difference != next.difference) return false;
+    if (next.difference == DifferenceKind::after_end) return false;
     if (next.area == Area::header) return place.field == next.field;
     return place.track == next.track && place.head == next.head &&
            place.size_code == next.size_code && place.entry == next.entry &&
            (next.first_record == place.last_record || next.first_record == place.last_record + 1);
 }
 
-void gather(OutsideDifferences& found, Gathering& gathering, const OutsidePlace& next) {
+void gather(OutsideDifferences& found, Gathering& gathering, const OutsideDifference& next) {
     found.bytes += next.bytes;
     if (gathering.open && goes_on(gathering.current, next)) {
         gathering.current.bytes += next.bytes;
@@ -53,9 +53,10 @@ void end_gathering(OutsideDifferences& found, Gathering& gathering) {
 }
 
 // A place of sector `k` of the disk.
-OutsidePlace sector_place(Area area, Apart apart, std::size_t k, std::size_t bytes) {
+OutsideDifference sector_difference(Area area, DifferenceKind difference, std::size_t k,
+                                    std::size_t bytes) {
     const SectorAddress address = sector_address(k);
-    return {area,          apart,          nullptr,        0, bytes,
+    return {area,          difference,     nullptr,        0, bytes,
             address.track, address.record, address.record, 0, kSizeCode};
 }
 
@@ -83,9 +84,10 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
             continue;
         }
         if (users_value_at(image_format(kind), at, image[at])) continue;
-        OutsidePlace place = location.sector
-                                 ? sector_place(location.area, Apart::differs, *location.sector, 1)
-                                 : OutsidePlace{location.area, Apart::differs, location.field};
+        OutsideDifference place =
+            location.sector
+                ? sector_difference(location.area, DifferenceKind::differs, *location.sector, 1)
+                : OutsideDifference{location.area, DifferenceKind::differs, location.field};
         place.first_offset = at;
         place.bytes = 1;
         gather(found, gathering, place);
@@ -106,7 +108,7 @@ bool in_payload(std::size_t k) {
 }
 
 // Each sector of the disk that the tool's D88 image holds, found by its ID.
-void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsFound& read,
                          std::span<const std::uint8_t> made, OutsideDifferences& found,
                          Gathering& gathering) {
     constexpr std::size_t kAfterN = kSectorCountOffset;  // the fields after C, H, R and N
@@ -116,8 +118,10 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
             const bool astray = read.found[k] == 0 && read.astray[k] > 0;
             if (!in_payload(k) && !astray) {
                 gather(found, gathering,
-                       sector_place(Area::beyond,
-                                    read.found[k] == 0 ? Apart::missing : Apart::twice, k, 0));
+                       sector_difference(
+                           Area::beyond,
+                           read.found[k] == 0 ? DifferenceKind::missing : DifferenceKind::twice, k,
+                           0));
             }
             continue;
         }
@@ -128,14 +132,15 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
                             made.subspan(made_header + kAfterN, kD88SectorHeaderSize - kAfterN));
         if (in_header > 0) {
             gather(found, gathering,
-                   sector_place(Area::sector_header, Apart::differs, k, in_header));
+                   sector_difference(Area::sector_header, DifferenceKind::differs, k, in_header));
         }
         if (in_payload(k)) continue;
         const std::size_t in_data =
             differing_bytes(image.subspan(read.data_offset[k], kSectorSize),
                             made.subspan(made_header + kD88SectorHeaderSize, kSectorSize));
         if (in_data > 0)
-            gather(found, gathering, sector_place(Area::sector_data, Apart::differs, k, in_data));
+            gather(found, gathering,
+                   sector_difference(Area::sector_data, DifferenceKind::differs, k, in_data));
     }
     // The sectors of the disk under another entry than their own, and
     // those of another disk, where the tool's image holds nothing.
@@ -147,9 +152,9 @@ void compare_d88_sectors(std::span<const std::uint8_t> image, const SectorsAsRea
         const std::size_t bytes =
             kD88SectorHeaderSize + std::min(sector->data_size, image.size() - data);
         gather(found, gathering,
-               {Area::beyond, of_the_disk ? Apart::astray : Apart::other_disk, nullptr,
-                sector->header_offset, bytes, sector->track, sector->record, sector->record,
-                sector->head, sector->size_code, of_the_disk ? sector->entry : 0});
+               {Area::beyond, of_the_disk ? DifferenceKind::astray : DifferenceKind::other_disk,
+                nullptr, sector->header_offset, bytes, sector->track, sector->record,
+                sector->record, sector->head, sector->size_code, of_the_disk ? sector->entry : 0});
     }
 }
 
@@ -165,7 +170,7 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 }
 
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
+                                      const SectorsFound& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found) {
     found.places = 0;
     found.bytes = 0;
@@ -187,13 +192,15 @@ void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8
             const std::size_t in_data =
                 differing_bytes(image.subspan(read.data_offset[k], kSectorSize), kFill);
             if (in_data > 0) {
-                gather(found, gathering, sector_place(Area::sector, Apart::differs, k, in_data));
+                gather(found, gathering,
+                       sector_difference(Area::sector, DifferenceKind::differs, k, in_data));
             }
         }
     }
     if (image.size() > read.end) {
-        gather(found, gathering,
-               {Area::beyond, Apart::after_end, nullptr, read.end, image.size() - read.end});
+        gather(
+            found, gathering,
+            {Area::beyond, DifferenceKind::after_end, nullptr, read.end, image.size() - read.end});
     }
     end_gathering(found, gathering);
 }

@@ -21,13 +21,15 @@ namespace zolvane {
 // a sector of the disk missing or found twice, one found through another
 // track table entry than its own, a sector of another disk, bytes after the
 // image's end.
-enum class Apart { differs, missing, twice, astray, other_disk, after_end };
+enum class DifferenceKind { differs, missing, twice, astray, other_disk, after_end };
 
-struct OutsidePlace {
+// A difference outside the payload, gathered by its place: a header's
+// field, or a run of sectors on one track.
+struct OutsideDifference {
     // header, sector_header, or a sector's data (sector or sector_data: the
     // boot track's, or beyond the raw image, by the sector's place)
     Area area = Area::beyond;
-    Apart apart = Apart::differs;
+    DifferenceKind difference = DifferenceKind::differs;
     const Field* field = nullptr;  // a header's field
     std::size_t first_offset = 0;  // the file offset of its first differing byte
     std::size_t bytes = 0;         // differing bytes in it
@@ -43,7 +45,7 @@ struct OutsidePlace {
 inline constexpr std::size_t kListedPlaces = 10;
 
 struct OutsideDifferences {
-    std::array<OutsidePlace, kListedPlaces> listed{};
+    std::array<OutsideDifference, kListedPlaces> listed{};
     std::size_t places = 0;  // all of them
     std::size_t bytes = 0;   // differing bytes outside the payload, all told
 };
@@ -65,7 +67,7 @@ void find_outside_differences(ImageKind kind, std::span<const std::uint8_t> imag
 // a raw image beyond the tool's (against its 0xFF fill), and the bytes
 // after the image's end.
 void find_outside_differences_as_read(ImageKind kind, std::span<const std::uint8_t> image,
-                                      const SectorsAsRead& read, std::span<const std::uint8_t> made,
+                                      const SectorsFound& read, std::span<const std::uint8_t> made,
                                       OutsideDifferences& found);
 
 }  // namespace zolvane

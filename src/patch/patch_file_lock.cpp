@@ -8,15 +8,15 @@ namespace {
 
 // `name` opened again: the file the name gives now, or nullptr with the
 // system's reason in `reason`.
-std::FILE* opened_again(const char* name, Takes takes, int& reason) {
-    const InputFile again = open_for_reading(name, takes);
+std::FILE* opened_again(const char* name, InputTypes takes, int& reason) {
+    const OpenedForReading again = open_for_reading(name, takes);
     reason = again.reason;
     return again.stream;
 }
 
 }  // namespace
 
-PatchLock lock_patch_file(const char* name, Takes takes, std::FILE*& file, FileId& id,
+PatchLock lock_patch_file(const char* name, InputTypes takes, std::FILE*& file, FileId& id,
                           int& reason) {
     reason = 0;
     while (true) {

@@ -16,7 +16,7 @@ void take_payload(ImageKind kind, std::span<const std::uint8_t> image, Payload& 
     }
 }
 
-void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsFound& read,
                           const Payload& base, Payload& payload) {
     for (std::size_t s = 0; s < kPayloadSize / kSectorSize; ++s) {
         const auto at = static_cast<std::ptrdiff_t>(s * kSectorSize);

@@ -38,7 +38,7 @@ void take_payload(ImageKind kind, std::span<const std::uint8_t> image, Payload& 
 // The payload of `image` as `read` found its sectors: each payload sector
 // found once from where it lies; one missing or found twice as `base` has
 // it, so that no record is made for it.
-void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsAsRead& read,
+void take_payload_as_read(std::span<const std::uint8_t> image, const SectorsFound& read,
                           const Payload& base, Payload& payload);
 
 // Into `made`: the records, in payload order, that lay `wanted` over

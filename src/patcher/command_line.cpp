@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "command_line/options.hpp"
-#include "patcher/image_taken.hpp"
+#include "patcher/image_recognition.hpp"
 
 namespace zolvane {
 

@@ -7,6 +7,6 @@ namespace zolvane {
 
 // Regular files only: the patch file and the images are read to their
 // size, and a FIFO or a device may never end. The verifier takes the same.
-inline constexpr Takes kPatcherTakes = Takes::regular_files;
+inline constexpr InputTypes kPatcherInputTypes = InputTypes::regular_files;
 
 }  // namespace zolvane

@@ -24,7 +24,7 @@
 #include "patch/payload_records.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
-#include "patcher/image_taken.hpp"
+#include "patcher/image_recognition.hpp"
 #include "patcher/inputs.hpp"
 #include "patcher/make_report.hpp"
 #include "patcher/say.hpp"
@@ -32,8 +32,8 @@
 #include "screen/read_view.hpp"
 #include "screen/view_error_words.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 
@@ -73,8 +73,8 @@ int fail(const std::string& line) {
 
 // Opens `input`; why it cannot be read, if it cannot.
 std::optional<std::string> open_input(Input& input) {
-    const InputFile opened = open_for_reading(input.name, kPatcherTakes);
-    if (opened.outcome == InputOutcome::not_taken) {
+    const OpenedForReading opened = open_for_reading(input.name, kPatcherInputTypes);
+    if (opened.outcome == InputOutcome::wrong_type) {
         return printed("%s is not a regular file", input.name);
     }
     if (opened.outcome == InputOutcome::cannot_open) {
@@ -184,8 +184,8 @@ std::string several_names_refusal(const std::string& output, std::uint64_t links
 // new file renamed over a device or a FIFO would put it out of the system's
 // reach, and a FIFO is not waited on).
 std::optional<std::string> output_file_refusal(const Inputs& inputs, const std::string& output) {
-    const InputFile existing = open_for_reading(output.c_str(), Takes::regular_files);
-    if (existing.outcome == InputOutcome::not_taken ||
+    const OpenedForReading existing = open_for_reading(output.c_str(), InputTypes::regular_files);
+    if (existing.outcome == InputOutcome::wrong_type ||
         (existing.outcome == InputOutcome::cannot_open && stands_but_not_regular(output))) {
         return printed("%s is not a regular file; it is left as it is", output.c_str());
     }
@@ -250,7 +250,7 @@ std::optional<std::string> patch_lock_refusal(Input& patch, bool to_standard_out
     if (patch.file == nullptr) return std::nullopt;
     const bool appending = to_standard_output && standard_output_is(patch);
     int reason = 0;
-    switch (lock_patch_file(patch.name, kPatcherTakes, patch.file, patch.id, reason)) {
+    switch (lock_patch_file(patch.name, kPatcherInputTypes, patch.file, patch.id, reason)) {
         case PatchLock::locked:
             break;
         case PatchLock::cannot_lock:
@@ -448,7 +448,7 @@ int make_patch_records(const MakeRequest& request) {
             return fail(printed("%s is longer than %zu bytes, more than any image holds",
                                 request.image.c_str(), kLargestImage));
         }
-        kind = image_kind_of(request.image, size);
+        kind = recognise_image(request.image, size);
         if (!kind) {
             return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
                                 request.image.c_str(), size, image_endings(" or ").c_str()));
@@ -544,7 +544,7 @@ int make_patch_records(const MakeRequest& request) {
 
     const std::span<const std::uint8_t> image = std::span(room).first(size);
     const std::span<const std::uint8_t> made_image = image_of(made.images, *kind);
-    static SectorsAsRead read;
+    static SectorsFound read;
     static Payload base;
     static Payload wanted;
     static OutsideDifferences outside;
@@ -558,7 +558,7 @@ int make_patch_records(const MakeRequest& request) {
             return *status;
         }
     }
-    if (read.as_written) {
+    if (read.in_tool_layout) {
         find_outside_differences(*kind, image, made_image, outside);
     } else {
         find_outside_differences_as_read(*kind, image, read, made_image, outside);

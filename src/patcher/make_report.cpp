@@ -12,7 +12,7 @@
 #include "media/image_places.hpp"
 #include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
-#include "patcher/image_taken.hpp"
+#include "patcher/image_recognition.hpp"
 #include "patcher/say.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
@@ -31,7 +31,7 @@ using CellMarks = std::array<bool, kScreenCells>;
 // "track 2, records 1-16; track 5, record 3", ranges that never run across
 // a track, at most eight and a count of the rest.
 std::string sector_ranges(const SectorMarks& sectors) {
-    const std::vector<SectorRange> ranges = sector_ranges_of(sectors);
+    const std::vector<RecordRange> ranges = sector_ranges_of(sectors);
     std::string words;
     for (std::size_t i = 0; i < ranges.size() && i < kListedSectorRanges; ++i) {
         words += (i == 0 ? "" : "; ") + sector_range_words(ranges[i]);
@@ -89,29 +89,29 @@ void say_records(const char* name, const MadePayload& payload, const char* where
 
 }  // namespace
 
-std::string outside_words(const OutsidePlace& place) {
+std::string outside_words(const OutsideDifference& place) {
     const std::string bytes =
         place.bytes == 1 ? std::string("1 byte differs") : printed("%zu bytes differ", place.bytes);
     const std::string sectors =
         sector_range_words({place.track, place.first_record, place.last_record});
     const bool one = place.first_record == place.last_record;
-    switch (place.apart) {
-        case Apart::differs:
+    switch (place.difference) {
+        case DifferenceKind::differs:
             break;
-        case Apart::missing:
+        case DifferenceKind::missing:
             return sectors +
                    printed(": missing; no patch record can carry %s", one ? "it" : "them");
-        case Apart::twice:
+        case DifferenceKind::twice:
             return sectors +
                    printed(": found twice; no patch record can carry %s", one ? "it" : "them");
-        case Apart::astray:
+        case DifferenceKind::astray:
             return sectors +
                    printed(" (from byte %zu): under the track table's entry %zu (",
                            place.first_offset, place.entry) +
                    entry_words(place.entry) +
                    printed("), where no reader looks for %s; no patch record can carry %s",
                            one ? "it" : "them", one ? "it" : "them");
-        case Apart::other_disk:
+        case DifferenceKind::other_disk:
             return printed("track %d, ", place.track) +
                    (place.head != 0 ? printed("side %d, ", place.head) : std::string()) +
                    record_words(place.first_record, place.last_record) +
@@ -121,7 +121,7 @@ std::string outside_words(const OutsidePlace& place) {
                        " (not on the disk zolvane-images writes): %zu bytes; no patch "
                        "record can carry them",
                        place.bytes);
-        case Apart::after_end:
+        case DifferenceKind::after_end:
             return printed("after the image's end, from byte %zu: ", place.first_offset) +
                    counted(place.bytes, "byte") +
                    printed("; no patch record can carry %s", place.bytes == 1 ? "it" : "them");
@@ -143,7 +143,7 @@ std::string outside_words(const OutsidePlace& place) {
            "; no patch record can carry them";
 }
 
-std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read) {
+std::string layout_words(ImageKind kind, std::size_t size, const SectorsFound& read) {
     const ImageFormat& format = image_format(kind);
     const std::size_t tool_size = format.size;
     if (!format.sector_headers) {  // where the layout puts each sector: only its size differs
@@ -181,7 +181,7 @@ std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& 
     return words;
 }
 
-std::string unread_payload_words(const SectorsAsRead& read, Unread why) {
+std::string unread_payload_words(const SectorsFound& read, Unread why) {
     SectorMarks marks{};
     for (std::size_t k = kPayloadFirstSector; k < kRawDiskSectors; ++k) {
         const bool astray = read.found[k] == 0 && read.astray[k] > 0;
@@ -220,9 +220,9 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
            cell_ranges(attributes, "attributes");
 }
 
-int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
+int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsFound& read,
                 const OutsideDifferences& outside, const MadePayload& payload) {
-    if (!read.as_written) {
+    if (!read.in_tool_layout) {
         warn(name, "not laid out as zolvane-images writes it: " + layout_words(kind, size, read) +
                        "; the payload is taken where a reader finds it");
     }
@@ -252,7 +252,7 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
                            records.differing, kPayloadSize, name));
     }
     say_records(name, payload, "payload");
-    const bool whole = read.as_written && outside.places == 0 && missing.empty() &&
+    const bool whole = read.in_tool_layout && outside.places == 0 && missing.empty() &&
                        astray.empty() && twice.empty();
     return whole ? kReproduced : kOutsideRemains;
 }

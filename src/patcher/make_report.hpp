@@ -19,12 +19,12 @@ namespace zolvane {
 
 // "track 0, records 2-3 (the boot track): 3 bytes differ; the boot track
 // comes from loader.bin, not from a patch record"
-std::string outside_words(const OutsidePlace& place);
+std::string outside_words(const OutsideDifference& place);
 
 // How the layout of `image`, of `size` bytes, that `read` found differs
 // from the tool's: "183472 bytes and 672 sectors, where it writes 174768
 // and 640".
-std::string layout_words(ImageKind kind, std::size_t size, const SectorsAsRead& read);
+std::string layout_words(ImageKind kind, std::size_t size, const SectorsFound& read);
 
 // Why a payload sector gets no records: no reader finds it, it is found
 // only under another track's entry of the D88 track table, or found twice.
@@ -32,7 +32,7 @@ enum class Unread { missing, astray, twice };
 
 // The payload sectors of `read` unread for `why`, as ranges ("track 1,
 // records 2-3; track 4, record 1"), empty for none.
-std::string unread_payload_words(const SectorsAsRead& read, Unread why);
+std::string unread_payload_words(const SectorsFound& read, Unread why);
 
 // "track 2, records 1-16; track 5, record 3", the sectors holding differing
 // payload bytes; and the screen cells among them, their characters and
@@ -53,7 +53,7 @@ inline constexpr std::size_t kMostDifferingBytes = kPayloadSize / 2;
 // Prints the warnings and the summary for image `name` of `kind`, `size`
 // bytes, whose sectors are `read`; gives make's exit status: 0 when the
 // records make the image whole, else 1.
-int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsAsRead& read,
+int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsFound& read,
                 const OutsideDifferences& outside, const MadePayload& payload);
 
 // Prints the summary for the view `name` of the screen, whose records turn

@@ -20,6 +20,7 @@
 #include "words/json_writer.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 
@@ -388,7 +389,7 @@ void print_json_failure(const Diagnostic& failure) {
 
 // Whether a standard stream is FILE, or may be: the file as it is open,
 // else as its name leads. Said on the other stream where that one is safe.
-bool standard_stream_refused(const std::string& file, const InputFile& in) {
+bool standard_stream_refused(const std::string& file, const OpenedForReading& in) {
     const FileId id =
         in.outcome != InputOutcome::cannot_open ? in.file.id : identity_of_name(file.c_str());
     WatchedStreams streams = watch_standard_streams();
@@ -401,7 +402,7 @@ bool standard_stream_refused(const std::string& file, const InputFile& in) {
 }  // namespace
 
 int show_patch_file(const std::string& file, bool json) {
-    const InputFile input = open_for_reading(file.c_str(), kPatcherTakes);
+    const OpenedForReading input = open_for_reading(file.c_str(), kPatcherInputTypes);
     std::FILE* in = input.stream;
     if (standard_stream_refused(file, input)) {
         if (in != nullptr) std::fclose(in);  // read only
@@ -411,8 +412,9 @@ int show_patch_file(const std::string& file, bool json) {
     const std::string shown = shown_name(file);
     if (in == nullptr) {
         const auto why = [&](const std::string& name) {
-            return input.outcome == InputOutcome::not_taken ? name + " is not a regular file"
-                                                            : cannot_open_words(name, input.reason);
+            return input.outcome == InputOutcome::wrong_type
+                       ? name + " is not a regular file"
+                       : cannot_open_words(name, input.reason);
         };
         say_diagnostic({shown, Severity::error, why(shown)});
         if (json) print_json_failure({file, Severity::error, why(file)});

@@ -62,7 +62,7 @@ void string_or_null(JsonText& json, const char* name, const std::string& value) 
 }
 
 void fault_object(JsonText& json, const Fault& fault) {
-    const Place& place = fault.place;
+    const FindingPlace& place = fault.place;
     open_object(json);
     member(json, "place");
     string_value(json, place_words(place));
@@ -140,7 +140,7 @@ void check_object(JsonText& json, const char* name, const Check& check) {
         bool_value(json, check.header_differs);
         member(json, "sector_ranges");
         open_array(json);
-        for (const SectorRange& range : check.sector_ranges) {
+        for (const RecordRange& range : check.sector_ranges) {
             element(json);
             open_object(json);
             member(json, "track");

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     guard_process();
     // The checks read each file to its size: a FIFO or a device may never
     // end, and is told as no regular file, not read.
-    take_inputs(Takes::regular_files);
+    take_inputs(InputTypes::regular_files);
     watch_standard_streams_while_checking();
     // The same bytes as on every system: UTF-8 and "\n", untranslated.
     set_binary_mode(stdout);

@@ -4,6 +4,7 @@
 
 #include "words/diagnostic.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "checks/held_file.hpp"
-#include "checks/pipeline_words.hpp"
+#include "checks/input_unreadable.hpp"
 #include "checks/report.hpp"
 #include "io/file_name.hpp"
 #include "io/file_names.hpp"
 #include "media/image_formats.hpp"
 #include "words/cannot_open.hpp"
-#include "words/json_writer.hpp"
 #include "words/printed.hpp"
+#include "words/shown_name.hpp"
 
 namespace zolvane {
 
@@ -39,7 +39,7 @@ ScreenShown trouble(const std::string& file, const std::string& why) {
 
 // The screen of `opened`, the file `name` in `dir`, whose name is `path`.
 ScreenShown show_opened(const std::string& name, const std::filesystem::path& dir,
-                        CheckedFile& opened, const std::filesystem::path& path, ScreenView view) {
+                        FileToCheck& opened, const std::filesystem::path& path, ScreenView view) {
     if (opened.report.state == FileState::absent) {
         return trouble(name, cannot_open_words("it", opened.reason));
     }
@@ -53,7 +53,7 @@ ScreenShown show_opened(const std::string& name, const std::filesystem::path& di
     }
 
     if (program) {
-        CheckedFile patch = open_checked(dir, kPatchFileName);
+        FileToCheck patch = open_checked(dir, kPatchFileName);
         const std::string patch_name = system_name(dir / kPatchFileName);
         if (patch.report.state == FileState::absent) {
             return trouble(patch_name, cannot_open_words("it", patch.reason));
@@ -99,7 +99,7 @@ ScreenShown show_screen(const std::string& file, ScreenView view) {
     if (dir.empty()) dir = ".";
     const std::string base = system_name(path.filename());
 
-    CheckedFile opened = open_checked(dir, base.c_str());
+    FileToCheck opened = open_checked(dir, base.c_str());
     ScreenShown shown = show_opened(name, dir, opened, path, view);
     close_checked(opened);
     return shown;

@@ -53,10 +53,4 @@ void null_value(JsonText& json);
 // valid UTF-8.
 std::string json_string(std::string_view value);
 
-// `value`, a name, as the words show it on a line of their own: the control
-// characters escaped as in a JSON string ("\n", "\t", "\u001B") and U+FFFD
-// itself for every byte that is not part of valid UTF-8; nothing else
-// changed, '"' and '\' included.
-std::string shown_name(std::string_view value);
-
 }  // namespace zolvane

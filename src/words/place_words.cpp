@@ -5,8 +5,8 @@
 
 namespace zolvane {
 
-std::vector<SectorRange> sector_ranges_of(const SectorMarks& marks) {
-    std::vector<SectorRange> ranges;
+std::vector<RecordRange> sector_ranges_of(const SectorMarks& marks) {
+    std::vector<RecordRange> ranges;
     for (int k = 0; k < kDiskSectors; ++k) {
         if (!marks[static_cast<std::size_t>(k)]) continue;
         const SectorAddress address = sector_address(static_cast<std::size_t>(k));
@@ -25,7 +25,7 @@ std::string record_words(int first, int last) {
     return first == last ? printed("record %d", first) : printed("records %d-%d", first, last);
 }
 
-std::string sector_range_words(const SectorRange& range) {
+std::string sector_range_words(const RecordRange& range) {
     return printed("track %d, ", range.track) + record_words(range.first, range.last);
 }
 

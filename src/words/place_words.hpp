@@ -13,7 +13,7 @@
 namespace zolvane {
 
 // Sectors on one track, records `first` to `last`.
-struct SectorRange {
+struct RecordRange {
     int track;
     int first;
     int last;
@@ -24,13 +24,13 @@ using SectorMarks = std::array<bool, kDiskSectors>;
 
 // The marked sectors as ranges in disk order, each on one track: marked
 // sectors one after another on a track make one range.
-std::vector<SectorRange> sector_ranges_of(const SectorMarks& marks);
+std::vector<RecordRange> sector_ranges_of(const SectorMarks& marks);
 
 // "record 3", "records 1-3".
 std::string record_words(int first, int last);
 
 // "track 10, record 3", "track 10, records 1-3".
-std::string sector_range_words(const SectorRange& range);
+std::string sector_range_words(const RecordRange& range);
 
 // "cell 5 (row 0, column 5)", "cells 0-39 (row 0, columns 0-39)", "cells
 // 30-45 (row 0, column 30 to row 1, column 5)".

@@ -1,19 +1,11 @@
 // Words made with printf's formats, for both companions' lines.
 #pragma once
 
-// <cstdio> settles which printf runs: on MinGW the standard one, which the
-// C++ library asks for there, not Windows' own. The formats are checked as
-// that one takes them.
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#if defined(__MINGW32__)
-#define ZOLVANE_PRINTF __MINGW_PRINTF_FORMAT
-#else
-#define ZOLVANE_PRINTF printf
-#endif
+#include "io/printf_format.hpp"
 
 namespace zolvane {
 

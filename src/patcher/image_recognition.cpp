@@ -1,4 +1,4 @@
-#include "patcher/image_taken.hpp"
+#include "patcher/image_recognition.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +24,7 @@ std::optional<ImageKind> kind_by_file_name(const std::string& name) {
 
 }  // namespace
 
-std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size) {
+std::optional<ImageKind> recognise_image(const std::string& name, std::size_t size) {
     if (const std::optional<ImageKind> named = kind_by_file_name(name)) return named;
     // The tool's sizes first, then the other geometries a format is known by.
     if (const std::optional<ImageKind> sized = kind_by_size(size)) return sized;

@@ -1,7 +1,7 @@
-// Which image IMAGE of zolvane-patch make is, and whether its size is one
-// that make takes: the tool's own three, and the layouts people have
-// beside them (a raw dump of the whole disk, a D88 image of more tracks, a
-// tape image with bytes after its end).
+// Recognising the image IMAGE of zolvane-patch make: which format it is,
+// and whether its size is one that make takes: the tool's own three, and the
+// layouts people have beside them (a raw dump of the whole disk, a D88
+// image of more tracks, a tape image with bytes after its end).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,7 @@ inline constexpr std::size_t kLargestImage = std::size_t{1} << 20;
 // The kind that `name`'s ending (.p6, .dsk, .d88, in any case) gives, else
 // the kind a file of `size` bytes is: the tool's sizes, 163,840 for a raw
 // dump of the whole disk, and a D88 image's of 40 tracks and more.
-std::optional<ImageKind> image_kind_of(const std::string& name, std::size_t size);
+std::optional<ImageKind> recognise_image(const std::string& name, std::size_t size);
 
 // Whether `name` ends in ".txt", in any case: a view of the screen as
 // zolvane-verify --screen prints it, which is no image.

@@ -1,4 +1,4 @@
-#include "checks/pipeline_words.hpp"
+#include "checks/input_unreadable.hpp"
 
 namespace zolvane {
 
