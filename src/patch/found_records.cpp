@@ -13,7 +13,8 @@ namespace {
 // of `made`, the one the tool writes, where it puts them: a reader then
 // walks it as it walks the tool's.
 bool lies_as_made(std::span<const std::uint8_t> image, std::span<const std::uint8_t> made) {
-    if (image.size() != made.size() || std::memcmp(image.data(), made.data(), kD88HeaderSize)) {
+    if (image.size() != made.size() ||
+        std::memcmp(image.data(), made.data(), kD88HeaderSize) != 0) {
         return false;
     }
     for (std::size_t k = 0; k < kDiskSectors; ++k) {

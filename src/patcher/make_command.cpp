@@ -491,10 +491,11 @@ std::optional<int> undoing_refused(const MakeRequest& request, const Inputs& inp
         inputs.patch.file == nullptr) {
         return std::nullopt;
     }
-    // Most runs stop at the first question.
-    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
+    // Most runs stop at the first question, the cheaper: an image written
+    // after the inputs undoes nothing.
     const std::string newer = newer_inputs(inputs);
     if (newer.empty()) return std::nullopt;
+    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
     static Payload undone;
     static Payload other;
     const PatchUndoing split =
