@@ -14,13 +14,14 @@
 
 namespace zolvane {
 
-// Over 240 KB with the images' rooms: keep it in static storage.
+// Over 240 KB with the images' rooms: keep it in static storage, where
+// members that start zero take no time to set up.
 struct InputsMade {
-    ProgramImage program;
-    RecordsEnd records_end;  // where the records of patch.bin ended, and how
-    PatchWrites writes;      // the bytes they write (`written` alone)
-    BootTrack boot_track;    // read only for a format that holds it
-    ImageSet images;         // the image of the kind asked for alone is made
+    ProgramImage program{};
+    RecordsEnd records_end{};  // where the records of patch.bin ended, and how
+    PatchWrites writes{};      // the bytes they write (`written` alone)
+    BootTrack boot_track{};    // read only for a format that holds it
+    ImageSet images{};         // the image of the kind asked for alone is made
 };
 
 // Reads the program image from `inputs.program`, lays the records of
