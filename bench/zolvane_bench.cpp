@@ -139,21 +139,25 @@ void write_sized(const char* name, std::size_t size) {
     std::fclose(out);
 }
 
-// Runs `program` with no arguments as a process of its own in `dir`, its
-// standard output sent to /dev/null, and waits for it. Gives its exit
-// status, or -1 where it did not exit. Started with posix_spawn, which does
-// not copy this large process first, so that the time is mostly the
+// Runs `program` with `args` as a process of its own in `dir`, its
+// standard output and error sent to /dev/null, and waits for it. Gives its
+// exit status, or -1 where it did not exit. Started with posix_spawn, which
+// does not copy this large process first, so that the time is mostly the
 // child's.
-int run_process(const char* program, const fs::path& dir) {
+int run_process(const char* program, const fs::path& dir,
+                const std::vector<const char*>& args = {}) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0 ||
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) != 0 ||
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0 ||
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) != 0) {
         std::abort();
     }
-    char* const argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) std::abort();
+    if (posix_spawn(&child, program, &actions, nullptr, argv.data(), environ) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (waitpid(child, &status, 0) != child) std::abort();
@@ -329,6 +333,10 @@ fs::path patch_make_dir() {
     return dir;
 }
 
+// Room for the records of edited.d88: four sectors and a screen byte, each
+// with a record's header.
+constexpr std::size_t kMadeRecordsSize = 4 * (4 + kSectorSize) + 5;
+
 // Standard error to /dev/null while it lives, for the summary lines.
 struct QuietErrors {
     int saved = dup(STDERR_FILENO);
@@ -361,7 +369,7 @@ void bm_patch_make_floor(benchmark::State& state) {
     static std::array<std::uint8_t, kD88ImageSize + 1> image;
     static std::array<std::uint8_t, kProgramImageSize> program;
     static std::array<std::uint8_t, kLoaderMaxSize> loader;
-    static const std::array<char, 4 * (4 + kSectorSize) + 5> records{};
+    static const std::array<char, kMadeRecordsSize> records{};
     InDirectory here(patch_make_dir(), true);
     for (auto _ : state) {
         benchmark::DoNotOptimize(read_into("zolvane.bin", program));
@@ -370,6 +378,27 @@ void bm_patch_make_floor(benchmark::State& state) {
         benchmark::DoNotOptimize(read_into("edited.d88", image));
         std::fwrite(records.data(), 1, records.size(), stdout);
         std::fflush(stdout);
+    }
+}
+
+// The same make as its user starts it: zolvane-patch as a process of its
+// own, from its start to its exit, the records to /dev/null.
+void bm_patch_make_process(benchmark::State& state) {
+    const fs::path dir = patch_make_dir();
+    for (auto _ : state) {
+        if (run_process(ZOLVANE_PATCH_EXE, dir, {"make", "edited.d88"}) != 0) std::abort();
+    }
+}
+
+// Its floor: a process that looks up and reads the same four files and
+// writes as many bytes (bench/make_io_floor.cpp), linked as zolvane-patch is.
+void bm_patch_make_process_floor(benchmark::State& state) {
+    const fs::path dir = patch_make_dir();
+    const std::string records = std::to_string(kMadeRecordsSize);
+    for (auto _ : state) {
+        if (run_process(ZOLVANE_MAKE_FLOOR_EXE, dir, {"edited.d88", records.c_str()}) != 0) {
+            std::abort();
+        }
     }
 }
 
@@ -476,6 +505,8 @@ BENCHMARK(bm_apply_patch)->Apply(patch_file_cases);
 BENCHMARK(bm_apply_patch_floor)->Apply(patch_file_cases);
 BENCHMARK(bm_patch_make)->Apply(whole_run_cases);
 BENCHMARK(bm_patch_make_floor)->Apply(whole_run_cases);
+BENCHMARK(bm_patch_make_process)->Apply(whole_run_cases)->UseRealTime();
+BENCHMARK(bm_patch_make_process_floor)->Apply(whole_run_cases)->UseRealTime();
 // A child's time, as for the verify's whole process.
 BENCHMARK(bm_patch_million)
     ->Arg(0)
@@ -556,7 +587,8 @@ int main(int argc, char** argv) {
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
         {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},
-        {"zolvane-patch make, D88", "bm_patch_make", "bm_patch_make_floor", 2.0},
+        {"zolvane-patch make, D88", "bm_patch_make", "bm_patch_make_floor", 1.5},
+        {"make, whole process", "bm_patch_make_process", "bm_patch_make_process_floor", 1.2},
     };
     std::printf("\n%-26s %12s %12s %7s %8s\n", "case", "time", "floor", "ratio", "target");
     for (const Pair& pair : pairs) {

@@ -12,8 +12,8 @@
 //   the same records; every record's parts cover it exactly, and of each
 //   byte the records write, one record's is the last;
 // - the image is read as a reader reads it, within its bytes whatever they
-//   are; the records make writes, laid over the program image by the tool's
-//   own reader, give the changed image's payload as read; and where the
+//   are, make's sectors as read those of the reader's walk; the records make writes, laid over the
+//   program image by the tool's own reader, give the changed image's payload as read; and where the
 //   image lies as the tool writes it and no difference lies outside the
 //   payload, the images made again are the changed one.
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "media/image_formats.hpp"
 #include "media/image_set.hpp"
 #include "media/sectors_read.hpp"
+#include "patch/found_records.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/patch_listing.hpp"
 #include "patch/payload_records.hpp"
@@ -185,20 +186,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image[at] = changes[i + 3];
     }
 
-    static SectorsFound read;
-    static Payload base;
-    static Payload wanted;
-    static PayloadRecords records;
-    static OutsideDifferences outside;
-    read_sectors(kind, image, read);
-    take_payload(kind, image_of(made.images, kind), base);
-    take_payload_as_read(image, read, base, wanted);
-    make_payload_records(base, wanted, records);
-    if (read.in_tool_layout) {
-        find_outside_differences(kind, image, image_of(made.images, kind), outside);
-    } else {
-        find_outside_differences_as_read(kind, image, read, image_of(made.images, kind), outside);
-    }
+    // make's own steps; its sectors as read are those of the reader's walk.
+    static ImageRecords found;
+    find_image_records(kind, image, image_of(made.images, kind), found);
+    const SectorsFound& read = found.read;
+    const Payload& wanted = found.payload.wanted;
+    const PayloadRecords& records = found.payload.records;
+    const OutsideDifferences& outside = found.outside;
+    static SectorsFound walked;
+    read_sectors(kind, image, walked);
+    check(std::ranges::equal(read.found, walked.found) &&
+              std::ranges::equal(read.data_offset, walked.data_offset) &&
+              std::ranges::equal(read.header_offset, walked.header_offset) &&
+              std::ranges::equal(read.astray, walked.astray) &&
+              read.in_tool_layout == walked.in_tool_layout && read.sectors == walked.sectors &&
+              read.end == walked.end,
+          "the sectors found otherwise than the reader's walk finds them");
     check(kind == ImageKind::d88
               ? !read.in_tool_layout || (image_size == tool_size && read.sectors == 640)
               : read.in_tool_layout == (image_size == tool_size),

@@ -10,7 +10,8 @@ namespace zolvane {
 
 namespace {
 
-constexpr std::size_t kSkippedBlock = 256;
+constexpr std::size_t kSkippedBlock = 4096;
+constexpr std::size_t kSkippedLine = 64;
 
 void count_place(OutsideDifferences& found, const OutsideDifference& place) {
     if (found.places < kListedPlaces) found.listed[found.places] = place;
@@ -60,6 +61,18 @@ OutsideDifference sector_difference(Area area, DifferenceKind difference, std::s
             address.track, address.record, address.record, 0, kSizeCode};
 }
 
+// The first offset from `at` on, below `size`, where `a` and `b` differ;
+// `size` for none. Runs that are the same are passed over in blocks, then
+// in lines: most of an image is the same.
+std::size_t next_difference(const std::uint8_t* a, const std::uint8_t* b, std::size_t at,
+                            std::size_t size) {
+    for (const std::size_t step : {kSkippedBlock, kSkippedLine}) {
+        while (at + step <= size && std::memcmp(a + at, b + at, step) == 0) at += step;
+    }
+    while (at < size && a[at] == b[at]) ++at;
+    return at;
+}
+
 // The bytes of `image` and `made` at the same offsets, from the first on,
 // as far as both go: each differing byte outside the payload by the place
 // the layout of `kind` gives its offset.
@@ -67,14 +80,8 @@ void compare_in_place(ImageKind kind, std::span<const std::uint8_t> image,
                       std::span<const std::uint8_t> made, OutsideDifferences& found,
                       Gathering& gathering) {
     const std::size_t size = std::min(image.size(), made.size());
-    for (std::size_t at = 0; at < size; ++at) {
-        // Blocks that are the same are passed over whole: most of an image is.
-        if (at % kSkippedBlock == 0 && at + kSkippedBlock <= size &&
-            std::memcmp(image.data() + at, made.data() + at, kSkippedBlock) == 0) {
-            at += kSkippedBlock - 1;
-            continue;
-        }
-        if (image[at] == made[at]) continue;
+    for (std::size_t at = next_difference(image.data(), made.data(), 0, size); at < size;
+         at = next_difference(image.data(), made.data(), at + 1, size)) {
         const Location location = locate_offset(kind, at);
         if (location.payload_offset) {
             // The rest of the payload's sector (on tape, the rest of the

@@ -18,11 +18,11 @@
 #include "io/standard_output.hpp"
 #include "io/stream_files.hpp"
 #include "media/image_formats.hpp"
-#include "patch/outside_payload.hpp"
+#include "patch/found_records.hpp"
+#include "patch/inputs_made.hpp"
 #include "patch/patch_file_lock.hpp"
 #include "patch/patch_undoing.hpp"
 #include "patch/payload_records.hpp"
-#include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_recognition.hpp"
 #include "patcher/inputs.hpp"
@@ -62,6 +62,12 @@ struct Inputs {
             if (input->file != nullptr) std::fclose(input->file);  // read only
         }
     }
+};
+
+// What the run holds of its files once they are taken.
+struct TakenFiles {
+    bool whole = false;             // patch.bin written whole for >> patch.bin
+    std::int64_t output_size = -1;  // standard output's end as the lock found it
 };
 
 // A line's only variable words are names (of IMAGE, of FILE): shown as the
@@ -301,20 +307,20 @@ bool written_without_records(const MakeRequest& request, const Input& patch) {
 // standard output from `output_size` on, or into -o FILE after the first
 // `kept` bytes of the present patch file; why they are not, if they are not.
 std::optional<std::string> write_records(const MakeRequest& request, Inputs& inputs,
-                                         std::uint64_t kept, std::int64_t output_size, bool whole,
+                                         std::uint64_t kept, const TakenFiles& taken,
                                          const PayloadRecords& records) {
     const bool to_standard_output = request.output.empty();
     const std::span<const std::uint8_t> bytes = std::span(records.bytes).first(records.size);
     if (records.records == 0 && !written_without_records(request, inputs.patch)) {
         return std::nullopt;
     }
-    if (whole) {
+    if (taken.whole) {
         if (write_patch_file(kPatchFileName, false, inputs.patch, kept, bytes)) return std::nullopt;
         return printed("cannot write %s", kPatchFileName);
     }
     const bool written =
         to_standard_output
-            ? (set_binary_mode(stdout), write_standard_output(bytes, output_size))
+            ? (set_binary_mode(stdout), write_standard_output(bytes, taken.output_size))
             : write_patch_file(request.output, request.fresh, inputs.patch, kept, bytes);
     if (written) return std::nullopt;
     return printed("cannot write %s",
@@ -337,12 +343,6 @@ std::optional<std::string> stopped_words(const PipelineResult& result) {
     return bad_record_line(result);
 }
 
-// Whether the records may undo the present patch file's: where they are
-// made over its records, and --undo does not say that undoing is meant.
-bool undoes_patch(const MakeRequest& request, const Inputs& inputs, const PayloadRecords& records) {
-    return !request.fresh && !request.undo && records.records > 0 && inputs.patch.file != nullptr;
-}
-
 // The inputs that the payload is made from and that were written after
 // IMAGE or TEXT was, in their order: "zolvane.bin and patch.bin"; empty
 // for none, or where the system tells no times.
@@ -358,16 +358,144 @@ std::string newer_inputs(const Inputs& inputs) {
     return names;
 }
 
-// Refuses records that would undo the present patch file's: made from an
-// image (or a screen printed from images) older than an input the payload
-// is made from, at bytes that the patch file writes. Its status, if it
-// refuses.
+// Takes the request's files: judges the standard streams against them as
+// their names lead, opens the inputs, locks the patch file, and judges the
+// streams again as the open files tell. Its status, if the run stops.
+std::optional<int> take_files(const MakeRequest& request, Inputs& inputs, TakenFiles& taken) {
+    // Before the first word: the files as their names lead now.
+    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return status;
+    const bool to_standard_output = request.output.empty();
+    if (to_standard_output && request.output_was_closed) {
+        return fail(
+            "standard output is closed, so the records would reach nothing; "
+            "redirect it or use -o FILE");
+    }
+    if (to_standard_output && standard_output_is_terminal()) {
+        return fail("will not write binary records to a terminal; redirect it or use -o FILE");
+    }
+
+    for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
+        if (const std::optional<std::string> why = open_input(*input)) return fail(*why);
+    }
+    // With --fresh the present records are left out: the patch file is
+    // looked at only for which file it is, if it is there at all.
+    if (const std::optional<std::string> why = open_input(inputs.patch); why && !request.fresh) {
+        return fail(*why);
+    }
+    if (const std::optional<std::string> refusal =
+            patch_lock_refusal(inputs.patch, to_standard_output, request.fresh, taken.whole)) {
+        return fail(*refusal);
+    }
+    // Once open and locked, as the open files tell.
+    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return status;
+    // Where a failed append is cut back to: the end as the lock found it,
+    // with what the runs before this one appended.
+    taken.output_size = to_standard_output ? standard_output_size() : -1;
+    return std::nullopt;
+}
+
+// IMAGE or TEXT as read, and which image it is.
+struct GivenFile {
+    std::span<const std::uint8_t> bytes;
+    std::optional<ImageKind> kind;  // none for TEXT
+};
+
+// Reads IMAGE or TEXT whole and recognises an image by its name and size;
+// then judges where the records go. Its status, if the run stops.
+std::optional<int> read_given(const MakeRequest& request, const Inputs& inputs, GivenFile& given) {
+    static ImageRoom room;
+    const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
+    if (std::ferror(inputs.image.file) != 0) {
+        return fail(printed("cannot read %s", request.image.c_str()));
+    }
+    given.bytes = std::span(room).first(size);
+    if (request.view) {
+        if (size > kLargestView) {
+            return fail(printed("%s is longer than %zu bytes, more than any view of the screen",
+                                request.image.c_str(), kLargestView));
+        }
+    } else {
+        if (size > kLargestImage) {
+            return fail(printed("%s is longer than %zu bytes, more than any image holds",
+                                request.image.c_str(), kLargestImage));
+        }
+        given.kind = recognise_image(request.image, size);
+        if (!given.kind) {
+            return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
+                                request.image.c_str(), size, image_endings(" or ").c_str()));
+        }
+        if (const std::optional<std::string> why = size_refusal(request.image, *given.kind, size)) {
+            return fail(*why);
+        }
+    }
+    const std::optional<std::string> refusal = request.output.empty()
+                                                   ? standard_output_refusal(inputs, request.fresh)
+                                                   : output_file_refusal(inputs, request.output);
+    if (refusal) return fail(*refusal);
+    return std::nullopt;
+}
+
+// Makes what the inputs make: the program image patched and, for IMAGE,
+// the image of its kind; with --fresh there is no patch, and the screen is
+// finished with no record laid over it. Its status, if a step stopped.
+std::optional<int> make_program_image(const MakeRequest& request, const Inputs& inputs,
+                                      const GivenFile& given, InputsMade& made) {
+    const OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
+                                 inputs.loader.file};
+    if (const std::optional<std::string> why =
+            stopped_words(make_from_inputs(opened, given.kind, made))) {
+        return fail(*why);
+    }
+    return std::nullopt;
+}
+
+// The screen TEXT shows, over `base`, the one the inputs make: a fault in it
+// stops the run before anything is said of the patch file.
+std::optional<int> read_text(const MakeRequest& request, const GivenFile& given,
+                             const FinishedScreen& base, ViewRead& text) {
+    text = read_view(given.bytes, *request.view, base);
+    if (text.error) return fail(request.image + ": error: " + view_error_words(*text.error));
+    return std::nullopt;
+}
+
+// Where the tool stops reading the present patch file, `end`: at its end,
+// or before a last record cut inside its first field, after which records
+// appended would be read from the wrong bytes. -o leaves that end out;
+// standard output that is patch.bin is refused, any other warned. Its
+// status, if the run stops.
+std::optional<int> records_end_refused(const MakeRequest& request, const Inputs& inputs,
+                                       const TakenFiles& taken, const RecordsEnd& end) {
+    const bool ends_in_a_record =
+        end.ended == PatchEnd::in_length || end.ended == PatchEnd::after_zero_length;
+    if (!ends_in_a_record || !request.output.empty()) return std::nullopt;
+    const std::string why = printed(
+        "ends inside a record's first field at byte %llu, so records appended to it would "
+        "be read from the wrong bytes",
+        static_cast<unsigned long long>(end.offset));
+    if (taken.whole || standard_output_is(inputs.patch)) {
+        return fail(std::string(kPatchFileName) + " " + why +
+                    "; nothing is written into it: use -o patch.bin, which leaves that end out");
+    }
+    say_diagnostic(
+        {kPatchFileName, Severity::warning, "it " + why + "; -o patch.bin leaves that end out"});
+    return std::nullopt;
+}
+
+// Refuses records that would undo the present patch file's: made over its
+// records, without --undo, from an image (or a screen printed from images)
+// older than an input the payload is made from, at bytes that the patch
+// file writes. Its status, if it refuses.
 std::optional<int> undoing_refused(const MakeRequest& request, const Inputs& inputs,
-                                   const PatchWrites& writes, const MadePayload& payload) {
-    // Most runs stop at the first question.
-    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
+                                   const PatchWrites& writes, const FoundRecords& payload) {
+    if (request.fresh || request.undo || payload.records.records == 0 ||
+        inputs.patch.file == nullptr) {
+        return std::nullopt;
+    }
+    // Most runs stop at the first question, the cheaper: an image written
+    // after the inputs undoes nothing.
     const std::string newer = newer_inputs(inputs);
     if (newer.empty()) return std::nullopt;
+    if (undone_bytes(payload.base, payload.wanted, writes) == 0) return std::nullopt;
     static Payload undone;
     static Payload other;
     const PatchUndoing split =
@@ -401,174 +529,50 @@ std::optional<int> undoing_refused(const MakeRequest& request, const Inputs& inp
 int make_patch_records(const MakeRequest& request) {
     Inputs inputs;
     inputs.image.name = request.image.c_str();
-    // Before the first word: the files as their names lead now.
-    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
-    const bool to_standard_output = request.output.empty();
-    if (to_standard_output && request.output_was_closed) {
-        return fail(
-            "standard output is closed, so the records would reach nothing; "
-            "redirect it or use -o FILE");
-    }
-    if (to_standard_output && standard_output_is_terminal()) {
-        return fail("will not write binary records to a terminal; redirect it or use -o FILE");
+    TakenFiles taken;
+    if (const std::optional<int> status = take_files(request, inputs, taken)) return *status;
+    GivenFile given;
+    if (const std::optional<int> status = read_given(request, inputs, given)) return *status;
+    static InputsMade made;
+    if (const std::optional<int> status = make_program_image(request, inputs, given, made)) {
+        return *status;
     }
 
-    for (Input* input : {&inputs.program, &inputs.loader, &inputs.image}) {
-        if (const std::optional<std::string> why = open_input(*input)) return fail(*why);
-    }
-    // With --fresh the present records are left out: the patch file is
-    // looked at only for which file it is, if it is there at all.
-    if (const std::optional<std::string> why = open_input(inputs.patch); why && !request.fresh) {
-        return fail(*why);
-    }
-    bool whole = false;  // patch.bin written whole for >> patch.bin
-    if (const std::optional<std::string> refusal =
-            patch_lock_refusal(inputs.patch, to_standard_output, request.fresh, whole)) {
-        return fail(*refusal);
-    }
-    // Once open and locked, as the open files tell.
-    if (const std::optional<int> status = standard_stream_refused(inputs, request)) return *status;
-    // Where a failed append is cut back to: the end as the lock found it,
-    // with what the runs before this one appended.
-    const std::int64_t output_size = to_standard_output ? standard_output_size() : -1;
-
-    static ImageRoom room;
-    const std::size_t size = std::fread(room.data(), 1, room.size(), inputs.image.file);
-    if (std::ferror(inputs.image.file) != 0) {
-        return fail(printed("cannot read %s", request.image.c_str()));
-    }
-    std::optional<ImageKind> kind;
+    static FoundRecords screen;
+    static ImageRecords image;
     if (request.view) {
-        if (size > kLargestView) {
-            return fail(printed("%s is longer than %zu bytes, more than any view of the screen",
-                                request.image.c_str(), kLargestView));
-        }
-    } else {
-        if (size > kLargestImage) {
-            return fail(printed("%s is longer than %zu bytes, more than any image holds",
-                                request.image.c_str(), kLargestImage));
-        }
-        kind = recognise_image(request.image, size);
-        if (!kind) {
-            return fail(printed("cannot tell which image %s is (%zu bytes): name it %s",
-                                request.image.c_str(), size, image_endings(" or ").c_str()));
-        }
-        if (const std::optional<std::string> why = size_refusal(request.image, *kind, size)) {
-            return fail(*why);
-        }
-    }
-
-    const std::optional<std::string> refusal = to_standard_output
-                                                   ? standard_output_refusal(inputs, request.fresh)
-                                                   : output_file_refusal(inputs, request.output);
-    if (refusal) return fail(*refusal);
-
-    static PipelineImages made;
-    // With --fresh there is no patch: the screen finished, with no record
-    // laid over it.
-    OpenedInputs opened = {inputs.program.file, request.fresh ? nullptr : inputs.patch.file,
-                           inputs.loader.file};
-    if (const std::optional<std::string> why = stopped_words(make_images(opened, made))) {
-        return fail(*why);
-    }
-
-    // The screen TEXT shows, over the one the inputs make: a fault in it
-    // stops the run before anything is said of the patch file.
-    static FinishedScreen base_screen;
-    static ViewRead text;
-    if (request.view) {
+        static FinishedScreen base;
+        static ViewRead text;
         std::ranges::copy(
             std::span(made.program).subspan<kTextScreenImageOffset, kTextScreenSize>(),
-            base_screen.begin());
-        text = read_view(std::span(room).first(size), *request.view, base_screen);
-        if (text.error) {
-            return fail(request.image + ": error: " + view_error_words(*text.error));
-        }
-    }
-
-    // Where the tool stops reading the present patch file: at its end, or
-    // before a last record cut inside its first field, after which records
-    // appended would be read from the wrong bytes. -o leaves that end out.
-    // Read once more with the tool's own reader, for where the records end
-    // and which bytes they write, which the records made must not undo.
-    std::uint64_t kept = 0;
-    bool ends_in_a_record = false;
-    static PatchWrites writes;
-    if (!request.fresh) {
-        static PatchReader reader;
-        if (std::fseek(inputs.patch.file, 0, SEEK_SET) != 0) {
-            return fail(printed("cannot read %s", kPatchFileName));
-        }
-        read_patch_writes(reader, inputs.patch.file, writes);
-        if (writes.ended == PatchEnd::read_error) {
-            return fail(printed("cannot read %s", kPatchFileName));
-        }
-        kept = writes.end;
-        ends_in_a_record =
-            writes.ended == PatchEnd::in_length || writes.ended == PatchEnd::after_zero_length;
-    }
-    if (ends_in_a_record && to_standard_output) {
-        const std::string why = printed(
-            "ends inside a record's first field at byte %llu, so records appended to it would "
-            "be read from the wrong bytes",
-            static_cast<unsigned long long>(kept));
-        if (whole || standard_output_is(inputs.patch)) {
-            return fail(
-                std::string(kPatchFileName) + " " + why +
-                "; nothing is written into it: use -o patch.bin, which leaves that end out");
-        }
-        say_diagnostic({kPatchFileName, Severity::warning,
-                        "it " + why + "; -o patch.bin leaves that end out"});
-    }
-
-    static PayloadRecords records;
-    const std::string shown = shown_name(request.image);
-    if (request.view) {
-        make_screen_records(base_screen, text.screen, records);
-        if (undoes_patch(request, inputs, records)) {
-            static Payload from;
-            static Payload to;
-            screen_payload(base_screen, from);
-            screen_payload(text.screen, to);
-            if (const std::optional<int> status =
-                    undoing_refused(request, inputs, writes, {from, to, records})) {
-                return *status;
-            }
-        }
-        if (const std::optional<std::string> why =
-                write_records(request, inputs, kept, output_size, whole, records)) {
-            return fail(*why);
-        }
-        return report_screen_made(shown.c_str(), base_screen, text.screen, records);
-    }
-
-    const std::span<const std::uint8_t> image = std::span(room).first(size);
-    const std::span<const std::uint8_t> made_image = image_of(made.images, *kind);
-    static SectorsFound read;
-    static Payload base;
-    static Payload wanted;
-    static OutsideDifferences outside;
-    read_sectors(*kind, image, read);
-    take_payload(*kind, made_image, base);
-    take_payload_as_read(image, read, base, wanted);
-    make_payload_records(base, wanted, records);
-    if (undoes_patch(request, inputs, records)) {
-        if (const std::optional<int> status =
-                undoing_refused(request, inputs, writes, {base, wanted, records})) {
+            base.begin());
+        if (const std::optional<int> status = read_text(request, given, base, text)) {
             return *status;
         }
-    }
-    if (read.in_tool_layout) {
-        find_outside_differences(*kind, image, made_image, outside);
+        if (const std::optional<int> status =
+                records_end_refused(request, inputs, taken, made.records_end)) {
+            return *status;
+        }
+        find_screen_records(base, text.screen, screen);
     } else {
-        find_outside_differences_as_read(*kind, image, read, made_image, outside);
+        if (const std::optional<int> status =
+                records_end_refused(request, inputs, taken, made.records_end)) {
+            return *status;
+        }
+        find_image_records(*given.kind, given.bytes, image_of(made.images, *given.kind), image);
     }
+    const FoundRecords& found = request.view ? screen : image.payload;
 
+    if (const std::optional<int> status = undoing_refused(request, inputs, made.writes, found)) {
+        return *status;
+    }
     if (const std::optional<std::string> why =
-            write_records(request, inputs, kept, output_size, whole, records)) {
+            write_records(request, inputs, made.records_end.offset, taken, found.records)) {
         return fail(*why);
     }
-    return report_made(shown.c_str(), *kind, size, read, outside, {base, wanted, records});
+    const std::string shown = shown_name(request.image);
+    if (request.view) return report_screen_made(shown.c_str(), screen);
+    return report_made(shown.c_str(), *given.kind, given.bytes.size(), image);
 }
 
 }  // namespace zolvane

@@ -10,7 +10,6 @@
 #include "layout/working_storage.hpp"
 #include "media/d88_format.hpp"
 #include "media/image_places.hpp"
-#include "patch/screen_records.hpp"
 #include "patcher/diagnostic_line.hpp"
 #include "patcher/image_recognition.hpp"
 #include "patcher/say.hpp"
@@ -76,7 +75,7 @@ void warn(const char* name, const std::string& text) {
 
 // The summary's last line: what the records of `payload` change in
 // `where`, the payload or the screen.
-void say_records(const char* name, const MadePayload& payload, const char* where) {
+void say_records(const char* name, const FoundRecords& payload, const char* where) {
     const PayloadRecords& records = payload.records;
     if (records.records == 0) {
         say("%s: no differences in the %s\n", name, where);
@@ -204,24 +203,25 @@ std::string changed_words(const Payload& base, const Payload& wanted) {
     SectorMarks sectors{};
     CellMarks characters{};
     CellMarks attributes{};
-    for (std::size_t p = 0; p < kPayloadSize; ++p) {
-        if (p % kSectorSize == 0 &&
-            std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) {
-            p += kSectorSize - 1;
-            continue;
-        }
-        if (base[p] == wanted[p]) continue;
+    for (std::size_t p = 0; p < kPayloadSize; p += kSectorSize) {
+        if (std::memcmp(base.data() + p, wanted.data() + p, kSectorSize) == 0) continue;
         sectors[kPayloadFirstSector + p / kSectorSize] = true;
-        if (const std::optional<ScreenByte> screen = finished_screen_byte(p)) {
-            (screen->attribute ? attributes : characters)[screen->cell] = true;
+        // Only the screen's bytes are told one by one.
+        for (std::size_t q = std::max(p, kTextScreenPayloadOffset); q < p + kSectorSize; ++q) {
+            const std::optional<ScreenByte> screen = finished_screen_byte(q);
+            if (screen && base[q] != wanted[q]) {
+                (screen->attribute ? attributes : characters)[screen->cell] = true;
+            }
         }
     }
     return sector_ranges(sectors) + cell_ranges(characters, "characters") +
            cell_ranges(attributes, "attributes");
 }
 
-int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsFound& read,
-                const OutsideDifferences& outside, const MadePayload& payload) {
+int report_made(const char* name, ImageKind kind, std::size_t size, const ImageRecords& found) {
+    const SectorsFound& read = found.read;
+    const OutsideDifferences& outside = found.outside;
+    const FoundRecords& payload = found.payload;
     if (!read.in_tool_layout) {
         warn(name, "not laid out as zolvane-images writes it: " + layout_words(kind, size, read) +
                        "; the payload is taken where a reader finds it");
@@ -257,13 +257,8 @@ int report_made(const char* name, ImageKind kind, std::size_t size, const Sector
     return whole ? kReproduced : kOutsideRemains;
 }
 
-int report_screen_made(const char* name, const FinishedScreen& base, const FinishedScreen& wanted,
-                       const PayloadRecords& records) {
-    static Payload from;
-    static Payload to;
-    screen_payload(base, from);
-    screen_payload(wanted, to);
-    say_records(name, {from, to, records}, "screen");
+int report_screen_made(const char* name, const FoundRecords& found) {
+    say_records(name, found, "screen");
     return kReproduced;
 }
 

@@ -11,9 +11,9 @@
 #include "layout/disk_geometry.hpp"
 #include "media/image_formats.hpp"
 #include "media/sectors_read.hpp"
+#include "patch/found_records.hpp"
 #include "patch/outside_payload.hpp"
 #include "patch/payload_records.hpp"
-#include "screen/screen_view.hpp"
 
 namespace zolvane {
 
@@ -39,27 +39,18 @@ std::string unread_payload_words(const SectorsFound& read, Unread why);
 // their attributes apart.
 std::string changed_words(const Payload& base, const Payload& wanted);
 
-// The payloads compared and the records made from them.
-struct MadePayload {
-    const Payload& base;
-    const Payload& wanted;
-    const PayloadRecords& records;
-};
-
 // More differing payload bytes than this, and IMAGE may not come from the
 // inputs at all: more than half of the payload.
 inline constexpr std::size_t kMostDifferingBytes = kPayloadSize / 2;
 
 // Prints the warnings and the summary for image `name` of `kind`, `size`
-// bytes, whose sectors are `read`; gives make's exit status: 0 when the
+// bytes, whose records `found` found; gives make's exit status: 0 when the
 // records make the image whole, else 1.
-int report_made(const char* name, ImageKind kind, std::size_t size, const SectorsFound& read,
-                const OutsideDifferences& outside, const MadePayload& payload);
+int report_made(const char* name, ImageKind kind, std::size_t size, const ImageRecords& found);
 
-// Prints the summary for the view `name` of the screen, whose records turn
-// screen `base`, the one the inputs make, into `wanted`; gives make's exit
-// status, 0: the records make that screen whole.
-int report_screen_made(const char* name, const FinishedScreen& base, const FinishedScreen& wanted,
-                       const PayloadRecords& records);
+// Prints the summary for the view `name` of the screen, whose records
+// `found` found between the screen the inputs make and the one it shows;
+// gives make's exit status, 0: the records make that screen whole.
+int report_screen_made(const char* name, const FoundRecords& found);
 
 }  // namespace zolvane
