@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "io/input_file.hpp"
 #include "io/same_file.hpp"
@@ -18,6 +19,7 @@
 #include "pipeline/record_lines.hpp"
 #include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
+#include "words/line_out.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
 
@@ -31,14 +33,45 @@ constexpr std::size_t kListedReplacers = 8;
 // members may be added, none removed or changed in meaning.
 constexpr int kShowJsonFormat = 1;
 
-struct Warning {
-    const char* kind = "";     // for JSON: what it is about
-    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
-    std::uint64_t offset = 0;  // the record's, or where the file ends
-    std::string text;
+// What a warning is about; its kind in JSON.
+enum class Finding {
+    length_0,
+    header_only,
+    replaced,
+    partly_replaced,
+    ends_in_length,
+    ends_after_zero_length
 };
 
-const char* part_name(ImagePart part) {
+std::string_view kind_of(Finding finding) {
+    switch (finding) {
+        case Finding::length_0:
+            return "length 0";
+        case Finding::header_only:
+            return "header only";
+        case Finding::replaced:
+            return "replaced";
+        case Finding::partly_replaced:
+            return "partly replaced";
+        case Finding::ends_in_length:
+            return "ends in a length";
+        case Finding::ends_after_zero_length:
+            break;
+    }
+    return "ends after a length of 0";
+}
+
+struct Warning {
+    Finding finding = Finding::length_0;
+    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
+    std::uint64_t offset = 0;  // the record's, or where the file ends
+    unsigned length = 0;       // the record's
+    // Of a replaced record, which later ones replace it, until the next
+    // record's warnings are found.
+    const Replacements* replaced = nullptr;
+};
+
+std::string_view part_name(ImagePart part) {
     switch (part) {
         case ImagePart::header:
             return "header";
@@ -56,104 +89,159 @@ std::size_t cell_of(unsigned image_offset) {
     return (image_offset - kTextScreenImageOffset) % kScreenCells;
 }
 
-std::string payload_range(unsigned first, unsigned last) {
+void add_payload_range(LineOut& line, unsigned first, unsigned last) {
     const unsigned p = first - static_cast<unsigned>(kImageHeaderSize);
     const unsigned q = last - static_cast<unsigned>(kImageHeaderSize);
-    return p == q ? printed("payload 0x%04X", p) : printed("payload 0x%04X-0x%04X", p, q);
+    add(line, "payload ");
+    add_hex4(line, p);
+    if (p != q) {
+        add(line, '-');
+        add_hex4(line, q);
+    }
 }
 
-std::string part_words(const CoveredPart& part) {
+void add_part_words(LineOut& line, const CoveredPart& part) {
     switch (part.part) {
         case ImagePart::header:
-            return printed("header, image offsets %u-%u, which no output carries", part.first,
-                           part.last);
+            add(line, "header, image offsets ");
+            add_decimal(line, part.first);
+            add(line, '-');
+            add_decimal(line, part.last);
+            add(line, ", which no output carries");
+            return;
         case ImagePart::payload:
-            return payload_range(part.first, part.last);
+            add_payload_range(line, part.first, part.last);
+            return;
         case ImagePart::screen_attributes:
         case ImagePart::screen_characters:
             break;
     }
-    return payload_range(part.first, part.last) + ", " + part_name(part.part) + " of " +
-           cell_words(cell_of(part.first), cell_of(part.last));
+    add_payload_range(line, part.first, part.last);
+    add(line, ", ");
+    add(line, part_name(part.part));
+    add(line, " of ");
+    add_cell_words(line, cell_of(part.first), cell_of(part.last));
 }
 
-std::string record_line(const PatchRecord& record, std::uint64_t number) {
-    std::string line =
-        printed("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
-                static_cast<unsigned long long>(record.offset), record.length);
-    if (record.length == 0)
-        return line + printed("address 0x%04X: changes nothing", record.address);
+// "record 3 at byte 12"
+void add_which(LineOut& line, std::uint64_t number, std::uint64_t offset) {
+    add(line, "record ");
+    add_decimal(line, number);
+    add(line, " at byte ");
+    add_decimal(line, offset);
+}
+
+void add_record_words(LineOut& line, const PatchRecord& record, std::uint64_t number) {
+    add_which(line, number, record.offset);
+    add(line, ": length ");
+    add_decimal(line, record.length);
+    add(line, ", address ");
+    add_hex4(line, record.address);
+    if (record.length == 0) {
+        add(line, ": changes nothing");
+        return;
+    }
     const unsigned last = record.address + record.length - 1;
-    line += last == record.address ? printed("address 0x%04X: ", record.address)
-                                   : printed("address 0x%04X-0x%04X: ", record.address, last);
+    if (last != record.address) {
+        add(line, '-');
+        add_hex4(line, last);
+    }
+    add(line, ": ");
     CoveredPart parts[4];
     const std::size_t count = covered_parts(record.address, record.length, parts);
-    for (std::size_t i = 0; i < count; ++i) line += (i == 0 ? "" : "; ") + part_words(parts[i]);
-    return line;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) add(line, "; ");
+        add_part_words(line, parts[i]);
+    }
 }
 
-std::string replacers(const Replacements& replaced) {
-    std::string words = replaced.records == 1 ? "record " : "records ";
+void add_replacers(LineOut& line, const Replacements& replaced) {
+    add(line, replaced.records == 1 ? "record " : "records ");
     for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
-        words +=
-            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
+        if (i > 0) add(line, ", ");
+        add_decimal(line, replaced.by[i]);
     }
     if (replaced.records > kListedReplacers) {
-        words += printed(" and %zu more", replaced.records - kListedReplacers);
+        add(line, " and ");
+        add_decimal(line, replaced.records - kListedReplacers);
+        add(line, " more");
     }
-    return words;
+}
+
+// A warning's words. They are made of printable ASCII alone, without '"'
+// or '\', so that JSON takes them as they are.
+void add_warning_text(LineOut& line, const Warning& warning) {
+    switch (warning.finding) {
+        case Finding::length_0:
+            add_which(line, warning.number, warning.offset);
+            add(line, " has length 0: it changes nothing");
+            return;
+        case Finding::header_only:
+            add_which(line, warning.number, warning.offset);
+            add(line,
+                " changes only the header (image offsets 0-6), which no output "
+                "carries");
+            return;
+        case Finding::replaced:
+            add_which(line, warning.number, warning.offset);
+            add(line, ": every byte of it is replaced by later ");
+            add_replacers(line, *warning.replaced);
+            return;
+        case Finding::partly_replaced:
+            add_which(line, warning.number, warning.offset);
+            add(line, ": ");
+            add_decimal(line, warning.replaced->bytes);
+            add(line, " of its ");
+            add_decimal(line, warning.length);
+            add(line, warning.replaced->bytes == 1 ? " bytes is replaced by later "
+                                                   : " bytes are replaced by later ");
+            add_replacers(line, *warning.replaced);
+            return;
+        case Finding::ends_in_length:
+            add(line, "the file ends inside the length of a record at byte ");
+            add_decimal(line, warning.offset);
+            add(line, "; the tool ends there cleanly");
+            return;
+        case Finding::ends_after_zero_length:
+            break;
+    }
+    add(line, "the file ends right after the length 0 of a record at byte ");
+    add_decimal(line, warning.offset);
+    add(line, "; the tool ends there cleanly");
 }
 
 // The warnings of record `number`, into `warnings`; gives how many.
 std::size_t record_warnings(const PatchListing& listing, const PatchRecord& record,
                             std::uint64_t number, Warning (&warnings)[2]) {
-    const auto at = static_cast<unsigned long long>(record.offset);
-    const std::string which =
-        printed("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
+    const Warning about{Finding::length_0, number, record.offset, record.length, nullptr};
     if (record.length == 0) {
-        warnings[0] = {"length 0", number, record.offset,
-                       which + " has length 0: it changes nothing"};
+        warnings[0] = about;
         return 1;
     }
     std::size_t count = 0;
     if (record.address + record.length <= kImageHeaderSize) {
-        warnings[count++] = {"header only", number, record.offset,
-                             which +
-                                 " changes only the header (image offsets 0-6), which no "
-                                 "output carries"};
+        warnings[count] = about;
+        warnings[count++].finding = Finding::header_only;
     }
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    if (replaced.bytes == record.length) {
-        warnings[count++] = {
-            "replaced", number, record.offset,
-            which + ": every byte of it is replaced by later " + replacers(replaced)};
-    } else if (replaced.bytes > 0) {
-        warnings[count++] = {"partly replaced", number, record.offset,
-                             which +
-                                 printed(": %llu of its %u bytes %s replaced by later ",
-                                         static_cast<unsigned long long>(replaced.bytes),
-                                         record.length, replaced.bytes == 1 ? "is" : "are") +
-                                 replacers(replaced)};
+    if (replaced.bytes > 0) {
+        warnings[count] = about;
+        warnings[count].finding =
+            replaced.bytes == record.length ? Finding::replaced : Finding::partly_replaced;
+        warnings[count++].replaced = &replaced;
     }
     return count;
 }
 
 // The warning of how the file ends, if it has one.
 bool end_warning(const PatchListing& listing, Warning& warning) {
-    const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == PatchEnd::in_length) {
-        warning = {"ends in a length", 0, listing.end_offset,
-                   printed("the file ends inside the length of a record at byte %llu; "
-                           "the tool ends there cleanly",
-                           end)};
+        warning = {Finding::ends_in_length, 0, listing.end_offset, 0, nullptr};
         return true;
     }
     if (listing.end == PatchEnd::after_zero_length) {
-        warning = {"ends after a length of 0", 0, listing.end_offset,
-                   printed("the file ends right after the length 0 of a record at byte "
-                           "%llu; the tool ends there cleanly",
-                           end)};
+        warning = {Finding::ends_after_zero_length, 0, listing.end_offset, 0, nullptr};
         return true;
     }
     return false;
@@ -181,14 +269,12 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
 
 // A record's data bytes: two upper-case hexadecimal digits a byte, nothing
 // between them.
-std::string data_digits(std::span<const std::uint8_t> data) {
+void add_data_digits(LineOut& line, std::span<const std::uint8_t> data) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits(2 * data.size(), '0');
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        digits[2 * i] = kDigits[data[i] >> 4];
-        digits[2 * i + 1] = kDigits[data[i] & 0x0F];
+    for (const std::uint8_t byte : data) {
+        const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+        add(line, std::string_view(digits, 2));
     }
-    return digits;
 }
 
 void number_member(JsonText& json, std::string_view name, std::uint64_t value) {
@@ -201,66 +287,86 @@ void string_member(JsonText& json, std::string_view name, std::string_view value
     string_value(json, value);
 }
 
-void part_json(JsonText& json, const CoveredPart& part) {
-    open_object(json, JsonLayout::one_line);
-    string_member(json, "part", part_name(part.part));
-    number_member(json, "first", part.first);
-    number_member(json, "last", part.last);
+// A record's and a warning's object are written by hand, for their speed
+// on a long file, and are laid out as the JSON writer lays out a one-line
+// object: `"name": value`, ", " between members. Their names and strings
+// need no escapes.
+
+void add_part_json(LineOut& line, const CoveredPart& part) {
+    add(line, "{\"part\": \"");
+    add(line, part_name(part.part));
+    add(line, "\", \"first\": ");
+    add_decimal(line, part.first);
+    add(line, ", \"last\": ");
+    add_decimal(line, part.last);
     if (part.part != ImagePart::header) {
-        number_member(json, "first_payload", part.first - kImageHeaderSize);
-        number_member(json, "last_payload", part.last - kImageHeaderSize);
+        add(line, ", \"first_payload\": ");
+        add_decimal(line, part.first - kImageHeaderSize);
+        add(line, ", \"last_payload\": ");
+        add_decimal(line, part.last - kImageHeaderSize);
     }
     if (part.part == ImagePart::screen_attributes || part.part == ImagePart::screen_characters) {
-        number_member(json, "first_cell", cell_of(part.first));
-        number_member(json, "last_cell", cell_of(part.last));
+        add(line, ", \"first_cell\": ");
+        add_decimal(line, cell_of(part.first));
+        add(line, ", \"last_cell\": ");
+        add_decimal(line, cell_of(part.last));
     }
-    close_object(json);
+    add(line, '}');
 }
 
-void record_json(JsonText& json, const PatchListing& listing, const PatchRecord& record,
-                 std::uint64_t number) {
-    open_object(json, JsonLayout::one_line);
-    number_member(json, "number", number);
-    number_member(json, "offset", record.offset);
-    number_member(json, "length", record.length);
-    number_member(json, "address", record.address);
-    string_member(json, "data", data_digits(record.data));
-    member(json, "covers");
-    open_array(json, JsonLayout::one_line);
+void add_record_json(LineOut& line, const PatchListing& listing, const PatchRecord& record,
+                     std::uint64_t number) {
+    add(line, "{\"number\": ");
+    add_decimal(line, number);
+    add(line, ", \"offset\": ");
+    add_decimal(line, record.offset);
+    add(line, ", \"length\": ");
+    add_decimal(line, record.length);
+    add(line, ", \"address\": ");
+    add_decimal(line, record.address);
+    add(line, ", \"data\": \"");
+    add_data_digits(line, record.data);
+    add(line, "\", \"covers\": [");
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
-            element(json);
-            part_json(json, parts[i]);
+            if (i > 0) add(line, ", ");
+            add_part_json(line, parts[i]);
         }
     }
-    close_array(json);
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    number_member(json, "replaced", replaced.bytes);
-    member(json, "replaced_by");
-    open_array(json, JsonLayout::one_line);
+    add(line, "], \"replaced\": ");
+    add_decimal(line, replaced.bytes);
+    add(line, ", \"replaced_by\": [");
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        element(json);
-        number_value(json, replaced.by[i]);
+        if (i > 0) add(line, ", ");
+        add_decimal(line, replaced.by[i]);
     }
-    close_array(json);
-    close_object(json);
+    add(line, "]}");
 }
 
-void warning_json(JsonText& json, const Warning& warning) {
-    open_object(json, JsonLayout::one_line);
-    string_member(json, "kind", warning.kind);
-    member(json, "record");
+void add_warning_json(LineOut& line, const Warning& warning) {
+    add(line, "{\"kind\": \"");
+    add(line, kind_of(warning.finding));
+    add(line, "\", \"record\": ");
     if (warning.number == 0) {
-        null_value(json);
+        add(line, "null");
     } else {
-        number_value(json, warning.number);
+        add_decimal(line, warning.number);
     }
-    number_member(json, "offset", warning.offset);
-    string_member(json, "text", warning.text);
-    close_object(json);
+    add(line, ", \"offset\": ");
+    add_decimal(line, warning.offset);
+    add(line, ", \"text\": \"");
+    add_warning_text(line, warning);
+    add(line, "\"}");
+}
+
+// Before each element of a one-line array whose elements start lines of
+// their own, two spaces in.
+void add_element_start(LineOut& line, bool first) {
+    add(line, first ? "\n  " : ",\n  ");
 }
 
 // Writes the JSON made so far to standard output, and empties it: the
@@ -316,15 +422,28 @@ Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
 }
 
 // The records' lines, their warnings and, when the file is good, the
-// summary, each line as it is made.
+// summary, each line as it is made; those of a pass all written when it
+// ends, however it ends.
 Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& file, bool bad) {
+    LineOut line{stdout};
     Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
-        std::printf("%s: %s\n", file.c_str(), record_line(record, n).c_str());
+        add(line, file);
+        add(line, ": ");
+        add_record_words(line, record, n);
+        add(line, '\n');
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
+    // In the words of patch_line(), as a warning about FILE.
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::fputs(patch_line({file, Severity::warning, warning.text}).c_str(), stdout);
+        add(line, file);
+        add(line, ": warning: ");
+        add_warning_text(line, warning);
+        add(line, '\n');
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
     return Pass::done;
@@ -338,20 +457,26 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
     member(json, "records");
     open_array(json, JsonLayout::one_line);
     put(json);
+    LineOut line{stdout};
     Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
-        element_on_new_line(json, 2);
-        record_json(json, listing, record, n);
-        put(json);
+        add_element_start(line, n == 1);
+        add_record_json(line, listing, record, n);
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     close_array(json);
     member_on_new_line(json, "warnings", 1);
     open_array(json, JsonLayout::one_line);
+    bool first = true;
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        element_on_new_line(json, 2);
-        warning_json(json, warning);
-        put(json);
+        if (first) put(json);
+        add_element_start(line, first);
+        first = false;
+        add_warning_json(line, warning);
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     close_array(json);
     member_on_new_line(json, "summary", 1);
