@@ -1,5 +1,6 @@
 #include "patcher/show_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,7 @@ constexpr std::size_t kListedReplacers = 8;
 // members may be added, none removed or changed in meaning.
 constexpr int kShowJsonFormat = 1;
 
-// What a warning is about; its kind in JSON.
+// What a warning is about; kind_at() gives its kind in JSON.
 enum class Finding {
     length_0,
     header_only,
@@ -43,22 +44,22 @@ enum class Finding {
     ends_after_zero_length
 };
 
-std::string_view kind_of(Finding finding) {
+char* kind_at(char* to, Finding finding) {
     switch (finding) {
         case Finding::length_0:
-            return "length 0";
+            return copied(to, "length 0");
         case Finding::header_only:
-            return "header only";
+            return copied(to, "header only");
         case Finding::replaced:
-            return "replaced";
+            return copied(to, "replaced");
         case Finding::partly_replaced:
-            return "partly replaced";
+            return copied(to, "partly replaced");
         case Finding::ends_in_length:
-            return "ends in a length";
+            return copied(to, "ends in a length");
         case Finding::ends_after_zero_length:
             break;
     }
-    return "ends after a length of 0";
+    return copied(to, "ends after a length of 0");
 }
 
 struct Warning {
@@ -83,6 +84,21 @@ std::string_view part_name(ImagePart part) {
             return "screen characters";
     }
     return "payload";
+}
+
+// The same, written in place.
+char* part_name_at(char* to, ImagePart part) {
+    switch (part) {
+        case ImagePart::header:
+            return copied(to, "header");
+        case ImagePart::payload:
+            break;
+        case ImagePart::screen_attributes:
+            return copied(to, "screen attributes");
+        case ImagePart::screen_characters:
+            return copied(to, "screen characters");
+    }
+    return copied(to, "payload");
 }
 
 std::size_t cell_of(unsigned image_offset) {
@@ -123,12 +139,20 @@ void add_part_words(LineOut& line, const CoveredPart& part) {
     add_cell_words(line, cell_of(part.first), cell_of(part.last));
 }
 
+// Every piece of a line written in place (room_for()) is shorter than
+// this: at most a few numbers of kMostDigits and the words between them.
+constexpr std::size_t kPieceRoom = 512;
+
 // "record 3 at byte 12"
+char* which_at(char* to, std::uint64_t number, std::uint64_t offset) {
+    to = copied(to, "record ");
+    to = decimal_at(to, number);
+    to = copied(to, " at byte ");
+    return decimal_at(to, offset);
+}
+
 void add_which(LineOut& line, std::uint64_t number, std::uint64_t offset) {
-    add(line, "record ");
-    add_decimal(line, number);
-    add(line, " at byte ");
-    add_decimal(line, offset);
+    written_to(line, which_at(room_for(line, kPieceRoom), number, offset));
 }
 
 void add_record_words(LineOut& line, const PatchRecord& record, std::uint64_t number) {
@@ -155,59 +179,57 @@ void add_record_words(LineOut& line, const PatchRecord& record, std::uint64_t nu
     }
 }
 
-void add_replacers(LineOut& line, const Replacements& replaced) {
-    add(line, replaced.records == 1 ? "record " : "records ");
+// "records 5, 9 and 2 more": at most kListedReplacers numbers.
+char* replacers_at(char* to, const Replacements& replaced) {
+    to = replaced.records == 1 ? copied(to, "record ") : copied(to, "records ");
     for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
-        if (i > 0) add(line, ", ");
-        add_decimal(line, replaced.by[i]);
+        if (i > 0) to = copied(to, ", ");
+        to = decimal_at(to, replaced.by[i]);
     }
     if (replaced.records > kListedReplacers) {
-        add(line, " and ");
-        add_decimal(line, replaced.records - kListedReplacers);
-        add(line, " more");
+        to = copied(to, " and ");
+        to = decimal_at(to, replaced.records - kListedReplacers);
+        to = copied(to, " more");
     }
+    return to;
 }
 
-// A warning's words. They are made of printable ASCII alone, without '"'
-// or '\', so that JSON takes them as they are.
-void add_warning_text(LineOut& line, const Warning& warning) {
+// A warning's words, a piece of at most kPieceRoom. They are made of
+// printable ASCII alone, without '"' or '\\', so that JSON takes them as
+// they are.
+char* warning_text_at(char* to, const Warning& warning) {
     switch (warning.finding) {
         case Finding::length_0:
-            add_which(line, warning.number, warning.offset);
-            add(line, " has length 0: it changes nothing");
-            return;
+            to = which_at(to, warning.number, warning.offset);
+            return copied(to, " has length 0: it changes nothing");
         case Finding::header_only:
-            add_which(line, warning.number, warning.offset);
-            add(line,
-                " changes only the header (image offsets 0-6), which no output "
-                "carries");
-            return;
+            to = which_at(to, warning.number, warning.offset);
+            return copied(to,
+                          " changes only the header (image offsets 0-6), which no output "
+                          "carries");
         case Finding::replaced:
-            add_which(line, warning.number, warning.offset);
-            add(line, ": every byte of it is replaced by later ");
-            add_replacers(line, *warning.replaced);
-            return;
+            to = which_at(to, warning.number, warning.offset);
+            to = copied(to, ": every byte of it is replaced by later ");
+            return replacers_at(to, *warning.replaced);
         case Finding::partly_replaced:
-            add_which(line, warning.number, warning.offset);
-            add(line, ": ");
-            add_decimal(line, warning.replaced->bytes);
-            add(line, " of its ");
-            add_decimal(line, warning.length);
-            add(line, warning.replaced->bytes == 1 ? " bytes is replaced by later "
-                                                   : " bytes are replaced by later ");
-            add_replacers(line, *warning.replaced);
-            return;
+            to = which_at(to, warning.number, warning.offset);
+            to = copied(to, ": ");
+            to = decimal_at(to, warning.replaced->bytes);
+            to = copied(to, " of its ");
+            to = decimal_at(to, warning.length);
+            to = warning.replaced->bytes == 1 ? copied(to, " bytes is replaced by later ")
+                                              : copied(to, " bytes are replaced by later ");
+            return replacers_at(to, *warning.replaced);
         case Finding::ends_in_length:
-            add(line, "the file ends inside the length of a record at byte ");
-            add_decimal(line, warning.offset);
-            add(line, "; the tool ends there cleanly");
-            return;
+            to = copied(to, "the file ends inside the length of a record at byte ");
+            to = decimal_at(to, warning.offset);
+            return copied(to, "; the tool ends there cleanly");
         case Finding::ends_after_zero_length:
             break;
     }
-    add(line, "the file ends right after the length 0 of a record at byte ");
-    add_decimal(line, warning.offset);
-    add(line, "; the tool ends there cleanly");
+    to = copied(to, "the file ends right after the length 0 of a record at byte ");
+    to = decimal_at(to, warning.offset);
+    return copied(to, "; the tool ends there cleanly");
 }
 
 // The warnings of record `number`, into `warnings`; gives how many.
@@ -268,12 +290,19 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
 }
 
 // A record's data bytes: two upper-case hexadecimal digits a byte, nothing
-// between them.
+// between them, in pieces of kPieceRoom digits.
 void add_data_digits(LineOut& line, std::span<const std::uint8_t> data) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const std::uint8_t byte : data) {
-        const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
-        add(line, std::string_view(digits, 2));
+    while (!data.empty()) {
+        const std::span<const std::uint8_t> piece =
+            data.first(std::min(data.size(), kPieceRoom / 2));
+        char* to = room_for(line, kPieceRoom);
+        for (const std::uint8_t byte : piece) {
+            *to++ = kDigits[byte >> 4];
+            *to++ = kDigits[byte & 0x0F];
+        }
+        written_to(line, to);
+        data = data.subspan(piece.size());
     }
 }
 
@@ -292,81 +321,89 @@ void string_member(JsonText& json, std::string_view name, std::string_view value
 // object: `"name": value`, ", " between members. Their names and strings
 // need no escapes.
 
-void add_part_json(LineOut& line, const CoveredPart& part) {
-    add(line, "{\"part\": \"");
-    add(line, part_name(part.part));
-    add(line, "\", \"first\": ");
-    add_decimal(line, part.first);
-    add(line, ", \"last\": ");
-    add_decimal(line, part.last);
+char* part_json_at(char* to, const CoveredPart& part) {
+    to = copied(to, "{\"part\": \"");
+    to = part_name_at(to, part.part);
+    to = copied(to, "\", \"first\": ");
+    to = decimal_at(to, part.first);
+    to = copied(to, ", \"last\": ");
+    to = decimal_at(to, part.last);
     if (part.part != ImagePart::header) {
-        add(line, ", \"first_payload\": ");
-        add_decimal(line, part.first - kImageHeaderSize);
-        add(line, ", \"last_payload\": ");
-        add_decimal(line, part.last - kImageHeaderSize);
+        to = copied(to, ", \"first_payload\": ");
+        to = decimal_at(to, part.first - kImageHeaderSize);
+        to = copied(to, ", \"last_payload\": ");
+        to = decimal_at(to, part.last - kImageHeaderSize);
     }
     if (part.part == ImagePart::screen_attributes || part.part == ImagePart::screen_characters) {
-        add(line, ", \"first_cell\": ");
-        add_decimal(line, cell_of(part.first));
-        add(line, ", \"last_cell\": ");
-        add_decimal(line, cell_of(part.last));
+        to = copied(to, ", \"first_cell\": ");
+        to = decimal_at(to, cell_of(part.first));
+        to = copied(to, ", \"last_cell\": ");
+        to = decimal_at(to, cell_of(part.last));
     }
-    add(line, '}');
+    return copied(to, "}");
 }
 
+// A record's object, in pieces: its data and the records that replace it
+// have no bound but the record's length.
 void add_record_json(LineOut& line, const PatchListing& listing, const PatchRecord& record,
                      std::uint64_t number) {
-    add(line, "{\"number\": ");
-    add_decimal(line, number);
-    add(line, ", \"offset\": ");
-    add_decimal(line, record.offset);
-    add(line, ", \"length\": ");
-    add_decimal(line, record.length);
-    add(line, ", \"address\": ");
-    add_decimal(line, record.address);
-    add(line, ", \"data\": \"");
+    char* to = room_for(line, kPieceRoom);
+    to = copied(to, "{\"number\": ");
+    to = decimal_at(to, number);
+    to = copied(to, ", \"offset\": ");
+    to = decimal_at(to, record.offset);
+    to = copied(to, ", \"length\": ");
+    to = decimal_at(to, record.length);
+    to = copied(to, ", \"address\": ");
+    to = decimal_at(to, record.address);
+    written_to(line, copied(to, ", \"data\": \""));
     add_data_digits(line, record.data);
-    add(line, "\", \"covers\": [");
+    written_to(line, copied(room_for(line, kPieceRoom), "\", \"covers\": ["));
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i > 0) add(line, ", ");
-            add_part_json(line, parts[i]);
+            to = room_for(line, kPieceRoom);
+            if (i > 0) to = copied(to, ", ");
+            written_to(line, part_json_at(to, parts[i]));
         }
     }
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    add(line, "], \"replaced\": ");
-    add_decimal(line, replaced.bytes);
-    add(line, ", \"replaced_by\": [");
+    to = room_for(line, kPieceRoom);
+    to = copied(to, "], \"replaced\": ");
+    to = decimal_at(to, replaced.bytes);
+    written_to(line, copied(to, ", \"replaced_by\": ["));
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        if (i > 0) add(line, ", ");
-        add_decimal(line, replaced.by[i]);
+        to = room_for(line, kPieceRoom);
+        if (i > 0) to = copied(to, ", ");
+        written_to(line, decimal_at(to, replaced.by[i]));
     }
     add(line, "]}");
 }
 
+// A warning's object, a piece of its own.
 void add_warning_json(LineOut& line, const Warning& warning) {
-    add(line, "{\"kind\": \"");
-    add(line, kind_of(warning.finding));
-    add(line, "\", \"record\": ");
-    if (warning.number == 0) {
-        add(line, "null");
-    } else {
-        add_decimal(line, warning.number);
-    }
-    add(line, ", \"offset\": ");
-    add_decimal(line, warning.offset);
-    add(line, ", \"text\": \"");
-    add_warning_text(line, warning);
-    add(line, "\"}");
+    char* to = room_for(line, 2 * kPieceRoom);
+    to = copied(to, "{\"kind\": \"");
+    to = kind_at(to, warning.finding);
+    to = copied(to, "\", \"record\": ");
+    to = warning.number == 0 ? copied(to, "null") : decimal_at(to, warning.number);
+    to = copied(to, ", \"offset\": ");
+    to = decimal_at(to, warning.offset);
+    to = copied(to, ", \"text\": \"");
+    to = warning_text_at(to, warning);
+    written_to(line, copied(to, "\"}"));
 }
 
 // Before each element of a one-line array whose elements start lines of
 // their own, two spaces in.
 void add_element_start(LineOut& line, bool first) {
-    add(line, first ? "\n  " : ",\n  ");
+    if (first) {
+        add(line, "\n  ");
+    } else {
+        add(line, ",\n  ");
+    }
 }
 
 // Writes the JSON made so far to standard output, and empties it: the
@@ -439,7 +476,7 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
     pass = each_warning(in, listing, [&](const Warning& warning) {
         add(line, file);
         add(line, ": warning: ");
-        add_warning_text(line, warning);
+        written_to(line, warning_text_at(room_for(line, kPieceRoom), warning));
         add(line, '\n');
         put_line(line);
     });

@@ -38,7 +38,9 @@ std::string cell_words(std::size_t first, std::size_t last) {
 void add_cell_words(LineOut& line, std::size_t first, std::size_t last) {
     const auto row = [](std::size_t cell) { return cell / kScreenColumns; };
     const auto column = [](std::size_t cell) { return cell % kScreenColumns; };
-    add(line, first == last ? "cell " : "cells ");
+    add(line, "cell");
+    if (first != last) add(line, 's');
+    add(line, ' ');
     add_decimal(line, first);
     if (first != last) {
         add(line, '-');
