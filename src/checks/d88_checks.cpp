@@ -17,7 +17,7 @@ namespace {
 
 // What the header of record `k` should hold: its fields put at the record's
 // position on the disk.
-SectorHeader expected_sector_header(std::size_t k) {
+constexpr SectorHeader expected_sector_header(std::size_t k) {
     SectorHeader header{};
     put_fields(kD88SectorHeaderFields, header, sector_address(k));
     return header;
@@ -156,7 +156,9 @@ D88Structure check_d88_structure(std::span<const std::uint8_t> bytes, std::uint6
         add_fault(result.check, [&] { return size_fault(size, kD88ImageSize); });
     }
     check_header(bytes, size, result);
-    static const auto wanted_headers = [] {
+    // Made when the program is built: made at each run, they took a fifth
+    // of a whole verify's instructions.
+    static constexpr auto wanted_headers = [] {
         std::array<SectorHeader, kDiskSectors> headers{};
         for (std::size_t k = 0; k < headers.size(); ++k) headers[k] = expected_sector_header(k);
         return headers;
