@@ -144,15 +144,15 @@ void add_part_words(LineOut& line, const CoveredPart& part) {
 constexpr std::size_t kPieceRoom = 512;
 
 // "record 3 at byte 12"
-char* which_at(char* to, std::uint64_t number, std::uint64_t offset) {
+char* which_at(char* to, const Decimal& number, const Decimal& offset) {
     to = copied(to, "record ");
-    to = decimal_at(to, number);
+    to = copied(to, number);
     to = copied(to, " at byte ");
-    return decimal_at(to, offset);
+    return copied(to, offset);
 }
 
 void add_which(LineOut& line, std::uint64_t number, std::uint64_t offset) {
-    written_to(line, which_at(room_for(line, kPieceRoom), number, offset));
+    written_to(line, which_at(room_for(line, kPieceRoom), decimal_of(number), decimal_of(offset)));
 }
 
 void add_record_words(LineOut& line, const PatchRecord& record, std::uint64_t number) {
@@ -197,22 +197,23 @@ char* replacers_at(char* to, const Replacements& replaced) {
 // A warning's words, a piece of at most kPieceRoom. They are made of
 // printable ASCII alone, without '"' or '\\', so that JSON takes them as
 // they are.
-char* warning_text_at(char* to, const Warning& warning) {
+char* warning_text_at(char* to, const Warning& warning, const Decimal& number,
+                      const Decimal& offset) {
     switch (warning.finding) {
         case Finding::length_0:
-            to = which_at(to, warning.number, warning.offset);
+            to = which_at(to, number, offset);
             return copied(to, " has length 0: it changes nothing");
         case Finding::header_only:
-            to = which_at(to, warning.number, warning.offset);
+            to = which_at(to, number, offset);
             return copied(to,
                           " changes only the header (image offsets 0-6), which no output "
                           "carries");
         case Finding::replaced:
-            to = which_at(to, warning.number, warning.offset);
+            to = which_at(to, number, offset);
             to = copied(to, ": every byte of it is replaced by later ");
             return replacers_at(to, *warning.replaced);
         case Finding::partly_replaced:
-            to = which_at(to, warning.number, warning.offset);
+            to = which_at(to, number, offset);
             to = copied(to, ": ");
             to = decimal_at(to, warning.replaced->bytes);
             to = copied(to, " of its ");
@@ -222,13 +223,13 @@ char* warning_text_at(char* to, const Warning& warning) {
             return replacers_at(to, *warning.replaced);
         case Finding::ends_in_length:
             to = copied(to, "the file ends inside the length of a record at byte ");
-            to = decimal_at(to, warning.offset);
+            to = copied(to, offset);
             return copied(to, "; the tool ends there cleanly");
         case Finding::ends_after_zero_length:
             break;
     }
     to = copied(to, "the file ends right after the length 0 of a record at byte ");
-    to = decimal_at(to, warning.offset);
+    to = copied(to, offset);
     return copied(to, "; the tool ends there cleanly");
 }
 
@@ -388,11 +389,13 @@ void add_warning_json(LineOut& line, const Warning& warning) {
     to = copied(to, "{\"kind\": \"");
     to = kind_at(to, warning.finding);
     to = copied(to, "\", \"record\": ");
-    to = warning.number == 0 ? copied(to, "null") : decimal_at(to, warning.number);
+    const Decimal number = decimal_of(warning.number);
+    const Decimal offset = decimal_of(warning.offset);
+    to = warning.number == 0 ? copied(to, "null") : copied(to, number);
     to = copied(to, ", \"offset\": ");
-    to = decimal_at(to, warning.offset);
+    to = copied(to, offset);
     to = copied(to, ", \"text\": \"");
-    to = warning_text_at(to, warning);
+    to = warning_text_at(to, warning, number, offset);
     written_to(line, copied(to, "\"}"));
 }
 
@@ -476,7 +479,8 @@ Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& 
     pass = each_warning(in, listing, [&](const Warning& warning) {
         add(line, file);
         add(line, ": warning: ");
-        written_to(line, warning_text_at(room_for(line, kPieceRoom), warning));
+        written_to(line, warning_text_at(room_for(line, kPieceRoom), warning,
+                                         decimal_of(warning.number), decimal_of(warning.offset)));
         add(line, '\n');
         put_line(line);
     });

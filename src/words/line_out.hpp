@@ -110,6 +110,26 @@ inline char* decimal_at(char* to, std::uint64_t value) {
                : std::to_chars(to, to + kMostDigits, value).ptr;
 }
 
+// A number's digits, made once for a line that gives it more than once.
+struct Decimal {
+    std::array<char, kMostDigits> digits{};
+    std::size_t size = 0;
+};
+
+inline Decimal decimal_of(std::uint64_t value) {
+    Decimal decimal;
+    decimal.size =
+        static_cast<std::size_t>(decimal_at(decimal.digits.data(), value) - decimal.digits.data());
+    return decimal;
+}
+
+// `decimal` at `to`, which has room for kMostDigits: they are copied
+// whole, and the digits alone kept.
+inline char* copied(char* to, const Decimal& decimal) {
+    std::memcpy(to, decimal.digits.data(), kMostDigits);
+    return to + decimal.size;
+}
+
 // Adds `value` in decimal where the room may not hold it.
 void add_decimal_beyond_room(LineOut& line, std::uint64_t value);
 
