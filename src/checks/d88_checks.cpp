@@ -158,16 +158,16 @@ D88Structure check_d88_structure(std::span<const std::uint8_t> bytes, std::uint6
     check_header(bytes, size, result);
     // Made when the program is built: made at each run, they took a fifth
     // of a whole verify's instructions.
-    static constexpr auto wanted_headers = [] {
+    static constexpr auto kWantedHeaders = [] {
         std::array<SectorHeader, kDiskSectors> headers{};
         for (std::size_t k = 0; k < headers.size(); ++k) headers[k] = expected_sector_header(k);
         return headers;
     }();
-    for (std::size_t k = 0; k < wanted_headers.size(); ++k) {
+    for (std::size_t k = 0; k < kWantedHeaders.size(); ++k) {
         const std::size_t at = d88_record_offset(k);
         if (at >= bytes.size()) break;
         const auto held = bytes.subspan(at, std::min(kD88SectorHeaderSize, bytes.size() - at));
-        const SectorHeader& want = wanted_headers[k];
+        const SectorHeader& want = kWantedHeaders[k];
         if (held.size() == want.size() && std::memcmp(held.data(), want.data(), want.size()) == 0) {
             continue;
         }

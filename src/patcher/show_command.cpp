@@ -192,7 +192,8 @@ char* replacers_at(char* to, const Replacements& replaced) {
         // " more" as one word of eight bytes, the last three past it: in
         // pieces of four and one, the first reads as a misspelling to the
         // Debian package's check.
-        to = copied(to, std::string_view(" more\0\0", 8)) - 3;
+        static constexpr char kMore[8] = " more";
+        to = copied(to, std::string_view(kMore, sizeof kMore)) - 3;
     }
     return to;
 }
