@@ -2,7 +2,7 @@
 // the file I/O the case cannot avoid. Prints the ratios and the peak memory
 // of whole runs with a small and a large patch file at the end; and
 // zolvane-patch's show and make on a million records, with their peak
-// memory.
+// memory, and the instructions show spends on a record.
 //
 // Everything runs in a scratch directory under the system's temporary
 // directory, made afresh and removed at the end.
@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/check_directory.hpp"
@@ -459,6 +461,71 @@ void bm_patch_million(benchmark::State& state) {
     state.counters["peak_KiB"] = static_cast<double>(peak);
 }
 
+// ---- show's instructions per record ----
+
+// Instructions, unlike times, do not move with the machine's load. What
+// show and show --json cost a record: each counted under valgrind's
+// callgrind on a patch file of 100,000 one-byte records, spread as the
+// million are, and on a file of one, the difference shared out. Skipped
+// where valgrind is missing.
+constexpr std::uint64_t kCountedRecords = 100'000;
+
+// The instructions a run of zolvane-patch with `args` in `dir` executed
+// under callgrind, or -1 where it did not run to status 0.
+long long callgrind_instructions(const std::vector<const char*>& args, const fs::path& dir) {
+    const std::string out = "--callgrind-out-file=" + (dir / "callgrind.out").string();
+    std::vector<char*> argv{const_cast<char*>("valgrind"), const_cast<char*>("--tool=callgrind"),
+                            const_cast<char*>(out.c_str()), const_cast<char*>(ZOLVANE_PATCH_EXE)};
+    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp("valgrind", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream profile(dir / "callgrind.out");
+    for (std::string line; std::getline(profile, line);) {
+        if (line.rfind("totals: ", 0) == 0) return std::stoll(line.substr(8));
+    }
+    return -1;
+}
+
+// Per record, by Arg: 0 show, 1 show --json.
+double show_instructions[2] = {-1, -1};
+
+void bm_show_instructions(benchmark::State& state) {
+    const bool json = state.range(0) == 1;
+    state.SetLabel(json ? "show --json" : "show");
+    const fs::path many = scratch_dir() / "show-many";
+    const fs::path one = scratch_dir() / "show-one";
+    for (const auto& [dir, records] :
+         {std::pair{many, kCountedRecords}, std::pair{one, std::uint64_t{1}}}) {
+        if (fs::exists(dir / "patch.bin")) continue;
+        fs::create_directories(dir);
+        write_patch_file(dir / "patch.bin", 1, 5 * records);
+    }
+    std::vector<const char*> args{"show"};
+    if (json) args.push_back("--json");
+    for (auto _ : state) {
+        const long long of_many = callgrind_instructions(args, many);
+        const long long of_one = callgrind_instructions(args, one);
+        if (of_many < 0 || of_one < 0) {
+            state.SkipWithError("valgrind missing, or zolvane-patch failed under it");
+            break;
+        }
+        show_instructions[state.range(0)] =
+            static_cast<double>(of_many - of_one) / static_cast<double>(kCountedRecords - 1);
+    }
+    state.counters["instructions_per_record"] = show_instructions[state.range(0)];
+}
+
 // ---- the screen ----
 
 void bm_convert_and_rearrange_screen(benchmark::State& state) {
@@ -516,6 +583,13 @@ BENCHMARK(bm_patch_million)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+// Counted once: instructions do not vary.
+BENCHMARK(bm_show_instructions)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(bm_convert_and_rearrange_screen)->Unit(benchmark::kNanosecond);
 
@@ -583,7 +657,7 @@ int main(int argc, char** argv) {
     const Pair pairs[] = {
         {"whole run", "bm_run", "bm_run_floor", 1.15},
         {"verify, up to date", "bm_verify", "bm_verify_floor", 2.0},
-        {"verify, whole process", "bm_verify_process", "bm_verify_process_floor", 1.3},
+        {"verify, whole process", "bm_verify_process", "bm_verify_process_floor", 1.2},
         {"patch, 4096-byte records", "bm_apply_patch/4096", "bm_apply_patch_floor/4096", 1.5},
         {"patch, 16-byte records", "bm_apply_patch/16", "bm_apply_patch_floor/16", 3.0},
         {"patch, 1-byte records", "bm_apply_patch/1", "bm_apply_patch_floor/1", 0.0},
@@ -601,6 +675,15 @@ int main(int argc, char** argv) {
         std::printf("%-26s %10.3f ms %10.3f ms %6.2fx %8s %s\n", pair.label, subject->second * 1e3,
                     floor->second * 1e3, ratio, target,
                     pair.target == 0 ? "" : (ratio <= pair.target ? "met" : "MISSED"));
+    }
+
+    constexpr double kShowTarget = 1'500;
+    for (int json = 0; json < 2; ++json) {
+        if (show_instructions[json] < 0) continue;
+        std::printf("%-26s %10.0f instructions per record, target %.0f %s\n",
+                    json == 1 ? "zolvane-patch show --json" : "zolvane-patch show",
+                    show_instructions[json], kShowTarget,
+                    show_instructions[json] <= kShowTarget ? "met" : "MISSED");
     }
 
     const long small = peak_rss_kib(patch_dir(4096, 64 << 10));

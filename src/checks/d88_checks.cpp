@@ -21,7 +21,7 @@ FindingPlace d88_place(std::uint64_t offset) {
 
 // What the header of record `k` should hold: its fields put at the record's
 // position on the disk.
-SectorHeader expected_sector_header(std::size_t k) {
+constexpr SectorHeader expected_sector_header(std::size_t k) {
     SectorHeader header{};
     put_fields(kD88SectorHeaderFields, header, sector_address(k));
     return header;
@@ -123,16 +123,18 @@ bool check_d88_field(const Field& field, std::span<const std::uint8_t> bytes, st
 
 void check_d88_sector_headers(std::span<const std::uint8_t> bytes, std::uint64_t /*size*/,
                               Check& check) {
-    static const auto wanted_headers = [] {
+    // Made when the program is built: made at each run, they took a fifth
+    // of a whole verify's instructions.
+    static constexpr auto kWantedHeaders = [] {
         std::array<SectorHeader, kDiskSectors> headers{};
         for (std::size_t k = 0; k < headers.size(); ++k) headers[k] = expected_sector_header(k);
         return headers;
     }();
-    for (std::size_t k = 0; k < wanted_headers.size(); ++k) {
+    for (std::size_t k = 0; k < kWantedHeaders.size(); ++k) {
         const std::size_t at = d88_record_offset(k);
         if (at >= bytes.size()) break;
         const auto held = bytes.subspan(at, std::min(kD88SectorHeaderSize, bytes.size() - at));
-        const SectorHeader& want = wanted_headers[k];
+        const SectorHeader& want = kWantedHeaders[k];
         if (held.size() == want.size() && std::memcmp(held.data(), want.data(), want.size()) == 0) {
             continue;
         }

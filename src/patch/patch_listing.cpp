@@ -58,6 +58,8 @@ void find_replacements(const PatchListing& listing, const PatchRecord& record, s
             replaced.by[replaced.records++] = last;
         }
     }
+    // Mostly none or one, in order as they are.
+    if (replaced.records < 2) return;
     const auto by = std::span(replaced.by).first(replaced.records);
     std::sort(by.begin(), by.end());
     replaced.records = static_cast<std::size_t>(std::unique(by.begin(), by.end()) - by.begin());

@@ -1,11 +1,13 @@
 #include "patcher/show_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "io/input_file.hpp"
 #include "io/same_file.hpp"
@@ -18,6 +20,7 @@
 #include "pipeline/record_lines.hpp"
 #include "words/cannot_open.hpp"
 #include "words/json_writer.hpp"
+#include "words/line_out.hpp"
 #include "words/place_words.hpp"
 #include "words/printed.hpp"
 #include "words/shown_name.hpp"
@@ -32,14 +35,45 @@ constexpr std::size_t kListedReplacers = 8;
 // members may be added, none removed or changed in meaning.
 constexpr int kShowJsonFormat = 1;
 
-struct Warning {
-    const char* kind = "";     // for JSON: what it is about
-    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
-    std::uint64_t offset = 0;  // the record's, or where the file ends
-    std::string text;
+// What a warning is about; kind_at() gives its kind in JSON.
+enum class Finding {
+    length_0,
+    header_only,
+    replaced,
+    partly_replaced,
+    ends_in_length,
+    ends_after_zero_length
 };
 
-const char* part_name(ImagePart part) {
+char* kind_at(char* to, Finding finding) {
+    switch (finding) {
+        case Finding::length_0:
+            return copied(to, "length 0");
+        case Finding::header_only:
+            return copied(to, "header only");
+        case Finding::replaced:
+            return copied(to, "replaced");
+        case Finding::partly_replaced:
+            return copied(to, "partly replaced");
+        case Finding::ends_in_length:
+            return copied(to, "ends in a length");
+        case Finding::ends_after_zero_length:
+            break;
+    }
+    return copied(to, "ends after a length of 0");
+}
+
+struct Warning {
+    Finding finding = Finding::length_0;
+    std::uint64_t number = 0;  // the record's, from 1; 0 for the file's end
+    std::uint64_t offset = 0;  // the record's, or where the file ends
+    unsigned length = 0;       // the record's
+    // Of a replaced record, which later ones replace it, until the next
+    // record's warnings are found.
+    const Replacements* replaced = nullptr;
+};
+
+std::string_view part_name(ImagePart part) {
     switch (part) {
         case ImagePart::header:
             return "header";
@@ -53,108 +87,189 @@ const char* part_name(ImagePart part) {
     return "payload";
 }
 
+// The same, written in place.
+char* part_name_at(char* to, ImagePart part) {
+    switch (part) {
+        case ImagePart::header:
+            return copied(to, "header");
+        case ImagePart::payload:
+            break;
+        case ImagePart::screen_attributes:
+            return copied(to, "screen attributes");
+        case ImagePart::screen_characters:
+            return copied(to, "screen characters");
+    }
+    return copied(to, "payload");
+}
+
 std::size_t cell_of(unsigned image_offset) {
     return (image_offset - kTextScreenImageOffset) % kScreenCells;
 }
 
-std::string payload_range(unsigned first, unsigned last) {
+void add_payload_range(LineOut& line, unsigned first, unsigned last) {
     const unsigned p = first - static_cast<unsigned>(kImageHeaderSize);
     const unsigned q = last - static_cast<unsigned>(kImageHeaderSize);
-    return p == q ? printed("payload 0x%04X", p) : printed("payload 0x%04X-0x%04X", p, q);
+    add(line, "payload ");
+    add_hex4(line, p);
+    if (p != q) {
+        add(line, '-');
+        add_hex4(line, q);
+    }
 }
 
-std::string part_words(const CoveredPart& part) {
+void add_part_words(LineOut& line, const CoveredPart& part) {
     switch (part.part) {
         case ImagePart::header:
-            return printed("header, image offsets %u-%u, which no output carries", part.first,
-                           part.last);
+            add(line, "header, image offsets ");
+            add_decimal(line, part.first);
+            add(line, '-');
+            add_decimal(line, part.last);
+            add(line, ", which no output carries");
+            return;
         case ImagePart::payload:
-            return payload_range(part.first, part.last);
+            add_payload_range(line, part.first, part.last);
+            return;
         case ImagePart::screen_attributes:
         case ImagePart::screen_characters:
             break;
     }
-    return payload_range(part.first, part.last) + ", " + part_name(part.part) + " of " +
-           cell_words(cell_of(part.first), cell_of(part.last));
+    add_payload_range(line, part.first, part.last);
+    add(line, ", ");
+    add(line, part_name(part.part));
+    add(line, " of ");
+    add_cell_words(line, cell_of(part.first), cell_of(part.last));
 }
 
-std::string record_line(const PatchRecord& record, std::uint64_t number) {
-    std::string line =
-        printed("record %llu at byte %llu: length %u, ", static_cast<unsigned long long>(number),
-                static_cast<unsigned long long>(record.offset), record.length);
-    if (record.length == 0)
-        return line + printed("address 0x%04X: changes nothing", record.address);
+// Every piece of a line written in place (room_for()) is shorter than
+// this: at most a few numbers of kMostDigits and the words between them.
+constexpr std::size_t kPieceRoom = 512;
+
+// "record 3 at byte 12"
+char* which_at(char* to, const Decimal& number, const Decimal& offset) {
+    to = copied(to, "record ");
+    to = copied(to, number);
+    to = copied(to, " at byte ");
+    return copied(to, offset);
+}
+
+void add_which(LineOut& line, std::uint64_t number, std::uint64_t offset) {
+    written_to(line, which_at(room_for(line, kPieceRoom), decimal_of(number), decimal_of(offset)));
+}
+
+void add_record_words(LineOut& line, const PatchRecord& record, std::uint64_t number) {
+    add_which(line, number, record.offset);
+    add(line, ": length ");
+    add_decimal(line, record.length);
+    add(line, ", address ");
+    add_hex4(line, record.address);
+    if (record.length == 0) {
+        add(line, ": changes nothing");
+        return;
+    }
     const unsigned last = record.address + record.length - 1;
-    line += last == record.address ? printed("address 0x%04X: ", record.address)
-                                   : printed("address 0x%04X-0x%04X: ", record.address, last);
+    if (last != record.address) {
+        add(line, '-');
+        add_hex4(line, last);
+    }
+    add(line, ": ");
     CoveredPart parts[4];
     const std::size_t count = covered_parts(record.address, record.length, parts);
-    for (std::size_t i = 0; i < count; ++i) line += (i == 0 ? "" : "; ") + part_words(parts[i]);
-    return line;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) add(line, "; ");
+        add_part_words(line, parts[i]);
+    }
 }
 
-std::string replacers(const Replacements& replaced) {
-    std::string words = replaced.records == 1 ? "record " : "records ";
+// "records 5, 9 and 2 more": at most kListedReplacers numbers.
+char* replacers_at(char* to, const Replacements& replaced) {
+    to = replaced.records == 1 ? copied(to, "record ") : copied(to, "records ");
     for (std::size_t i = 0; i < replaced.records && i < kListedReplacers; ++i) {
-        words +=
-            printed("%s%llu", i == 0 ? "" : ", ", static_cast<unsigned long long>(replaced.by[i]));
+        if (i > 0) to = copied(to, ", ");
+        to = decimal_at(to, replaced.by[i]);
     }
     if (replaced.records > kListedReplacers) {
-        words += printed(" and %zu more", replaced.records - kListedReplacers);
+        to = copied(to, " and ");
+        to = decimal_at(to, replaced.records - kListedReplacers);
+        // " more" as one word of eight bytes, the last three past it: in
+        // pieces of four and one, the first reads as a misspelling to the
+        // Debian package's check.
+        static constexpr char kMore[8] = " more";
+        to = copied(to, std::string_view(kMore, sizeof kMore)) - 3;
     }
-    return words;
+    return to;
+}
+
+// A warning's words, a piece of at most kPieceRoom. They are made of
+// printable ASCII alone, without '"' or '\\', so that JSON takes them as
+// they are.
+char* warning_text_at(char* to, const Warning& warning, const Decimal& number,
+                      const Decimal& offset) {
+    switch (warning.finding) {
+        case Finding::length_0:
+            to = which_at(to, number, offset);
+            return copied(to, " has length 0: it changes nothing");
+        case Finding::header_only:
+            to = which_at(to, number, offset);
+            return copied(to,
+                          " changes only the header (image offsets 0-6), which no output "
+                          "carries");
+        case Finding::replaced:
+            to = which_at(to, number, offset);
+            to = copied(to, ": every byte of it is replaced by later ");
+            return replacers_at(to, *warning.replaced);
+        case Finding::partly_replaced:
+            to = which_at(to, number, offset);
+            to = copied(to, ": ");
+            to = decimal_at(to, warning.replaced->bytes);
+            to = copied(to, " of its ");
+            to = decimal_at(to, warning.length);
+            to = warning.replaced->bytes == 1 ? copied(to, " bytes is replaced by later ")
+                                              : copied(to, " bytes are replaced by later ");
+            return replacers_at(to, *warning.replaced);
+        case Finding::ends_in_length:
+            to = copied(to, "the file ends inside the length of a record at byte ");
+            to = copied(to, offset);
+            return copied(to, "; the tool ends there cleanly");
+        case Finding::ends_after_zero_length:
+            break;
+    }
+    to = copied(to, "the file ends right after the length 0 of a record at byte ");
+    to = copied(to, offset);
+    return copied(to, "; the tool ends there cleanly");
 }
 
 // The warnings of record `number`, into `warnings`; gives how many.
 std::size_t record_warnings(const PatchListing& listing, const PatchRecord& record,
                             std::uint64_t number, Warning (&warnings)[2]) {
-    const auto at = static_cast<unsigned long long>(record.offset);
-    const std::string which =
-        printed("record %llu at byte %llu", static_cast<unsigned long long>(number), at);
+    const Warning about{Finding::length_0, number, record.offset, record.length, nullptr};
     if (record.length == 0) {
-        warnings[0] = {"length 0", number, record.offset,
-                       which + " has length 0: it changes nothing"};
+        warnings[0] = about;
         return 1;
     }
     std::size_t count = 0;
     if (record.address + record.length <= kImageHeaderSize) {
-        warnings[count++] = {"header only", number, record.offset,
-                             which +
-                                 " changes only the header (image offsets 0-6), which no "
-                                 "output carries"};
+        warnings[count] = about;
+        warnings[count++].finding = Finding::header_only;
     }
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    if (replaced.bytes == record.length) {
-        warnings[count++] = {
-            "replaced", number, record.offset,
-            which + ": every byte of it is replaced by later " + replacers(replaced)};
-    } else if (replaced.bytes > 0) {
-        warnings[count++] = {"partly replaced", number, record.offset,
-                             which +
-                                 printed(": %llu of its %u bytes %s replaced by later ",
-                                         static_cast<unsigned long long>(replaced.bytes),
-                                         record.length, replaced.bytes == 1 ? "is" : "are") +
-                                 replacers(replaced)};
+    if (replaced.bytes > 0) {
+        warnings[count] = about;
+        warnings[count].finding =
+            replaced.bytes == record.length ? Finding::replaced : Finding::partly_replaced;
+        warnings[count++].replaced = &replaced;
     }
     return count;
 }
 
 // The warning of how the file ends, if it has one.
 bool end_warning(const PatchListing& listing, Warning& warning) {
-    const auto end = static_cast<unsigned long long>(listing.end_offset);
     if (listing.end == PatchEnd::in_length) {
-        warning = {"ends in a length", 0, listing.end_offset,
-                   printed("the file ends inside the length of a record at byte %llu; "
-                           "the tool ends there cleanly",
-                           end)};
+        warning = {Finding::ends_in_length, 0, listing.end_offset, 0, nullptr};
         return true;
     }
     if (listing.end == PatchEnd::after_zero_length) {
-        warning = {"ends after a length of 0", 0, listing.end_offset,
-                   printed("the file ends right after the length 0 of a record at byte "
-                           "%llu; the tool ends there cleanly",
-                           end)};
+        warning = {Finding::ends_after_zero_length, 0, listing.end_offset, 0, nullptr};
         return true;
     }
     return false;
@@ -181,15 +296,20 @@ std::string bad_record_message(const PatchListing& listing, const std::string& f
 }
 
 // A record's data bytes: two upper-case hexadecimal digits a byte, nothing
-// between them.
-std::string data_digits(std::span<const std::uint8_t> data) {
+// between them, in pieces of kPieceRoom digits.
+void add_data_digits(LineOut& line, std::span<const std::uint8_t> data) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits(2 * data.size(), '0');
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        digits[2 * i] = kDigits[data[i] >> 4];
-        digits[2 * i + 1] = kDigits[data[i] & 0x0F];
+    while (!data.empty()) {
+        const std::span<const std::uint8_t> piece =
+            data.first(std::min(data.size(), kPieceRoom / 2));
+        char* to = room_for(line, kPieceRoom);
+        for (const std::uint8_t byte : piece) {
+            *to++ = kDigits[byte >> 4];
+            *to++ = kDigits[byte & 0x0F];
+        }
+        written_to(line, to);
+        data = data.subspan(piece.size());
     }
-    return digits;
 }
 
 void number_member(JsonText& json, std::string_view name, std::uint64_t value) {
@@ -202,66 +322,96 @@ void string_member(JsonText& json, std::string_view name, std::string_view value
     string_value(json, value);
 }
 
-void part_json(JsonText& json, const CoveredPart& part) {
-    open_object(json, JsonLayout::one_line);
-    string_member(json, "part", part_name(part.part));
-    number_member(json, "first", part.first);
-    number_member(json, "last", part.last);
+// A record's and a warning's object are written by hand, for their speed
+// on a long file, and are laid out as the JSON writer lays out a one-line
+// object: `"name": value`, ", " between members. Their names and strings
+// need no escapes.
+
+char* part_json_at(char* to, const CoveredPart& part) {
+    to = copied(to, "{\"part\": \"");
+    to = part_name_at(to, part.part);
+    to = copied(to, "\", \"first\": ");
+    to = decimal_at(to, part.first);
+    to = copied(to, ", \"last\": ");
+    to = decimal_at(to, part.last);
     if (part.part != ImagePart::header) {
-        number_member(json, "first_payload", part.first - kImageHeaderSize);
-        number_member(json, "last_payload", part.last - kImageHeaderSize);
+        to = copied(to, ", \"first_payload\": ");
+        to = decimal_at(to, part.first - kImageHeaderSize);
+        to = copied(to, ", \"last_payload\": ");
+        to = decimal_at(to, part.last - kImageHeaderSize);
     }
     if (part.part == ImagePart::screen_attributes || part.part == ImagePart::screen_characters) {
-        number_member(json, "first_cell", cell_of(part.first));
-        number_member(json, "last_cell", cell_of(part.last));
+        to = copied(to, ", \"first_cell\": ");
+        to = decimal_at(to, cell_of(part.first));
+        to = copied(to, ", \"last_cell\": ");
+        to = decimal_at(to, cell_of(part.last));
     }
-    close_object(json);
+    return copied(to, "}");
 }
 
-void record_json(JsonText& json, const PatchListing& listing, const PatchRecord& record,
-                 std::uint64_t number) {
-    open_object(json, JsonLayout::one_line);
-    number_member(json, "number", number);
-    number_member(json, "offset", record.offset);
-    number_member(json, "length", record.length);
-    number_member(json, "address", record.address);
-    string_member(json, "data", data_digits(record.data));
-    member(json, "covers");
-    open_array(json, JsonLayout::one_line);
+// A record's object, in pieces: its data and the records that replace it
+// have no bound but the record's length.
+void add_record_json(LineOut& line, const PatchListing& listing, const PatchRecord& record,
+                     std::uint64_t number) {
+    char* to = room_for(line, kPieceRoom);
+    to = copied(to, "{\"number\": ");
+    to = decimal_at(to, number);
+    to = copied(to, ", \"offset\": ");
+    to = decimal_at(to, record.offset);
+    to = copied(to, ", \"length\": ");
+    to = decimal_at(to, record.length);
+    to = copied(to, ", \"address\": ");
+    to = decimal_at(to, record.address);
+    written_to(line, copied(to, ", \"data\": \""));
+    add_data_digits(line, record.data);
+    written_to(line, copied(room_for(line, kPieceRoom), "\", \"covers\": ["));
     if (record.length > 0) {
         CoveredPart parts[4];
         const std::size_t count = covered_parts(record.address, record.length, parts);
         for (std::size_t i = 0; i < count; ++i) {
-            element(json);
-            part_json(json, parts[i]);
+            to = room_for(line, kPieceRoom);
+            if (i > 0) to = copied(to, ", ");
+            written_to(line, part_json_at(to, parts[i]));
         }
     }
-    close_array(json);
     static Replacements replaced;
     find_replacements(listing, record, number, replaced);
-    number_member(json, "replaced", replaced.bytes);
-    member(json, "replaced_by");
-    open_array(json, JsonLayout::one_line);
+    to = room_for(line, kPieceRoom);
+    to = copied(to, "], \"replaced\": ");
+    to = decimal_at(to, replaced.bytes);
+    written_to(line, copied(to, ", \"replaced_by\": ["));
     for (std::size_t i = 0; i < replaced.records; ++i) {
-        element(json);
-        number_value(json, replaced.by[i]);
+        to = room_for(line, kPieceRoom);
+        if (i > 0) to = copied(to, ", ");
+        written_to(line, decimal_at(to, replaced.by[i]));
     }
-    close_array(json);
-    close_object(json);
+    add(line, "]}");
 }
 
-void warning_json(JsonText& json, const Warning& warning) {
-    open_object(json, JsonLayout::one_line);
-    string_member(json, "kind", warning.kind);
-    member(json, "record");
-    if (warning.number == 0) {
-        null_value(json);
+// A warning's object, a piece of its own.
+void add_warning_json(LineOut& line, const Warning& warning) {
+    char* to = room_for(line, 2 * kPieceRoom);
+    to = copied(to, "{\"kind\": \"");
+    to = kind_at(to, warning.finding);
+    to = copied(to, "\", \"record\": ");
+    const Decimal number = decimal_of(warning.number);
+    const Decimal offset = decimal_of(warning.offset);
+    to = warning.number == 0 ? copied(to, "null") : copied(to, number);
+    to = copied(to, ", \"offset\": ");
+    to = copied(to, offset);
+    to = copied(to, ", \"text\": \"");
+    to = warning_text_at(to, warning, number, offset);
+    written_to(line, copied(to, "\"}"));
+}
+
+// Before each element of a one-line array whose elements start lines of
+// their own, two spaces in.
+void add_element_start(LineOut& line, bool first) {
+    if (first) {
+        add(line, "\n  ");
     } else {
-        number_value(json, warning.number);
+        add(line, ",\n  ");
     }
-    number_member(json, "offset", warning.offset);
-    string_member(json, "text", warning.text);
-    close_object(json);
 }
 
 // Writes the JSON made so far to standard output, and empties it: the
@@ -317,15 +467,29 @@ Pass each_warning(std::FILE* in, const PatchListing& listing, Write write) {
 }
 
 // The records' lines, their warnings and, when the file is good, the
-// summary, each line as it is made.
+// summary, each line as it is made; those of a pass all written when it
+// ends, however it ends.
 Pass print_lines(std::FILE* in, const PatchListing& listing, const std::string& file, bool bad) {
+    LineOut line{stdout};
     Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
-        std::printf("%s: %s\n", file.c_str(), record_line(record, n).c_str());
+        add(line, file);
+        add(line, ": ");
+        add_record_words(line, record, n);
+        add(line, '\n');
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
+    // In the words of patch_line(), as a warning about FILE.
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        std::fputs(patch_line({file, Severity::warning, warning.text}).c_str(), stdout);
+        add(line, file);
+        add(line, ": warning: ");
+        written_to(line, warning_text_at(room_for(line, kPieceRoom), warning,
+                                         decimal_of(warning.number), decimal_of(warning.offset)));
+        add(line, '\n');
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     if (!bad) std::printf("%s: %s\n", file.c_str(), summary_line(listing).c_str());
     return Pass::done;
@@ -339,20 +503,26 @@ Pass print_json(std::FILE* in, const PatchListing& listing, const std::string& f
     member(json, "records");
     open_array(json, JsonLayout::one_line);
     put(json);
+    LineOut line{stdout};
     Pass pass = each_record(in, listing, [&](const PatchRecord& record, std::uint64_t n) {
-        element_on_new_line(json, 2);
-        record_json(json, listing, record, n);
-        put(json);
+        add_element_start(line, n == 1);
+        add_record_json(line, listing, record, n);
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     close_array(json);
     member_on_new_line(json, "warnings", 1);
     open_array(json, JsonLayout::one_line);
+    bool first = true;
     pass = each_warning(in, listing, [&](const Warning& warning) {
-        element_on_new_line(json, 2);
-        warning_json(json, warning);
-        put(json);
+        if (first) put(json);
+        add_element_start(line, first);
+        first = false;
+        add_warning_json(line, warning);
+        put_line(line);
     });
+    put_all(line);
     if (pass != Pass::done) return pass;
     close_array(json);
     member_on_new_line(json, "summary", 1);

@@ -30,18 +30,41 @@ std::string sector_range_words(const RecordRange& range) {
 }
 
 std::string cell_words(std::size_t first, std::size_t last) {
-    const auto row = [](std::size_t cell) { return static_cast<int>(cell / kScreenColumns); };
-    const auto column = [](std::size_t cell) { return static_cast<int>(cell % kScreenColumns); };
+    LineOut line;
+    add_cell_words(line, first, last);
+    return line_string(line);
+}
+
+void add_cell_words(LineOut& line, std::size_t first, std::size_t last) {
+    const auto row = [](std::size_t cell) { return cell / kScreenColumns; };
+    const auto column = [](std::size_t cell) { return cell % kScreenColumns; };
+    add(line, "cell");
+    if (first != last) add(line, 's');
+    add(line, ' ');
+    add_decimal(line, first);
+    if (first != last) {
+        add(line, '-');
+        add_decimal(line, last);
+    }
+    add(line, " (row ");
+    add_decimal(line, row(first));
     if (first == last) {
-        return printed("cell %d (row %d, column %d)", static_cast<int>(first), row(first),
-                       column(first));
+        add(line, ", column ");
+        add_decimal(line, column(first));
+    } else if (row(first) == row(last)) {
+        add(line, ", columns ");
+        add_decimal(line, column(first));
+        add(line, '-');
+        add_decimal(line, column(last));
+    } else {
+        add(line, ", column ");
+        add_decimal(line, column(first));
+        add(line, " to row ");
+        add_decimal(line, row(last));
+        add(line, ", column ");
+        add_decimal(line, column(last));
     }
-    if (row(first) == row(last)) {
-        return printed("cells %d-%d (row %d, columns %d-%d)", static_cast<int>(first),
-                       static_cast<int>(last), row(first), column(first), column(last));
-    }
-    return printed("cells %d-%d (row %d, column %d to row %d, column %d)", static_cast<int>(first),
-                   static_cast<int>(last), row(first), column(first), row(last), column(last));
+    add(line, ')');
 }
 
 }  // namespace zolvane

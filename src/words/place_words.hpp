@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/disk_geometry.hpp"
+#include "words/line_out.hpp"
 
 namespace zolvane {
 
@@ -35,5 +36,7 @@ std::string sector_range_words(const RecordRange& range);
 // "cell 5 (row 0, column 5)", "cells 0-39 (row 0, columns 0-39)", "cells
 // 30-45 (row 0, column 30 to row 1, column 5)".
 std::string cell_words(std::size_t first, std::size_t last);
+// The same, added to `line`.
+void add_cell_words(LineOut& line, std::size_t first, std::size_t last);
 
 }  // namespace zolvane
