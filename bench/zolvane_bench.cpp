@@ -31,13 +31,13 @@
 #include "convert/convert_screen.hpp"
 #include "convert/patch_file.hpp"
 #include "convert/rearrange_screen.hpp"
-#include "driver/build_images.hpp"
+#include "images/build_images.hpp"
 #include "io/input_file.hpp"
 #include "layout/working_storage.hpp"
 #include "media/d88_image.hpp"
 #include "media/raw_disk.hpp"
 #include "media/tape_image.hpp"
-#include "patcher/make_command.hpp"
+#include "patch/make_command.hpp"
 #include "verify/words_report.hpp"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // A whole run called twice in one process, as the benchmark calls it: the
 // working storage lives in static storage from one run to the next, so each
 // run must set every byte that its inputs do not.
-#include "driver/build_images.hpp"
+#include "images/build_images.hpp"
 
 #include <gtest/gtest.h>
 

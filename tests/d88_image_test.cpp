@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "driver/read_back_output.hpp"
+#include "images/read_back_output.hpp"
 #include "media/image_formats.hpp"
 #include "support/files.hpp"
 

@@ -1,8 +1,8 @@
 # Every include of the programs' sources points down: a room of src/
 # includes itself and the rooms below it, nothing else. The tool's rooms
 # never include the checks or the verifier, nor the words that only the
-# companions share; the checks never include the tool's driver, nor the
-# patch room the checks or the verifier. The platform room, io, at the
+# companions share; the checks never include the tool's room, nor the
+# records room the checks or the verifier. The platform room, io, at the
 # bottom, is the only one that asks which system or compiler it is built
 # for (_WIN32, __MINGW32__, _MSC_VER, __linux__, __APPLE__, __unix__); the
 # rooms above it, and the sample generator in EXAMPLES_DIR, call its plain
@@ -20,12 +20,12 @@ set(below_media media layout io)
 set(below_words words media layout io)
 set(below_screen screen media layout io)
 set(below_pipeline pipeline convert media layout io)
-set(below_driver driver about pipeline convert media layout io)
+set(below_images images about pipeline convert media layout io)
 set(below_command_line command_line about words media layout io)
 set(below_checks checks words screen pipeline convert media layout io)
 set(below_verify verify checks command_line words screen pipeline convert media layout io)
-set(below_patch patch words screen pipeline convert media layout io)
-set(below_patcher patcher patch command_line words screen pipeline convert media layout io)
+set(below_records records words screen pipeline convert media layout io)
+set(below_patch patch records command_line words screen pipeline convert media layout io)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.hpp)
 if(NOT sources)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "patch/payload_records.hpp"
+#include "records/payload_records.hpp"
 #include "support/files.hpp"
 
 namespace zolvane {

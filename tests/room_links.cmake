@@ -1,5 +1,5 @@
 # No program links a room it does not use: the tool none of the companions'
-# rooms, the companions nothing of the tool's driver, and neither companion
+# rooms, the companions nothing of the tool's room, and neither companion
 # the other's own rooms. Reads the rooms each program links, as the build
 # configured them (cmake/rooms.cmake writes LINKS).
 #
@@ -7,10 +7,10 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(never_zolvane-images zolvane_checks zolvane_verifier zolvane_words zolvane_screen zolvane_command_line
-  zolvane_patch zolvane_patcher)
-set(never_zolvane-verify zolvane_driver zolvane_patch zolvane_patcher)
-set(never_zolvane-patch zolvane_driver zolvane_checks zolvane_verifier)
+set(never_zolvane-images zolvane_checks zolvane_verify zolvane_words zolvane_screen zolvane_command_line
+  zolvane_records zolvane_patch)
+set(never_zolvane-verify zolvane_images zolvane_records zolvane_patch)
+set(never_zolvane-patch zolvane_images zolvane_checks zolvane_verify)
 
 include(${LINKS})
 set(failures "")

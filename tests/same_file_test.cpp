@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/run_files.hpp"
+#include "images/run_files.hpp"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The records of a changed screen: the smallest, at the image offsets of
 // the screen's final layout.
-#include "patch/screen_records.hpp"
+#include "records/screen_records.hpp"
 
 #include <gtest/gtest.h>
 
