@@ -7,6 +7,13 @@
 # otherwise write in the packer's time zone. Then the source archive's own
 # step (source_archive.cmake).
 
+# A tree built with the test container holds a format that is no product's:
+# none of its programs is packaged.
+if(CPACK_ZOLVANE_TEST_FORMAT AND CPACK_GENERATOR MATCHES "^(DEB|ZIP)$")
+  message(FATAL_ERROR "This tree is built with ZOLVANE_TEST_FORMAT, a format for the test suite "
+    "alone: its programs are never packaged. Configure a tree without it to make the package.")
+endif()
+
 # The Debian package's Depends are dpkg-shlibdeps' findings, which it makes
 # with `file`: without either CPack would stop halfway or make a package
 # that depends on nothing. Each is asked for by its Debian package before

@@ -5,13 +5,14 @@
 #
 # Included by a script run as `cmake -D... -P`, which sets EXAMPLES (the
 # directory of the sample inputs), INPUTS (their names) and GOLDEN (the
-# digest file). Lists given with -D (these and PROGRAMS, BUILT_PROGRAMS and
+# digest files, whose lines are taken together). Lists given with -D (these
+# and PROGRAMS, BUILT_PROGRAMS and
 # EMULATOR) are joined with commas, as a list would fall apart on the
 # command line.
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(list INPUTS PROGRAMS BUILT_PROGRAMS EMULATOR)
+foreach(list INPUTS GOLDEN PROGRAMS BUILT_PROGRAMS EMULATOR)
   string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 
@@ -75,7 +76,11 @@ endfunction()
 # file, each with its digest there, and nothing else. A digest that differs
 # is printed as the line of the golden file that the output now makes.
 function(check_sample_outputs dir)
-  file(STRINGS ${GOLDEN} lines)
+  set(lines "")
+  foreach(golden ${GOLDEN})
+    file(STRINGS ${golden} golden_lines)
+    list(APPEND lines ${golden_lines})
+  endforeach()
   set(expected_names ${INPUTS})
   set(differences "")
   foreach(line ${lines})

@@ -26,10 +26,20 @@
 #include "media/raw_format.hpp"
 #include "media/tape_format.hpp"
 #include "media/tape_image.hpp"
+#if defined(ZOLVANE_TEST_FORMAT)
+#include "media/test_format.hpp"
+#endif
 
 namespace zolvane {
 
-enum class ImageKind { tape, raw, d88 };
+enum class ImageKind {
+    tape,
+    raw,
+    d88,
+#if defined(ZOLVANE_TEST_FORMAT)
+    zti,
+#endif
+};
 
 // Another geometry an image of a format comes in, beside the tool's own:
 // a size with the run of the disk's sectors that a file of it holds, laid
@@ -95,8 +105,9 @@ inline constexpr std::array<Geometry, 1> kRawGeometries = {
 inline constexpr std::array<ImageKind, 1> kRawAgreesWith = {ImageKind::tape};
 inline constexpr std::array<ImageKind, 2> kD88AgreesWith = {ImageKind::raw, ImageKind::tape};
 
-// In the order the tool writes them; the index is the ImageKind's.
-inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
+// In the order the tool writes them; the index is the ImageKind's. Rows of
+// a plain array first, whose size is the count of the rows a build holds.
+inline constexpr ImageFormat kImageFormatRows[] = {
     {.kind = ImageKind::tape,
      .file_name = kTapeFileName,
      .ending = ".p6",
@@ -154,7 +165,23 @@ inline constexpr std::array<ImageFormat, 3> kImageFormats = {{
          },
      .sectors_end = d88_record_offset,
      .map_rank = 2},
-}};
+#if defined(ZOLVANE_TEST_FORMAT)
+    {.kind = ImageKind::zti,
+     .file_name = kTestImageFileName,
+     .ending = ".zti",
+     .words = "a test container",
+     .size = kTestImageSize,
+     .fields = kTestHeaderFields,
+     .sectors = {0, kRawDiskSectors},
+     .sector_data_offset = test_sector_data_offset,
+     .locate = test_locate,
+     .agrees_with = kD88AgreesWith,
+     .from_boot_track = true,
+     .compose = compose_test_image},
+#endif
+};
+inline constexpr std::array<ImageFormat, std::size(kImageFormatRows)> kImageFormats =
+    std::to_array(kImageFormatRows);
 
 inline constexpr std::size_t kImageKinds = kImageFormats.size();
 
