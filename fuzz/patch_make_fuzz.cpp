@@ -29,11 +29,11 @@
 #include "media/image_formats.hpp"
 #include "media/image_set.hpp"
 #include "media/sectors_read.hpp"
+#include "pipeline/pipeline.hpp"
 #include "records/found_records.hpp"
 #include "records/outside_payload.hpp"
 #include "records/patch_listing.hpp"
 #include "records/payload_records.hpp"
-#include "pipeline/pipeline.hpp"
 #include "reference_patch_reader.hpp"
 
 namespace {

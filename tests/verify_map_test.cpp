@@ -300,6 +300,29 @@ TEST(VerifyMap, NothingToMap) {
     EXPECT_EQ(nowhere.err, "zolvane-verify: nowhere: no such directory\n");
 }
 
+// The lines of `out` that place a byte in one of the three images written
+// out in the expectations below; `others` counts the lines that place one
+// in any other image of the registry.
+std::string lines_of_the_three(const std::string& out, std::size_t& others) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        const std::string line = out.substr(start, end - start + 1);
+        start = end == std::string::npos ? out.size() : end + 1;
+        const bool of_an_image = line.starts_with("  ") && line.find(':') != std::string::npos;
+        const bool of_the_three = line.starts_with("  zolvane2.p6:") ||
+                                  line.starts_with("  zolvane.dsk:") ||
+                                  line.starts_with("  zolvane.d88:");
+        if (of_an_image && !of_the_three) {
+            ++others;
+        } else {
+            kept += line;
+        }
+    }
+    return kept;
+}
+
 // Offsets worked out by hand: the character of cell i at payload 0x4C00 + i,
 // its attribute at 0x4800 + i; the tape's payload after its 16-byte header,
 // the raw image's after the 4,096 bytes of the boot track, 256 bytes a
@@ -358,7 +381,10 @@ TEST(VerifyWhere, CellsInWordsAndJson) {
         SCOPED_TRACE(c.args.back());
         const auto result = test::run_verify(tool.work, c.args);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, c.out);
+        std::size_t others = 0;
+        EXPECT_EQ(lines_of_the_three(result.out, others), c.out);
+        // Every other image places the character and the attribute too.
+        EXPECT_EQ(others, 2 * (kImageKinds - 3));
         EXPECT_EQ(result.err, "");
     }
     const std::pair<std::vector<std::string>, const char*> same_cells[] = {
@@ -385,7 +411,7 @@ TEST(VerifyWhere, CellsInWordsAndJson) {
     EXPECT_EQ(document.at("column").get<std::int64_t>(), 23);
     const Json& character = document.at("character");
     EXPECT_EQ(character.at("payload_offset").get<std::int64_t>(), 20479);
-    ASSERT_EQ(character.at("images").size(), 3u);
+    ASSERT_EQ(character.at("images").size(), kImageKinds);
     EXPECT_EQ(character.at("images").at(0).at("file").get<std::string>(), "zolvane2.p6");
     EXPECT_EQ(character.at("images").at(0).at("offset").get<std::int64_t>(), 20495);
     EXPECT_FALSE(character.at("images").at(0).contains("track"));

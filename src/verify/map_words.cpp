@@ -1,6 +1,9 @@
 #include "verify/map_words.hpp"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "words/diagnostic.hpp"
 #include "words/printed.hpp"
@@ -41,14 +44,18 @@ std::string track_marks(const DiskMap& map, int track) {
     return marks;
 }
 
-// "zolvane.d88 or zolvane.dsk": the images a map can be drawn of, the
-// fullest first.
+// "zolvane.d88 or zolvane.dsk": the images a map can be drawn of, in the
+// order --map takes them: the highest rank first.
 std::string disk_image_names() {
+    std::vector<const ImageFormat*> drawn;
+    for (const ImageFormat& format : kImageFormats) {
+        if (format.map_rank > 0) drawn.push_back(&format);
+    }
+    std::ranges::sort(drawn, std::greater<>(), &ImageFormat::map_rank);
     std::string names;
-    for (std::size_t i = kImageKinds; i-- > 0;) {
-        if (!in_sectors(kImageFormats[i])) continue;
+    for (const ImageFormat* format : drawn) {
         if (!names.empty()) names += " or ";
-        names += kImageFormats[i].file_name;
+        names += format->file_name;
     }
     return names;
 }
