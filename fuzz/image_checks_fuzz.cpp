@@ -30,22 +30,16 @@
 #include "checks/structure_checks.hpp"
 #include "checks/up_to_date.hpp"
 #include "media/image_formats.hpp"
-#include "media/raw_disk.hpp"
+#include "media/image_set.hpp"
 
 namespace {
 
 using namespace zolvane;
 
-struct GoodImages {
-    TapeImage tape;
-    RawDisk raw;
-    D88Image d88;
-};
-
 // Images made by the writers from a patterned program image and boot track.
-const GoodImages& good_images() {
-    static const GoodImages* images = [] {
-        auto* made = new GoodImages;
+const ImageSet& good_images() {
+    static const ImageSet* images = [] {
+        auto* made = new ImageSet;
         static ProgramImage program;
         static BootTrack boot_track;
         for (std::size_t i = 0; i < program.size(); ++i) {
@@ -54,24 +48,16 @@ const GoodImages& good_images() {
         boot_track.fill(0xFF);
         for (std::size_t i = 0; i < kLoaderMaxSize; ++i)
             boot_track[i] = static_cast<std::uint8_t>(i);
-        compose_tape_image(payload_of(program), made->tape);
-        compose_raw_disk(boot_track, payload_of(program), made->raw);
-        compose_d88_image(made->raw, made->d88);
+        for (const ImageFormat& format : kImageFormats) {
+            compose_image(format.kind, {payload_of(program), &boot_track}, *made);
+        }
         return made;
     }();
     return *images;
 }
 
 std::span<const std::uint8_t> good_image(ImageKind kind) {
-    switch (kind) {
-        case ImageKind::tape:
-            return good_images().tape;
-        case ImageKind::raw:
-            return good_images().raw;
-        case ImageKind::d88:
-            break;
-    }
-    return good_images().d88;
+    return image_of(good_images(), kind);
 }
 
 std::uint32_t le32(const std::uint8_t* bytes) {
@@ -133,15 +119,18 @@ void check_file(std::span<const std::uint8_t> bytes, std::uint64_t size,
     if (held == kD88ImageSize && compared_with(ImageKind::d88)) {
         const auto whole = bytes.first(kD88ImageSize);
         require_sound(check_empty_sectors(ImageKind::d88, whole), size, held, 1);
-        require_sound(images_agree(ImageKind::d88, whole, ImageKind::raw, good_images().raw), size,
-                      held, 1);
-        require_sound(images_agree(ImageKind::d88, whole, ImageKind::tape, good_images().tape),
-                      size, held, 1);
+        require_sound(
+            images_agree(ImageKind::d88, whole, ImageKind::raw, good_image(ImageKind::raw)), size,
+            held, 1);
+        require_sound(
+            images_agree(ImageKind::d88, whole, ImageKind::tape, good_image(ImageKind::tape)), size,
+            held, 1);
     }
     if (held >= kTapeImageSize && compared_with(ImageKind::tape)) {
         const auto tape = bytes.first(kTapeImageSize);
-        require_sound(images_agree(ImageKind::raw, good_images().raw, ImageKind::tape, tape), size,
-                      kRawDiskSize, 1);
+        require_sound(
+            images_agree(ImageKind::raw, good_image(ImageKind::raw), ImageKind::tape, tape), size,
+            kRawDiskSize, 1);
     }
 }
 
@@ -166,8 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     if (input_size == 0) return 0;
     const std::uint8_t mode = input[0];
     static std::vector<std::uint8_t> file;
-    constexpr ImageKind kEveryKind[] = {ImageKind::tape, ImageKind::raw, ImageKind::d88};
-    const auto kind = static_cast<ImageKind>(((mode >> 1) & 3) % 3);
+    static constexpr std::array<ImageKind, kImageKinds> kEveryKind = [] {
+        std::array<ImageKind, kImageKinds> kinds{};
+        for (std::size_t i = 0; i < kImageKinds; ++i) kinds[i] = kImageFormats[i].kind;
+        return kinds;
+    }();
+    const auto kind = static_cast<ImageKind>(((mode >> 1) & 3) % kImageKinds);
     std::span<const ImageKind> compared = kEveryKind;
     if ((mode & 1) == 0 || input_size < 9) {
         file.assign(input + 1, input + input_size);
