@@ -87,7 +87,7 @@ TEST(StructureChecks, EachFieldOfEachFormatByItsRule) {
             const Check sized = check_structure(format.kind, bytes, size).check;
             ASSERT_GE(sized.fault_count, 1u);
             EXPECT_EQ(sized.faults[0].place.area, Area::file);
-            EXPECT_EQ(sized.faults[0].place.offset, std::min(size, format.size));
+            EXPECT_EQ(sized.faults[0].place.offset, std::min<std::uint64_t>(size, format.size));
         }
     }
 }
